@@ -1,0 +1,37 @@
+// CUtility: host utility routines. The time stamp routines live in
+// Utility/Common and are part of every library; the others belong to Tolvex.
+#ifndef QUARTO_COMMON_UTILITY_H
+#define QUARTO_COMMON_UTILITY_H
+
+#include <cstdint>
+#include <string>
+
+#include "host/win32.h"
+
+// The time stamp's source: local time, tenth = milliseconds / 100.
+struct LocalTime {
+    int16_t year;
+    int16_t month;
+    int16_t day;
+    int16_t hour;
+    int16_t minute;
+    int16_t sec;
+    int16_t tenth;
+};
+
+class CUtility {
+public:
+    // Fills lt from the host's local time; returns 0.
+    static int getLocalTime(LocalTime *lt);
+    // "YYYY-MM-DD hh:mm:ss" (19 characters for a four-digit year).
+    static std::string MakeDateTime(int year, int month, int day, int hour, int minute, int sec);
+
+    // Reads the REG_SZ value szName of hRoot\szSubKey into szData, which holds
+    // dataCapacity bytes. 0 on success; 1 on failure, with the thread's last
+    // error set (ERROR_INVALID_DATA for another type, ERROR_MORE_DATA for a
+    // text that does not fit).
+    static int32_t getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName,
+                                 char *szData, size_t dataCapacity);
+};
+
+#endif

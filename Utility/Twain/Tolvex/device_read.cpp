@@ -1,0 +1,30 @@
+// Reads with retry: the transport answers 1 while nothing has arrived yet;
+// ask again every 1000 ms until it answers anything else. The transport
+// bounds a stalled device with its own time-out, so the loop ends.
+#include "Tolvex.h"
+#include "host/win32.h"
+#include "wirelink.h"
+
+namespace {
+constexpr DWORD kRetryWaitMs = 1000;
+}
+
+int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *lpOverlapped)
+{
+    int32_t result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 0);
+    while (result == WL_PENDING) {
+        Sleep(kRetryWaitMs);
+        result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 1);
+    }
+    return result;
+}
+
+int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize)
+{
+    int32_t result = ND_Read_ReceiveHeader(dwRequestSize, lpdwRcvSize, 0);
+    while (result == WL_PENDING) {
+        Sleep(kRetryWaitMs);
+        result = ND_Read_ReceiveHeader(dwRequestSize, lpdwRcvSize, 1);
+    }
+    return result;
+}

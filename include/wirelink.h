@@ -1,0 +1,88 @@
+/*
+ * wirelink: the device transport. Holds the one link of the process to a
+ * device's TCP socket interface, plain or TLS, and carries whole messages
+ * (frames) over it; see docs/transport.md for the wire format and settings.
+ *
+ * Results are signed 32-bit values: 0 done, 1 nothing yet (ask again),
+ * 2 the transfer was cancelled, negative a failure (WL_E_* below).
+ *
+ * Every function is exported under its undecorated name, with the standard
+ * calling convention on 32-bit Windows. This header is plain C.
+ */
+#ifndef WIRELINK_H
+#define WIRELINK_H
+
+#include <stdint.h>
+
+#if defined(_WIN32)
+#define WIRELINK_CALL __stdcall
+#define WIRELINK_API
+#else
+#define WIRELINK_CALL
+#define WIRELINK_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define WL_OK 0
+#define WL_PENDING 1          /* nothing arrived within the read slice */
+#define WL_CANCELLED 2        /* the device or the host cancelled the transfer */
+
+#define WL_E_NOT_OPEN (-1)        /* no link is open */
+#define WL_E_BAD_ADDRESS (-2)     /* the port text does not parse */
+#define WL_E_RESOLVE (-3)         /* the host name does not resolve */
+#define WL_E_REFUSED (-4)         /* the device refused the connection */
+#define WL_E_TIMEOUT (-5)         /* connect time-out, or the device stalled */
+#define WL_E_TLS_HANDSHAKE (-6)   /* the TLS handshake failed */
+#define WL_E_CERT_MISMATCH (-7)   /* the device's key differs from the one recorded or pinned */
+#define WL_E_CERT_UNTRUSTED (-8)  /* the certificate does not verify against the configured CA */
+#define WL_E_PEER_CLOSED (-9)     /* the device closed the connection */
+#define WL_E_RESET (-10)          /* the connection was reset */
+#define WL_E_BAD_FRAME (-11)      /* a frame header that breaks the framing */
+#define WL_E_IO (-12)             /* another socket error */
+#define WL_E_INVALID_ARG (-13)    /* a null pointer or a bad length */
+#define WL_E_ALREADY_OPEN (-14)   /* a link is already open */
+
+/* Chooses the kind of the next ND_Open: TLS when flag is nonzero, plain TCP
+ * when 0. Returns 0. */
+WIRELINK_API int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag);
+
+/* Opens the link to "address:port" (the port after the last colon; IPv4,
+ * IPv6 with or without brackets, or a host name). Blocks up to the connect
+ * time-out. Returns 0 when open, a negative WL_E_* value otherwise; *pError
+ * (may be null) receives 0 or the same value's magnitude. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError);
+
+/* Sends length bytes (any byte values) as one frame. overlapped must be null.
+ * Returns 0 when all bytes were sent, a negative WL_E_* value otherwise. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped);
+
+/* Reads the next frame's payload, or its next piece when it is larger than
+ * the capacity *count. Returns 0 with *count set to the bytes delivered
+ * (0 for an empty frame, which ends a page of image data), 1 when nothing
+ * came within the read slice, 2 when cancelled, negative on failure.
+ * retry is nonzero when the caller asks again after a 1; the stall limit
+ * counts across such calls. overlapped must be null. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped,
+                                           int32_t retry);
+
+/* Waits for the next frame's header and reports its payload length in
+ * *receivedSize without consuming the payload. requestedSize is the size the
+ * caller expects. Results as ND_Read. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize,
+                                                         uint32_t *receivedSize, int32_t retry);
+
+/* Closes the link. Returns 0, or WL_E_NOT_OPEN when none was open. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Close(void);
+
+/* Makes the pending or the next ND_Read return 2. Safe to call from any
+ * thread. Returns 0. */
+WIRELINK_API int32_t WIRELINK_CALL ND_Cancel(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

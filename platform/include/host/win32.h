@@ -1,0 +1,23 @@
+/*
+ * The one header through which product code reaches the host's Windows calls.
+ *
+ * On Windows it is the real Win32 API. Elsewhere it is our own small stand-in
+ * layer (posix_win32.h), which provides just the calls the libraries use, with
+ * the results and error codes that Windows gives for them. Product code
+ * includes this header and never tests the platform itself.
+ */
+#ifndef QUARTO_HOST_WIN32_H
+#define QUARTO_HOST_WIN32_H
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include "host/posix_win32.h"
+#endif
+
+#include "host/host_hooks.h"
+
+#endif
