@@ -19,22 +19,6 @@ private:
     std::string path_;
 };
 
-// Points the process's registry at files of its own in dir (machine and user
-// roots), so a test never sees the machine's registry. Restores the previous
-// setting when it goes out of scope.
-class ScopedRegistryFiles {
-public:
-    explicit ScopedRegistryFiles(const ScratchDir &dir);
-    ~ScopedRegistryFiles();
-    const std::string &machineFile() const { return machine_; }
-    const std::string &userFile() const { return user_; }
-
-private:
-    std::string machine_, user_;
-    std::string oldMachine_, oldUser_;
-    bool hadMachine_, hadUser_;
-};
-
 // Writes text to path (replacing it).
 void WriteTextFile(const std::string &path, const std::string &text);
 // The whole content of path; empty when it does not exist.
