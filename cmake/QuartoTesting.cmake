@@ -13,5 +13,13 @@ function(quarto_add_gtest NAME)
   gtest_discover_tests(${NAME}
     WORKING_DIRECTORY ${work_dir}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${ARG_LABELS}")
+    TEST_LIST ${NAME}_TESTS)
+  # Labels are set by a script that CTest runs after discovery: passed through
+  # gtest_discover_tests' PROPERTIES, a list of labels loses all but the first.
+  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_labels.cmake)
+  file(WRITE ${labels_script}
+    "foreach(test IN LISTS ${NAME}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
