@@ -3,6 +3,7 @@
 #ifndef QUARTO_COMMON_UTILITY_H
 #define QUARTO_COMMON_UTILITY_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,9 +22,11 @@ struct LocalTime {
 
 class CUtility {
 public:
-    // Fills lt from the host's local time; returns 0.
+    // Fills lt from the host's local time (the day of the week is dropped,
+    // tenth = milliseconds / 100); returns 0. A null lt is left alone.
     static int getLocalTime(LocalTime *lt);
-    // "YYYY-MM-DD hh:mm:ss" (19 characters for a four-digit year).
+    // "YYYY-MM-DD hh:mm:ss", zero-padded: 19 characters for a four-digit
+    // year; never more than 19 (wider numbers are cut at the end).
     static std::string MakeDateTime(int year, int month, int day, int hour, int minute, int sec);
 
     // Reads the REG_SZ value szName of hRoot\szSubKey into szData, which holds

@@ -3,6 +3,8 @@
 #ifndef TOLVEX_MODULE_STATE_H
 #define TOLVEX_MODULE_STATE_H
 
+#include <cstdint>
+
 #include "Logwriter.h"
 
 // Module name and log file of this library's diagnostic log.
@@ -11,6 +13,10 @@ constexpr const char kTolvexLogFileName[] = "TwainDriverLibrary.log";
 constexpr const char kTolvexLogSwitch[] = "Tolvex";
 
 extern CLogwriter m_Log;
+
+// The library's own target device code, which chooses the device key of the
+// credential cipher (des_encrypt.h). 0 at load; no operation changes it.
+extern uint32_t m_TargetDeviceID;
 
 // The load step: gives the module state its defaults and creates the log.
 void SD_AttachProcess();
