@@ -194,6 +194,34 @@ TOLVEX_API int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfByt
  * does and returns the transport's result unchanged. */
 TOLVEX_API int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize);
 
+/* ---- Ciphers and text conversion ---- */
+
+/* Enciphers the first datalength bytes of data in place with DES under the
+ * device key of target device code targetDeviceID (0: the library's own code,
+ * which chooses the default key). On entry *pBufsize is the capacity of data;
+ * give datalength + 8. On success *pBufsize receives the enciphered length
+ * (datalength rounded up to the next multiple of 8, one block more when it is
+ * one already). Returns the cipher library's result unchanged: 0 on success,
+ * negative when an argument is null or negative or the capacity too small
+ * (data and *pBufsize then unchanged). Does not block; no state is kept. */
+TOLVEX_API int32_t TOLVEX_CALL SD_DesEncryptDev(uint32_t targetDeviceID, uint8_t *data,
+                                                int32_t datalength, int32_t *pBufsize);
+
+/* Converts the zero-terminated text pSjis from the host's ANSI code page
+ * (Shift-JIS, code page 932, where the host has none of its own) to UTF-8 in
+ * pUtf, whose capacity is UtfSize bytes. Returns 1 when the whole text and its
+ * terminating zero were written; 0 when pSjis or pUtf is null, the text needs
+ * more than 512 UTF-16 units with its zero (more than 511 characters of the
+ * basic plane), the output does not fit UtfSize bytes, or the text does not
+ * convert. After 0 the content of pUtf is undefined. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUtf,
+                                                    int32_t UtfSize);
+
+/* The reverse: the zero-terminated UTF-8 text pUtf to the ANSI code page in
+ * pSjis of SjisSize bytes, with the same results and limits. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSjis,
+                                                    int32_t SjisSize);
+
 #ifdef __cplusplus
 }
 #endif
