@@ -83,7 +83,9 @@ typedef struct _SYSTEMTIME {
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_MORE_DATA 234L
 #define ERROR_NO_MORE_ITEMS 259L
+#define ERROR_NOACCESS 998L
 #define ERROR_INVALID_FLAGS 1004L
+#define ERROR_KEY_DELETED 1018L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
 
 /* ---- Registry ---- */
@@ -178,8 +180,10 @@ void GetLocalTime(LPSYSTEMTIME lpSystemTime);
 int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
                         LPWSTR lpWideCharStr, int cchWideChar);
 
-/* The reverse conversion, with the same conventions. lpDefaultChar and
- * lpUsedDefaultChar must be null for CP_UTF8. */
+/* The reverse conversion, with the same conventions. A character the code
+ * page lacks fails with ERROR_NO_UNICODE_TRANSLATION: no default character is
+ * ever substituted, so *lpUsedDefaultChar (if given) becomes FALSE.
+ * lpDefaultChar and lpUsedDefaultChar must be null for CP_UTF8. */
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
                         LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
                         LPBOOL lpUsedDefaultChar);

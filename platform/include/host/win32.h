@@ -13,7 +13,22 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+/* std::min and std::max stay usable. */
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* Sleep as the libraries call it: the real Sleep, or the hook installed with
+ * HostSetSleepHook (platform/windows/host_hooks_windows.cpp). */
+void HostSleep(DWORD dwMilliseconds);
+#ifdef __cplusplus
+}
+#endif
+#define Sleep HostSleep
 #else
 #include "host/posix_win32.h"
 #endif

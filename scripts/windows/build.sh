@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Cross-builds the product for 32-bit Windows.
+#
+# usage: build.sh dlls    the DLLs and import libraries alone (Release), in
+#                         build/windows-release; prints where they are
+#        build.sh tests   everything with the test programs (Debug), in
+#                         build/windows-test; prints the build folder
+#
+# Installs the packages it needs (as root) and builds OpenSSL (and GoogleTest
+# for tests) once per machine into the cache (common.sh).
+set -euo pipefail
+here="$(dirname "$0")"
+source "$here/common.sh"
+
+mode="${1:-dlls}"
+case "$mode" in
+  dlls)
+    build="$QUARTO_ROOT/build/windows-release"
+    windows_ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
+    deps="$("$here/openssl.sh")"
+    options=(-DCMAKE_BUILD_TYPE=Release -DQUARTO_BUILD_TESTS=OFF)
+    ;;
+  tests)
+    build="$QUARTO_ROOT/build/windows-test"
+    windows_ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
+    openssl="$("$here/openssl.sh")"
+    deps="$openssl;$("$here/googletest.sh")"
+    options=(-DCMAKE_BUILD_TYPE=Debug -DQUARTO_BUILD_TESTS=ON)
+    ;;
+  *)
+    echo "usage: $0 dlls|tests" >&2
+    exit 2
+    ;;
+esac
+openssl="${deps%%;*}"
+
+# The sanitizers have no runtime for this target; warnings are errors as natively.
+cmake -S "$QUARTO_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QUARTO_TOOLCHAIN" \
+  -DQUARTO_WINDOWS_DEPS="$deps" -DOPENSSL_ROOT_DIR="$openssl" \
+  -DQUARTO_SANITIZE=OFF -DQUARTO_WERROR=ON "${options[@]}" >/dev/null
+cmake --build "$build" -j "$(jobs)"
+
+if [ "$mode" = dlls ]; then
+  echo "Windows DLLs (32-bit) in $build/bin:"
+  (cd "$build/bin" && ls -1 ./*.dll | sed 's|^\./|  |')
+  echo "import libraries in $build/lib:"
+  (cd "$build/lib" && ls -1 ./*.dll.a | sed 's|^\./|  |')
+else
+  echo "$build"
+fi

@@ -1,0 +1,47 @@
+// Faults the simulator injects into its replies, from the scenario or from a
+// test through Simulator::AddFault. A fault picks the replies it hits by
+// request code, upload kind or position in the transcript (any that are given
+// must all match; none given hits every reply) and acts on each of them,
+// `times` times at most.
+#ifndef MFPSIM_FAULT_H
+#define MFPSIM_FAULT_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "request_parser.h"
+
+namespace mfpsim {
+
+enum class FaultAction {
+    Delay,       // wait ms before the reply (the reply then goes out as usual)
+    Stall,       // send no reply; keep reading the next requests
+    CloseAfter,  // send only the first `bytes` bytes of the reply's frames, then close
+    Truncate,    // send the first frame's header with its full length and only
+                 // `bytes` payload bytes (fewer than announced), then close
+    Malformed,   // send a reply that breaks the grammar instead
+    Cancel,      // send a cancel frame instead of the reply
+};
+
+struct Fault {
+    FaultAction action = FaultAction::Stall;
+    std::optional<uint32_t> code;         // requests of this code (uploads: 4)
+    std::optional<int32_t> uploadKind;    // uploads of this kind
+    std::optional<uint64_t> request;      // the n-th frame received since start, from 1
+    uint32_t ms = 0;     // Delay
+    uint32_t bytes = 0;  // CloseAfter, Truncate
+    int32_t times = -1;  // how many replies it hits; -1 every one
+};
+
+// True when fault (with times left) selects the reply to request, which is
+// the requestNumber-th frame received.
+bool FaultMatches(const Fault &fault, const Request &request, uint64_t requestNumber);
+
+// The action named by text ("delay", "stall", "close_after", "truncate",
+// "malformed", "cancel"); nullopt for any other text.
+std::optional<FaultAction> FaultActionNamed(const std::string &text);
+
+}  // namespace mfpsim
+
+#endif

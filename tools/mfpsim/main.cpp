@@ -1,0 +1,144 @@
+// mfpsim: runs the device simulator until SIGINT or SIGTERM. See --help and
+// docs/simulator.md.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <pthread.h>
+
+#include "simulator.h"
+
+namespace {
+
+constexpr char kDefaultAddress[] = "127.0.0.1";
+
+void PrintUsage(FILE *out)
+{
+    std::fprintf(out,
+                 "usage: mfpsim [--address A] [--scenario FILE] [--cert FILE --key FILE]\n"
+                 "\n"
+                 "Plays a networked multifunction device on a loopback address: the\n"
+                 "device's TCP socket interface on port 59158 (plain) and 59159 (TLS).\n"
+                 "Runs until interrupted (Ctrl-C, SIGTERM).\n"
+                 "\n"
+                 "  --address A      IPv4 address in 127.0.0.0/8 to listen on\n"
+                 "                   (default %s)\n"
+                 "  --scenario FILE  the device to play, as JSON (default: the built-in\n"
+                 "                   device of tools/mfpsim/scenarios/default.json)\n"
+                 "  --cert FILE      TLS certificate (PEM); with --key. Without them a\n"
+                 "  --key FILE       self-signed certificate is made at start\n"
+                 "  --print-default-scenario\n"
+                 "                   print the built-in scenario and exit\n"
+                 "  --help           this text\n",
+                 kDefaultAddress);
+}
+
+struct Arguments {
+    std::string address;
+    std::string scenarioFile;
+    std::string certFile;
+    std::string keyFile;
+    bool help = false;
+    bool printDefault = false;
+};
+
+// False with *problem for an unknown option or a missing value.
+bool ParseArguments(int argc, char **argv, Arguments *args, std::string *problem)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        std::string *value = nullptr;
+        if (option == "--help" || option == "-h") {
+            args->help = true;
+            continue;
+        }
+        if (option == "--print-default-scenario") {
+            args->printDefault = true;
+            continue;
+        }
+        if (option == "--address")
+            value = &args->address;
+        else if (option == "--scenario")
+            value = &args->scenarioFile;
+        else if (option == "--cert")
+            value = &args->certFile;
+        else if (option == "--key")
+            value = &args->keyFile;
+        if (value == nullptr) {
+            *problem = "unknown option " + option;
+            return false;
+        }
+        if (i + 1 >= argc) {
+            *problem = option + " needs a value";
+            return false;
+        }
+        *value = argv[++i];
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Arguments args;
+    std::string problem;
+    if (!ParseArguments(argc, argv, &args, &problem)) {
+        std::fprintf(stderr, "mfpsim: %s (try --help)\n", problem.c_str());
+        return 2;
+    }
+    if (args.help) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (args.printDefault) {
+        std::fputs(mfpsim::DefaultScenarioJson(), stdout);
+        return 0;
+    }
+
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    if (!args.scenarioFile.empty() &&
+        !mfpsim::LoadScenarioFile(args.scenarioFile, &scenario, &problem)) {
+        std::fprintf(stderr, "mfpsim: %s\n", problem.c_str());
+        return 2;
+    }
+    mfpsim::SimulatorOptions options;
+    if (args.address.empty()) {
+        std::printf("mfpsim: no --address given; using the default %s\n", kDefaultAddress);
+        options.address = kDefaultAddress;
+    } else {
+        options.address = args.address;
+    }
+    options.certFile = args.certFile;
+    options.keyFile = args.keyFile;
+    options.log = [](const std::string &message) {
+        std::fprintf(stderr, "mfpsim: %s\n", message.c_str());
+    };
+
+    // Blocked before the simulator's threads start, so they inherit the mask
+    // and the signals reach sigwait below.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::unique_ptr<mfpsim::Simulator> simulator =
+        mfpsim::Simulator::Start(std::move(scenario), options, &problem);
+    if (!simulator) {
+        std::fprintf(stderr, "mfpsim: %s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("mfpsim listening on %s (plain) and %s (TLS)\n",
+                simulator->plainPortName().c_str(), simulator->tlsPortName().c_str());
+    std::printf("mfpsim: TLS key fingerprint (for TlsPin) %s\n",
+                simulator->keyFingerprint().c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    std::printf("mfpsim: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    simulator.reset();
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "session.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "reply_format.h"
+
+namespace mfpsim {
+namespace {
+
+struct Reply {
+    std::vector<OutFrame> frames;
+    std::vector<uint32_t> delaysMs;
+    std::optional<Fault> fault;  // the first fault that changes the reply
+};
+
+// Answers request and takes the faults that select it, under the lock.
+Reply Prepare(const Request &request, uint64_t requestNumber, SimState &state)
+{
+    std::lock_guard<std::mutex> lock(state.mutex);
+    Reply reply;
+    reply.frames = state.model.Answer(request);
+    for (Fault &fault : state.faults) {
+        if (!FaultMatches(fault, request, requestNumber))
+            continue;
+        if (fault.times > 0)
+            --fault.times;
+        if (fault.action == FaultAction::Delay)
+            reply.delaysMs.push_back(fault.ms);
+        else if (!reply.fault)
+            reply.fault = fault;
+    }
+    return reply;
+}
+
+// Sends frames as one byte stream cut after limit bytes, recording each frame
+// whose header went out with the payload bytes that followed it. A frame's
+// header may announce more than is sent (announced[i] overrides its length).
+ByteLink::Status SendFrames(ByteLink &link, const std::vector<OutFrame> &frames,
+                            const std::vector<uint32_t> &announced, size_t limit,
+                            uint64_t connection, Transcript &transcript)
+{
+    size_t budget = limit;
+    for (size_t i = 0; i < frames.size() && budget > 0; ++i) {
+        const OutFrame &frame = frames[i];
+        uint8_t header[kFrameHeaderSize];
+        EncodeFrameHeader(frame.type, announced[i], header);
+        const size_t headerPart = std::min(budget, kFrameHeaderSize);
+        ByteLink::Status status = link.WriteAll(header, headerPart);
+        budget -= headerPart;
+        if (status != ByteLink::Status::Ok || headerPart < kFrameHeaderSize)
+            return status;
+        const size_t payloadPart = std::min(budget, frame.payload.size());
+        status = link.WriteAll(reinterpret_cast<const uint8_t *>(frame.payload.data()),
+                               payloadPart);
+        budget -= payloadPart;
+        transcript.Add({Direction::Sent, frame.type, frame.payload.substr(0, payloadPart),
+                        connection});
+        if (status != ByteLink::Status::Ok)
+            return status;
+    }
+    return ByteLink::Status::Ok;
+}
+
+std::vector<uint32_t> LengthsOf(const std::vector<OutFrame> &frames)
+{
+    std::vector<uint32_t> lengths;
+    for (const OutFrame &frame : frames)
+        lengths.push_back(static_cast<uint32_t>(frame.payload.size()));
+    return lengths;
+}
+
+// Sends reply as its fault says. False when the connection is to close.
+bool Send(ByteLink &link, Reply reply, uint64_t connection, Transcript &transcript)
+{
+    for (uint32_t ms : reply.delaysMs) {
+        if (!link.Pause(ms))
+            return false;
+    }
+    const size_t all = SIZE_MAX;
+    if (!reply.fault) {
+        return SendFrames(link, reply.frames, LengthsOf(reply.frames), all, connection,
+                          transcript) == ByteLink::Status::Ok;
+    }
+    const Fault &fault = *reply.fault;
+    switch (fault.action) {
+    case FaultAction::Delay:
+    case FaultAction::Stall:
+        return true;
+    case FaultAction::Malformed: {
+        const std::vector<OutFrame> garbage = {{FRAME_DATA, GrammarBreakingReply()}};
+        return SendFrames(link, garbage, LengthsOf(garbage), all, connection, transcript) ==
+               ByteLink::Status::Ok;
+    }
+    case FaultAction::Cancel: {
+        const std::vector<OutFrame> cancel = {{FRAME_CANCEL, std::string()}};
+        return SendFrames(link, cancel, LengthsOf(cancel), all, connection, transcript) ==
+               ByteLink::Status::Ok;
+    }
+    case FaultAction::CloseAfter:
+        SendFrames(link, reply.frames, LengthsOf(reply.frames), fault.bytes, connection,
+                   transcript);
+        return false;
+    case FaultAction::Truncate:
+        if (!reply.frames.empty()) {
+            // The header announces the whole payload; fewer bytes follow.
+            const std::vector<OutFrame> first = {reply.frames.front()};
+            const uint32_t length = static_cast<uint32_t>(first[0].payload.size());
+            const size_t sent = std::min<size_t>(fault.bytes, length == 0 ? 0 : length - 1);
+            SendFrames(link, first, {length}, kFrameHeaderSize + sent, connection, transcript);
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ServeConnection(ByteLink &link, uint64_t connection, SimState &state)
+{
+    for (;;) {
+        uint8_t header[kFrameHeaderSize];
+        if (link.ReadExact(header, sizeof header) != ByteLink::Status::Ok)
+            return;
+        FrameHeader frame = {};
+        if (!DecodeFrameHeader(header, &frame)) {
+            // A device cannot resynchronise on a broken stream: it drops it.
+            if (state.log)
+                state.log("a frame header that breaks the framing; closing the connection");
+            return;
+        }
+        std::string payload(frame.length, '\0');
+        if (frame.length > 0 &&
+            link.ReadExact(reinterpret_cast<uint8_t *>(&payload[0]), frame.length) !=
+                ByteLink::Status::Ok)
+            return;
+        uint64_t requestNumber = 0;
+        {
+            // Under the lock, so the frame's number is its place among the
+            // frames received in the transcript, whichever port it came on.
+            std::lock_guard<std::mutex> lock(state.mutex);
+            requestNumber = ++state.framesReceived;
+            state.transcript.Add({Direction::Received, frame.type, payload, connection});
+        }
+        if (frame.type == FRAME_CANCEL)
+            continue;  // nothing is being transferred that could stop
+        const Request request =
+            ParseRequest(reinterpret_cast<const uint8_t *>(payload.data()), payload.size());
+        if (request.type == RequestType::Unparsed && state.log)
+            state.log("request not understood (" + request.problem + ")");
+        if (!Send(link, Prepare(request, requestNumber, state), connection, state.transcript))
+            return;
+    }
+}
+
+}  // namespace mfpsim

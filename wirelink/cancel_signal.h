@@ -1,0 +1,37 @@
+// The host's cancel: ND_Cancel may come from any thread while the link's
+// thread waits in a poll. A flag says that a cancel is pending; one byte on a
+// loopback UDP socket connected to itself wakes the poll, which watches that
+// socket beside the link.
+#ifndef WIRELINK_CANCEL_SIGNAL_H
+#define WIRELINK_CANCEL_SIGNAL_H
+
+#include "host/sockets.h"
+
+#include <atomic>
+#include <mutex>
+
+class CancelSignal {
+public:
+    // Creates the wake socket (bound to 127.0.0.1, connected to itself,
+    // nonblocking) and clears a pending cancel. False when the socket cannot
+    // be made. Link thread only.
+    bool Open();
+    // Closes the wake socket. Link thread only.
+    void Close();
+
+    // Marks a cancel pending and wakes a waiting poll. Any thread; never blocks.
+    void Raise();
+    // True once per Raise: consumes the pending cancel and drains the wake
+    // socket. Link thread only.
+    bool Take();
+
+    // The socket to poll for reading beside the link; INVALID_SOCKET when not open.
+    SOCKET wakeSocket() const { return wake_; }
+
+private:
+    std::atomic<bool> pending_{false};
+    std::mutex socketLock_;  // Raise against Close
+    SOCKET wake_ = INVALID_SOCKET;
+};
+
+#endif

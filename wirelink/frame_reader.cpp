@@ -1,0 +1,119 @@
+#include "frame_reader.h"
+
+#include "Logwriter.h"
+#include "wirelink.h"
+
+ReadBudget::ReadBudget(uint32_t sliceMs, uint32_t stallLimitMs, Deadline *lastByte)
+    : sliceEnd_(DeadlineAfter(sliceMs)), stallLimit_(std::chrono::milliseconds(stallLimitMs)),
+      lastByte_(lastByte)
+{
+}
+
+Deadline ReadBudget::nextDeadline() const
+{
+    Deadline stallEnd = *lastByte_ + stallLimit_;
+    if (progressed_ || stallEnd < sliceEnd_)
+        return stallEnd;
+    return sliceEnd_;
+}
+
+void ReadBudget::progress()
+{
+    progressed_ = true;
+    *lastByte_ = LinkClock::now();
+}
+
+int32_t ReadBudget::expired() const
+{
+    if (!progressed_ && LinkClock::now() < *lastByte_ + stallLimit_)
+        return WL_PENDING;
+    return WL_E_TIMEOUT;
+}
+
+FrameReader::FrameReader(ByteStream &stream, CancelSignal &cancel, LinkLog &log)
+    : stream_(stream), cancel_(cancel), log_(log)
+{
+}
+
+int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBudget &budget)
+{
+    *got = 0;
+    while (*got < n) {
+        if (cancel_.Take())
+            return WL_CANCELLED;
+        size_t received = 0;
+        int32_t result = stream_.Receive(dst + *got, n - *got, &received,
+                                         budget.nextDeadline(), true);
+        if (result == WL_PENDING)
+            return budget.expired();
+        if (result != WL_OK)
+            return result;
+        *got += received;
+        budget.progress();
+    }
+    return WL_OK;
+}
+
+int32_t FrameReader::StartFrame(ReadBudget &budget)
+{
+    size_t got = 0;
+    int32_t result =
+        ReceiveExactly(header_ + headerHave_, kFrameHeaderSize - headerHave_, &got, budget);
+    headerHave_ += got;
+    if (result != WL_OK)
+        return result;
+    headerHave_ = 0;
+    FrameHeader header;
+    if (!DecodeFrameHeader(header_, &header)) {
+        char hex[2 * kFrameHeaderSize + 1];
+        int32_t capacity = sizeof(hex);
+        CLogwriter::ToStringMessage(header_, kFrameHeaderSize, hex, &capacity);
+        log_.Line("ND_Read()", "DecodeFrameHeader()",
+                  "broken frame header %s: expected marker 514c, type 0 or 1, reserved 0, "
+                  "length at most %u",
+                  hex, kMaxFramePayload);
+        return WL_E_BAD_FRAME;
+    }
+    if (header.type == FRAME_CANCEL) {
+        deviceCancelled_ = true;
+        return WL_CANCELLED;
+    }
+    inFrame_ = true;
+    remaining_ = header.length;
+    return WL_OK;
+}
+
+int32_t FrameReader::ReadPayload(uint8_t *buffer, uint32_t capacity, uint32_t *count,
+                                 ReadBudget &budget)
+{
+    *count = 0;
+    deviceCancelled_ = false;
+    if (!inFrame_) {
+        int32_t started = StartFrame(budget);
+        if (started != WL_OK)
+            return started;
+    }
+    uint32_t piece = remaining_ < capacity ? remaining_ : capacity;
+    size_t got = 0;
+    int32_t result = ReceiveExactly(buffer, piece, &got, budget);
+    remaining_ -= static_cast<uint32_t>(got);
+    *count = static_cast<uint32_t>(got);
+    if (result != WL_OK && result != WL_CANCELLED)
+        *count = 0;
+    if (remaining_ == 0 && result == WL_OK)
+        inFrame_ = false;
+    return result;
+}
+
+int32_t FrameReader::PeekLength(uint32_t *length, ReadBudget &budget)
+{
+    *length = 0;
+    deviceCancelled_ = false;
+    if (!inFrame_) {
+        int32_t started = StartFrame(budget);
+        if (started != WL_OK)
+            return started;
+    }
+    *length = remaining_;
+    return WL_OK;
+}

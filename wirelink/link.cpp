@@ -1,0 +1,283 @@
+// The one link of the process and the ND_* exports over it. Every export but
+// ND_Cancel runs on the caller's thread, one call at a time; ND_Cancel may
+// come from any thread. Exceptions stop here and become WL_E_IO.
+#include "host/sockets.h"
+
+#include <memory>
+#include <vector>
+
+#include "cancel_signal.h"
+#include "frame.h"
+#include "frame_reader.h"
+#include "link_log.h"
+#include "link_settings.h"
+#include "peer_check.h"
+#include "port_text.h"
+#include "socket_stream.h"
+#include "tls_stream.h"
+#include "wire_trace.h"
+#include "wirelink.h"
+
+namespace {
+
+struct Link {
+    bool usingSsl = false;  // for the next open
+    LinkSettings settings;
+    LinkLog log;
+    PortText target;
+    std::unique_ptr<ByteStream> stream;  // null when no link is open
+    std::unique_ptr<FrameReader> reader;
+    Deadline lastByte;        // the stall limit counts from here
+    int32_t broken = WL_OK;   // a failure that lost the stream's place: every later call gives it
+};
+
+Link &TheLink()
+{
+    static Link link;
+    return link;
+}
+
+// Apart from the link so that ND_Cancel from another thread touches nothing else.
+CancelSignal &TheCancel()
+{
+    static CancelSignal cancel;
+    return cancel;
+}
+
+void CloseStream(Link &link)
+{
+    link.reader.reset();
+    link.stream.reset();
+    TheCancel().Close();
+    WSACleanup();
+}
+
+int32_t OpenLink(Link &link, const char *portName)
+{
+    if (link.stream)
+        return WL_E_ALREADY_OPEN;
+    // Created at each open, so a change of the log switch shows at the next one.
+    link.log.Create();
+    link.settings = LoadLinkSettings();
+    PortText target;
+    if (!ParsePortText(portName, &target)) {
+        link.log.Line("ND_Open()", "ParsePortText()", "the port text does not parse");
+        return WL_E_BAD_ADDRESS;
+    }
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        return WL_E_IO;
+    if (!TheCancel().Open()) {
+        WSACleanup();
+        return WL_E_IO;
+    }
+
+    const LinkSettings &settings = link.settings;
+    std::unique_ptr<ByteStream> stream;
+    int32_t result = ConnectSocketStream(target, DeadlineAfter(settings.connectTimeoutMs),
+                                         &TheCancel(), link.log, &stream);
+    if (result == WL_OK && link.usingSsl) {
+        std::string fingerprint;
+        std::unique_ptr<ByteStream> plain = std::move(stream);
+        result = StartTlsStream(std::move(plain), target, settings,
+                                DeadlineAfter(settings.connectTimeoutMs), link.log, &stream,
+                                &fingerprint);
+        // The key is checked before any byte of ours goes to the device.
+        if (result == WL_OK)
+            result = CheckPeerKey(settings, target.deviceName, fingerprint, link.log);
+    }
+    if (result != WL_OK) {
+        link.log.Line("ND_Open()", nullptr, "open %s (%s) failed: %d", target.deviceName.c_str(),
+                      link.usingSsl ? "TLS" : "plain", result);
+        stream.reset();
+        TheCancel().Close();
+        WSACleanup();
+        return result;
+    }
+    link.target = target;
+    link.stream = std::move(stream);
+    link.reader.reset(new FrameReader(*link.stream, TheCancel(), link.log));
+    link.broken = WL_OK;
+    link.lastByte = LinkClock::now();
+    link.log.Line("ND_Open()", nullptr, "open %s (%s)", target.deviceName.c_str(),
+                  link.usingSsl ? "TLS" : "plain");
+    return WL_OK;
+}
+
+// Sends one frame; a failure breaks the link (part of a frame may be out).
+int32_t SendFrame(Link &link, FrameType type, const uint8_t *payload, uint32_t length,
+                  Deadline until)
+{
+    std::vector<uint8_t> frame(kFrameHeaderSize + length);
+    EncodeFrameHeader(type, length, frame.data());
+    if (length > 0)
+        std::copy(payload, payload + length, frame.begin() + kFrameHeaderSize);
+    int32_t result = link.stream->Send(frame.data(), frame.size(), until);
+    if (result != WL_OK) {
+        link.broken = result;
+        link.log.Line("ND_Write()", nullptr, "sending a frame of %u bytes failed: %d", length,
+                      result);
+    }
+    return result;
+}
+
+// The host cancelled: the device is told with a cancel frame (best effort).
+void TellDeviceOfCancel(Link &link, const char *caller)
+{
+    link.log.Line(caller, nullptr, "cancelled by the host");
+    SendFrame(link, FRAME_CANCEL, nullptr, 0, DeadlineAfter(link.settings.readSliceMs));
+}
+
+// The common tail of ND_Read and ND_Read_ReceiveHeader.
+int32_t FinishRead(Link &link, const char *caller, int32_t result)
+{
+    if (result == WL_CANCELLED) {
+        if (link.reader->deviceCancelled())
+            link.log.Line(caller, nullptr, "cancelled by the device");
+        else
+            TellDeviceOfCancel(link, caller);
+    } else if (result == WL_E_TIMEOUT) {
+        link.log.Line(caller, nullptr, "no byte from the device for %u ms",
+                      link.settings.stallLimitMs);
+    } else if (result < 0) {
+        link.broken = result;
+        link.log.Line(caller, nullptr, "the link failed: %d%s", result,
+                      result == WL_E_PEER_CLOSED ? " (the device closed the connection)" : "");
+    }
+    return result;
+}
+
+// Checks shared by the reads: 0 to go on, else the result.
+int32_t StartRead(Link &link, const char *caller, int32_t retry)
+{
+    if (!link.stream)
+        return WL_E_NOT_OPEN;
+    if (link.broken != WL_OK)
+        return link.broken;
+    if (retry == 0)
+        link.lastByte = LinkClock::now();
+    // A cancel that came while no read was waiting ends the next one.
+    if (TheCancel().Take()) {
+        TellDeviceOfCancel(link, caller);
+        return WL_CANCELLED;
+    }
+    return WL_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
+{
+    TheLink().usingSsl = flag != 0;
+    return WL_OK;
+}
+
+int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
+{
+    int32_t result;
+    try {
+        result = OpenLink(TheLink(), portName);
+    } catch (...) {
+        CloseStream(TheLink());
+        result = WL_E_IO;
+    }
+    if (pError)
+        *pError = result < 0 ? static_cast<uint32_t>(-result) : 0;
+    return result;
+}
+
+int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped)
+{
+    try {
+        Link &link = TheLink();
+        if (!link.stream)
+            return WL_E_NOT_OPEN;
+        if (link.broken != WL_OK)
+            return link.broken;
+        if (overlapped != nullptr || data == nullptr || length == 0 ||
+            length > kMaxFramePayload)
+            return WL_E_INVALID_ARG;
+        const uint8_t *bytes = static_cast<const uint8_t *>(data);
+        if (link.settings.traceWire)
+            link.log.Line("ND_Write()", nullptr, "SEND %u bytes: %s", length,
+                          DescribePayload(bytes, length).c_str());
+        return SendFrame(link, FRAME_DATA, bytes, length,
+                         DeadlineAfter(link.settings.stallLimitMs));
+    } catch (...) {
+        return WL_E_IO;
+    }
+}
+
+int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, int32_t retry)
+{
+    try {
+        Link &link = TheLink();
+        if (count == nullptr)
+            return WL_E_INVALID_ARG;
+        uint32_t capacity = *count;
+        *count = 0;
+        int32_t started = StartRead(link, "ND_Read()", retry);
+        if (started != WL_OK)
+            return started;
+        if (buffer == nullptr || overlapped != nullptr || capacity == 0)
+            return WL_E_INVALID_ARG;
+        ReadBudget budget(link.settings.readSliceMs, link.settings.stallLimitMs, &link.lastByte);
+        uint8_t *bytes = static_cast<uint8_t *>(buffer);
+        int32_t result = link.reader->ReadPayload(bytes, capacity, count, budget);
+        if (result == WL_OK && link.settings.traceWire)
+            link.log.Line("ND_Read()", nullptr, "RECV %u bytes: %s", *count,
+                          DescribePayload(bytes, *count).c_str());
+        return FinishRead(link, "ND_Read()", result);
+    } catch (...) {
+        return WL_E_IO;
+    }
+}
+
+int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *receivedSize,
+                                            int32_t retry)
+{
+    try {
+        Link &link = TheLink();
+        if (receivedSize == nullptr)
+            return WL_E_INVALID_ARG;
+        *receivedSize = 0;
+        int32_t started = StartRead(link, "ND_Read_ReceiveHeader()", retry);
+        if (started != WL_OK)
+            return started;
+        ReadBudget budget(link.settings.readSliceMs, link.settings.stallLimitMs, &link.lastByte);
+        int32_t result = link.reader->PeekLength(receivedSize, budget);
+        if (result == WL_OK && link.settings.traceWire)
+            link.log.Line("ND_Read_ReceiveHeader()", nullptr,
+                          "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
+        return FinishRead(link, "ND_Read_ReceiveHeader()", result);
+    } catch (...) {
+        return WL_E_IO;
+    }
+}
+
+int32_t WIRELINK_CALL ND_Close(void)
+{
+    try {
+        Link &link = TheLink();
+        if (!link.stream)
+            return WL_E_NOT_OPEN;
+        // A TLS close notify may go out on a healthy link; a broken one just closes.
+        if (link.broken == WL_OK)
+            link.stream->Shutdown(DeadlineAfter(link.settings.readSliceMs));
+        CloseStream(link);
+        link.log.Line("ND_Close()", nullptr, "closed %s", link.target.deviceName.c_str());
+        return WL_OK;
+    } catch (...) {
+        return WL_OK;
+    }
+}
+
+int32_t WIRELINK_CALL ND_Cancel(void)
+{
+    TheCancel().Raise();
+    return WL_OK;
+}
+
+}  // extern "C"
