@@ -3,6 +3,7 @@
 // come from any thread. Exceptions stop here and become WL_E_IO.
 #include "host/sockets.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 

@@ -60,8 +60,8 @@ int32_t CheckPeerKey(const LinkSettings &settings, const std::string &deviceName
             if (pin == fingerprint)
                 return WL_OK;
         log.Line("ND_Open()", "CheckPeerKey()",
-                 "%s: key %s is not among the %zu fingerprints of TlsPin", deviceName.c_str(),
-                 fingerprint.c_str(), ParsePins(settings.pins).size());
+                 "%s: key %s is not among the %u fingerprints of TlsPin", deviceName.c_str(),
+                 fingerprint.c_str(), static_cast<unsigned>(ParsePins(settings.pins).size()));
         return WL_E_CERT_MISMATCH;
     }
     case PeerCheckMode::Tofu:

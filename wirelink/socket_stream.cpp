@@ -1,6 +1,5 @@
 #include "socket_stream.h"
 
-#include <climits>
 #include <string>
 
 #include "socket_wait.h"

@@ -89,7 +89,7 @@ TEST_P(LogLineFields, LayOutTheLine)
     CLogwriter writer(logFile.c_str(), "a", "Tolvex");
 
     ASSERT_EQ(writer.WriteLog(c.module, c.caller, c.callee, c.format, "\x1b*a300R"), 1);
-    EXPECT_EQ(TailOfOnlyLine(ReadTextFile(logFile)), c.expectedTail);
+    EXPECT_EQ(TailOfOnlyLine(ReadLogFile(logFile)), c.expectedTail);
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LogLineFields, ::testing::ValuesIn(kFieldCases),
@@ -105,7 +105,7 @@ TEST(LogLine, FormatsLikePrintfAndAppendsLineAfterLine)
     ASSERT_EQ(writer.WriteLog("Tolvex.dll", "A()", "B()", "N=%d X=0x%x S=%s", -7, 255u, "t"), 1);
     ASSERT_EQ(writer.WriteLog("Tolvex.dll", "A()", "B()", "%05.1f%%", 3.5), 1);
 
-    const std::string content = ReadTextFile(logFile);
+    const std::string content = ReadLogFile(logFile);
     ASSERT_EQ(content.rfind("earlier\n", 0), 0u);
     const size_t second = content.find('\n', 8) + 1;
     EXPECT_EQ(TailOfOnlyLine(content.substr(8, second - 8)), "(Tolvex.dll) A() B() N=-7 X=0xff S=t");
@@ -146,7 +146,7 @@ TEST_P(LogLineLength, IsCutAt1023CharactersBeforeTheLineFeed)
 
     ASSERT_EQ(writer.WriteLog(module.c_str(), "C()", "D()", "%s", message.c_str()), 1);
 
-    const std::string content = ReadTextFile(logFile);
+    const std::string content = ReadLogFile(logFile);
     const std::string tail = TailOfOnlyLine(content);
     EXPECT_EQ(content.size(), c.expectedLineLength + 1);
     const std::string whole = "(" + module + ") C() D() " + message;
@@ -164,7 +164,7 @@ TEST(LogLine, RelativeFileNameResolvesAgainstTheCurrentDirectory)
         CLogwriter writer("relative.log", "a", "Tolvex");
         ASSERT_EQ(writer.WriteLog("Tolvex.dll", nullptr, nullptr, "here %d", 1), 1);
     }
-    EXPECT_NE(ReadTextFile(scratch.dir.file("relative.log")).find("here 1"), std::string::npos);
+    EXPECT_NE(ReadLogFile(scratch.dir.file("relative.log")).find("here 1"), std::string::npos);
 }
 
 TEST(LogLine, FileNameIsCutTo255Characters)
@@ -176,7 +176,7 @@ TEST(LogLine, FileNameIsCutTo255Characters)
     CLogwriter writer(longName.c_str(), "a", "Tolvex");
 
     ASSERT_EQ(writer.WriteLog("Tolvex.dll", nullptr, nullptr, "cut %d", 1), 1);
-    EXPECT_NE(ReadTextFile(longName.substr(0, 255)).find("cut 1"), std::string::npos);
+    EXPECT_NE(ReadLogFile(longName.substr(0, 255)).find("cut 1"), std::string::npos);
 }
 
 TEST(LogLine, NeverCreatedWriterWritesNothing)

@@ -64,7 +64,7 @@ TEST_P(LogSwitch, DecidesWhetherLinesAreWritten)
     EXPECT_EQ(writer.FindLogFlag("Tolvex"), c.expected);
     EXPECT_EQ(writer.IsEnabled(), c.expected == 1);
     EXPECT_EQ(writer.WriteLog("Tolvex.dll", "Test()", nullptr, "line %d", 1), c.expected);
-    EXPECT_EQ(ReadTextFile(logFile).empty(), c.expected == 0);
+    EXPECT_EQ(ReadLogFile(logFile).empty(), c.expected == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, LogSwitch, ::testing::ValuesIn(kSwitchCases),
@@ -90,7 +90,7 @@ TEST(LogSwitchName, IsReadOnlyWhenTheWriterIsCreated)
 
     writer.Create(logFile.c_str(), "a", "Tolvex");
     EXPECT_EQ(writer.WriteLog("Tolvex.dll", nullptr, nullptr, "after %d", 2), 1);
-    EXPECT_NE(ReadTextFile(logFile).find("after 2"), std::string::npos);
+    EXPECT_NE(ReadLogFile(logFile).find("after 2"), std::string::npos);
 }
 
 }  // namespace

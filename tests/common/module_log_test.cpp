@@ -39,7 +39,7 @@ TEST_P(ModuleLog, LoadStepCreatesTheLibrarysWriter)
         EXPECT_EQ(m_Log.WriteLog(kTolvexModuleName, "SD_Test()", nullptr, "loaded %d", 1),
                   c.logs ? 1 : 0);
     }
-    const std::string content = ReadTextFile(scratch.dir.file("TwainDriverLibrary.log"));
+    const std::string content = ReadLogFile(scratch.dir.file("TwainDriverLibrary.log"));
     if (c.logs)
         EXPECT_NE(content.find(" (Tolvex.dll) SD_Test()  loaded 1\n"), std::string::npos);
     else

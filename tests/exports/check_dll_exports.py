@@ -51,21 +51,14 @@ def read_pe(objdump, dll):
     return file_format, exports, imports
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("objdump")
-    parser.add_argument("dll")
-    parser.add_argument("export_list")
-    parser.add_argument("--allow", action="append", default=[],
-                        help="a DLL of ours that this one may import from")
-    args = parser.parse_args()
-
-    file_format, exports, imports = read_pe(args.objdump, args.dll)
+def check_dll(objdump, dll, export_list, own_dlls):
+    """Prints what is wrong with dll (or a summary) and returns the exit status."""
+    file_format, exports, imports = read_pe(objdump, dll)
     problems = []
     if file_format != "pei-i386":
         problems.append(f"not a 32-bit Windows DLL: {file_format or 'unknown format'}")
 
-    expected = listed_names(args.export_list)
+    expected = listed_names(export_list)
     actual = set(exports)
     missing = sorted(expected - actual)
     extra = sorted(actual - expected)
@@ -76,7 +69,7 @@ def main():
     if len(exports) != len(actual):
         problems.append("an export name appears twice")
 
-    allowed = {name.lower() for name in args.allow}
+    allowed = {name.lower() for name in own_dlls}
     foreign = [name for name in imports
                if not is_system_dll(name.lower()) and name.lower() not in allowed]
     if foreign:
@@ -87,9 +80,20 @@ def main():
         print(problem)
     if problems:
         return 1
-    print(f"{len(actual)} undecorated exports match {args.export_list}; "
+    print(f"{len(actual)} undecorated exports match {export_list}; "
           f"imports: {' '.join(imports)}")
     return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("objdump")
+    parser.add_argument("dll")
+    parser.add_argument("export_list")
+    parser.add_argument("--allow", action="append", default=[],
+                        help="a DLL of ours that this one may import from")
+    args = parser.parse_args()
+    return check_dll(args.objdump, args.dll, args.export_list, args.allow)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,10 @@
 """Checks that a shared library exports exactly the functions of its export list.
 
 usage: check_exports.py LIBRARY EXPORT_LIST
+
+A Windows DLL (from the cross-build) is checked as check_dll_exports.py does.
 """
+import os
 import subprocess
 import sys
 
@@ -29,8 +32,24 @@ def exported_functions(library):
     return names
 
 
+def is_windows_dll(library):
+    with open(library, "rb") as image:
+        return image.read(2) == b"MZ"
+
+
+def check_windows_dll(library, export_list):
+    """A cross-built DLL gets the Windows check, with the DLLs beside it as ours."""
+    from check_dll_exports import check_dll
+    folder = os.path.dirname(os.path.abspath(library))
+    own_dlls = [name for name in os.listdir(folder) if name.lower().endswith(".dll")]
+    objdump = os.environ.get("OBJDUMP", "i686-w64-mingw32-objdump")
+    return check_dll(objdump, library, export_list, own_dlls)
+
+
 def main():
     library, export_list = sys.argv[1], sys.argv[2]
+    if is_windows_dll(library):
+        return check_windows_dll(library, export_list)
     expected = listed_names(export_list)
     actual = exported_functions(library)
     missing = sorted(expected - actual)

@@ -47,3 +47,11 @@ std::string ReadTextFile(const std::string &path)
     text << in.rdbuf();
     return text.str();
 }
+
+std::string ReadLogFile(const std::string &path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}

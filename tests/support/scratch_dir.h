@@ -23,5 +23,8 @@ private:
 void WriteTextFile(const std::string &path, const std::string &text);
 // The whole content of path; empty when it does not exist.
 std::string ReadTextFile(const std::string &path);
+// A text file written in text mode (a log), read back the same way, so line
+// ends compare as "\n" on every platform.
+std::string ReadLogFile(const std::string &path);
 
 #endif

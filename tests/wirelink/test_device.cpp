@@ -83,8 +83,9 @@ bool PeerConnection::Accept()
         int done = SSL_accept(ssl_);
         int error = SSL_get_error(ssl_, done);
         bool flushed = Flush();
+        // Done even when the client left right away (a refused key).
         if (done == 1)
-            return flushed;
+            return true;
         if (error != SSL_ERROR_WANT_READ || !flushed || !Fill())
             return false;
     }
@@ -263,4 +264,25 @@ void TestDevice::Serve(std::function<void(PeerConnection &)> script,
         ERR_clear_error();
         SSL_CTX_free(context);  // the connection keeps its SSL's reference
     });
+}
+
+bool HostSendsResets()
+{
+    TestDevice listener;
+    SOCKET client = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address;
+    std::memset(&address, 0, sizeof(address));
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(listener.port());
+    bool reset = false;
+    listener.Serve([](PeerConnection &peer) { peer.Reset(); });
+    if (connect(client, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0) {
+        listener.Join();
+        char byte;
+        reset = WaitFor(client, POLLIN) && recv(client, &byte, 1, 0) == SOCKET_ERROR &&
+                WSAGetLastError() == WSAECONNRESET;
+    }
+    closesocket(client);
+    return reset;
 }

@@ -7,6 +7,7 @@
 
 #include "host/sockets.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -115,6 +116,10 @@ private:
     std::condition_variable changed_;
     bool open_ = false;
 };
+
+// Whether closing a socket with SO_LINGER 0 makes the other end see a reset
+// here (Wine, for one, closes it in order). Probed with a pair on loopback.
+bool HostSendsResets();
 
 // A frame's bytes: header and payload.
 std::string FrameBytes(const std::string &payload, FrameType type = FRAME_DATA);
