@@ -5,6 +5,7 @@
 #define MFPSIM_DEVICE_MODEL_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 

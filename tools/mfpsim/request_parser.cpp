@@ -123,8 +123,12 @@ bool MatchCommand(uint32_t code, std::string_view text, Request *request)
     }
     const std::string_view rest = text.substr(pos);
     const TrailingBytesRule *rule = TrailingBytesOf(code);
-    if (rule == nullptr)
-        return rest.empty() ? (*request = match, true) : false;
+    if (rule == nullptr) {
+        if (!rest.empty())
+            return false;
+        *request = match;
+        return true;
+    }
     const int32_t count = rule->countField == '#' ? *match.value : *match.endValue;
     const bool none = count == -1 && rule->minusOneMeansNone;
     if (!none && (count < 0 || static_cast<size_t>(count) != rest.size()))

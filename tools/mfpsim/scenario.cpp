@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "command_table.h"
+
 namespace mfpsim {
 namespace {
 
@@ -56,6 +58,18 @@ uint32_t ReadCode(const std::string &key, const std::string &where)
     if (key.empty() || key.size() > 5 || key.find_first_not_of("0123456789") != std::string::npos)
         Fail(where, "\"" + key + "\" is not a command code");
     return static_cast<uint32_t>(std::stoul(key));
+}
+
+// A code whose row has the template that the section answers for, so a
+// mistyped code fails here instead of never being asked.
+uint32_t ReadCodeWith(bool inquiry, const std::string &key, const std::string &where)
+{
+    const uint32_t code = ReadCode(key, where);
+    const SCL_TABLE *row = SD_FindCommandRow(code);
+    if (row == nullptr || (inquiry ? row->inquiry[0] : row->command[0]) == 0)
+        Fail(where, std::string("code ") + key + " has no " + (inquiry ? "inquiry" : "command") +
+                        " template");
+    return code;
 }
 
 std::string FromHex(const std::string &hex, const std::string &where)
@@ -162,8 +176,8 @@ Fault ReadFault(const json &value, const std::string &where)
     if (value.contains("upload"))
         fault.uploadKind = ReadInt32(value["upload"], where + ".upload");
     if (value.contains("request"))
-        fault.request = static_cast<uint64_t>(
-            ReadInteger(value["request"], where + ".request", 1, std::numeric_limits<int64_t>::max()));
+        fault.request = static_cast<uint64_t>(ReadInteger(
+            value["request"], where + ".request", 1, std::numeric_limits<int64_t>::max()));
     if (value.contains("ms"))
         fault.ms = static_cast<uint32_t>(ReadInteger(value["ms"], where + ".ms", 0, 600000));
     if (value.contains("bytes"))
@@ -194,11 +208,12 @@ Scenario ReadScenario(const json &doc)
     Scenario scenario;
     for (const auto &item : Section(doc, "inquiries").items()) {
         const std::string where = "inquiries." + item.key();
-        scenario.inquiries[ReadCode(item.key(), where)] = ReadInquiry(item.value(), where);
+        const uint32_t code = ReadCodeWith(true, item.key(), where);
+        scenario.inquiries[code] = ReadInquiry(item.value(), where);
     }
     for (const auto &item : Section(doc, "acks").items()) {
         const std::string where = "acks." + item.key();
-        const uint32_t code = ReadCode(item.key(), where);
+        const uint32_t code = ReadCodeWith(false, item.key(), where);
         if (item.value().is_null())
             scenario.acks[code] = std::nullopt;
         else
@@ -206,7 +221,8 @@ Scenario ReadScenario(const json &doc)
     }
     for (const auto &item : Section(doc, "refusal_errors").items()) {
         const std::string where = "refusal_errors." + item.key();
-        scenario.refusalErrors[ReadCode(item.key(), where)] = ReadInt32(item.value(), where);
+        const uint32_t code = ReadCodeWith(false, item.key(), where);
+        scenario.refusalErrors[code] = ReadInt32(item.value(), where);
     }
     if (doc.contains("refusal_error"))
         scenario.refusalError = ReadInt32(doc["refusal_error"], "refusal_error");

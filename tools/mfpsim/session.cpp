@@ -33,9 +33,11 @@ Reply Prepare(const Request &request, uint64_t requestNumber, SimState &state)
     return reply;
 }
 
-// Sends frames as one byte stream cut after limit bytes, recording each frame
-// whose header went out with the payload bytes that followed it. A frame's
-// header may announce more than is sent (announced[i] overrides its length).
+// Sends frames as one byte stream cut after limit bytes. Each frame whose
+// header goes out whole is recorded first, with the payload bytes that are to
+// follow it: recorded before the write, so a client that has read a reply
+// finds it in the transcript. A frame's header may announce more than is sent
+// (announced[i] overrides its length).
 ByteLink::Status SendFrames(ByteLink &link, const std::vector<OutFrame> &frames,
                             const std::vector<uint32_t> &announced, size_t limit,
                             uint64_t connection, Transcript &transcript)
@@ -46,16 +48,16 @@ ByteLink::Status SendFrames(ByteLink &link, const std::vector<OutFrame> &frames,
         uint8_t header[kFrameHeaderSize];
         EncodeFrameHeader(frame.type, announced[i], header);
         const size_t headerPart = std::min(budget, kFrameHeaderSize);
-        ByteLink::Status status = link.WriteAll(header, headerPart);
         budget -= headerPart;
-        if (status != ByteLink::Status::Ok || headerPart < kFrameHeaderSize)
-            return status;
         const size_t payloadPart = std::min(budget, frame.payload.size());
-        status = link.WriteAll(reinterpret_cast<const uint8_t *>(frame.payload.data()),
-                               payloadPart);
         budget -= payloadPart;
-        transcript.Add({Direction::Sent, frame.type, frame.payload.substr(0, payloadPart),
-                        connection});
+        if (headerPart == kFrameHeaderSize)
+            transcript.Add({Direction::Sent, frame.type, frame.payload.substr(0, payloadPart),
+                            connection});
+        ByteLink::Status status = link.WriteAll(header, headerPart);
+        if (status == ByteLink::Status::Ok)
+            status = link.WriteAll(reinterpret_cast<const uint8_t *>(frame.payload.data()),
+                                   payloadPart);
         if (status != ByteLink::Status::Ok)
             return status;
     }

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
@@ -57,6 +59,13 @@ int Simulator::Impl::AcceptNext(int listenFd) const
 
 void Simulator::Impl::Serve(int listenFd, bool tls)
 {
+    // OpenSSL writes to the socket with write(), which raises SIGPIPE when
+    // the client has gone; blocked on this thread, the write fails with
+    // EPIPE instead and the host process's signal handling stays untouched.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     for (;;) {
         const int fd = AcceptNext(listenFd);
         if (fd < 0)

@@ -106,7 +106,8 @@ std::unique_ptr<TlsIdentity> TlsIdentity::FromFiles(const std::string &certFile,
         return nullptr;
     }
     file = std::fopen(keyFile.c_str(), "rb");
-    EVP_PKEY *key = file == nullptr ? nullptr : PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+    EVP_PKEY *key =
+        file == nullptr ? nullptr : PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
     if (file != nullptr)
         std::fclose(file);
     if (key == nullptr) {

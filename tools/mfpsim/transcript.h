@@ -20,8 +20,9 @@ enum class Direction { Received, Sent };
 struct TranscriptEntry {
     Direction direction = Direction::Received;
     FrameType type = FRAME_DATA;
-    // Sent: the payload bytes that went out; fewer than the header announced
-    // when a fault cut the frame.
+    // Sent: the payload bytes handed to the connection, recorded just before
+    // they go out; fewer than the header announced when a fault cut the
+    // frame. A frame cut inside its header is not recorded.
     std::string payload;
     uint64_t connection = 0;  // 1 for the first connection accepted, on either port
 };
