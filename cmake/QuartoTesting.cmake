@@ -13,6 +13,9 @@ function(quarto_add_gtest NAME)
   gtest_discover_tests(${NAME}
     WORKING_DIRECTORY ${work_dir}
     DISCOVERY_MODE PRE_TEST
+    # Listing the tests starts the program; under Wine, with many starting at
+    # once, that can take longer than the default 5 s.
+    DISCOVERY_TIMEOUT 120
     TEST_LIST ${NAME}_TESTS)
   # Labels are set by a script that CTest runs after discovery: passed through
   # gtest_discover_tests' PROPERTIES, a list of labels loses all but the first.
