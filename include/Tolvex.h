@@ -175,6 +175,61 @@ TOLVEX_STATIC_ASSERT(offsetof(HDDTWAINBOXINFOEX, byBoxType) == 259, "HDDTWAINBOX
 TOLVEX_STATIC_ASSERT(sizeof(ACTIVEJOBINFO) == 599, "ACTIVEJOBINFO is 599 bytes");
 TOLVEX_STATIC_ASSERT(offsetof(ACTIVEJOBINFO, wPageNumber) == 554, "ACTIVEJOBINFO layout");
 
+/* ---- Connection and device information ---- */
+
+/* Chooses SSL (useSSL nonzero) or plain TCP for the next SD_ConnectDevice;
+ * a connection already open keeps its kind. */
+TOLVEX_API void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL);
+
+/* Connects to the device at m_strIPAddress (an IPv4 or IPv6 address or a
+ * host name, without port) on port 59158, or 59159 with SSL, and logs in.
+ * Steps: open the link, wait 1000 ms, read the TCP socket interface version,
+ * the device information record (upload kind 264) and the capability record,
+ * then the logins the device asks for, with the user name and password and
+ * the account name and password (texts in the host's ANSI code page; any may
+ * be null or empty; passwords at most 8 bytes). Returns 1 when connected and
+ * logged in; 0 otherwise, after closing the link again (the user logout goes
+ * first) when it had opened.
+ * *dwError (dwError may be null) receives what the transport's open reports:
+ * 0 when the link opened, else the magnitude of its WL_E_* failure (see
+ * wirelink.h); after a refused information record, the device's status 2 or
+ * 10007. An address that does not fit 1024 bytes with its port suffix opens
+ * nothing and gives 2, as a port text that does not parse.
+ * Blocks for the connect (bounded by the transport's time-out), the 1000 ms
+ * wait and each exchange. The records read stay until the next connect. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
+                                                const char *m_UserName,
+                                                const char *m_UserPassword,
+                                                const char *m_AccountName,
+                                                const char *m_AccountPassword,
+                                                uint32_t *dwError);
+
+/* Sends the user logout (its outcome dropped) and closes the link. Returns
+ * the transport's close result: 0, or WL_E_NOT_OPEN (-1) when no link was
+ * open. */
+TOLVEX_API int32_t TOLVEX_CALL SD_DisconnectDevice(void);
+
+/* Reads the device's TCP socket interface version into *major and *minor.
+ * Returns the minor inquiry's result (S_OK, or S_FALSE when the device has no
+ * minor version, which is then 0) unless an inquiry failed with a negative
+ * result: E_FAIL, that value 0. 2 is handed up at once. E_INVALIDARG for a
+ * null pointer, nothing sent. Blocks for two exchanges. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t *minor);
+
+/* Uploads the device information record (kind 259) into pDevInfo, whose
+ * size is length bytes (a longer record is cut to it; a shorter one leaves
+ * the bytes behind it as they were). Results: S_OK; S_FALSE when the device
+ * refuses the record: *pError (pError may be null) then receives the
+ * device's status when it is 2, else 10007; E_FAIL for a failed or malformed
+ * exchange or a failed status read; 2 cancelled; E_INVALIDARG for a null
+ * pDevInfo, nothing sent. Blocks for the exchanges. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint32_t length,
+                                                       uint32_t *pError);
+/* As SD_GetDeviceInformation, for the record's second form (kind 264), the
+ * one the connect reads. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint32_t length,
+                                                        uint32_t *pError);
+
 /* ---- Raw reads ---- */
 
 /* Reads the device's next reply or the next piece of image or upload data into
@@ -221,6 +276,463 @@ TOLVEX_API int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUt
  * pSjis of SjisSize bytes, with the same results and limits. */
 TOLVEX_API int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSjis,
                                                     int32_t SjisSize);
+
+/* ---- Logins and user rights ---- */
+
+/* The login and logout commands. Each sends one command and reads the
+ * device's acknowledgement. Results: S_OK accepted; S_FALSE refused, with
+ * *pError set to the device's error number when it is in the operation's list
+ * (below), else to 10007 (also for an empty error stack); E_FAIL when the send
+ * failed, the acknowledgement was missing, malformed or carried another value
+ * than 0 or 1, or the status read after a refusal failed; 2 cancelled, handed
+ * up at once. *pError is written only after a refusal; pError may be null.
+ * Blocks while the device is silent, bounded by the transport's time-out.
+ *
+ * The logins send idpwd, length bytes of login data (the UTF-8 name, a zero
+ * byte and the credential; any byte values), unchanged: ESC *w<length>L and
+ * the data for the user, ESC *w<length>A for the account, ESC *w<length>M for
+ * the administrator. idpwd stays the caller's. A negative length, a null
+ * idpwd with length above 0, or data that do not fit one 256-byte command
+ * with their header give E_FAIL with nothing sent. The data never reach the
+ * log. Passed-on errors: user login 10003, 10005, 10006, 10010, 10011;
+ * account login 10004, 10005, 10006; administrator login 10005, 10006,
+ * 10010, 10011 (its acknowledgement is taken in either the user login's or
+ * its own form). */
+TOLVEX_API int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
+/* Sends ESC *w-1L: ends the user's login. Errors as SD_UserLogin. */
+TOLVEX_API int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
+/* Sends ESC *w-1M: ends the administrator's login. Errors as SD_AdminLogin. */
+TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError);
+
+/* Asks whether the device offers a public user (0: none, any other value: it
+ * does) into *pPublicSupport. Returns the inquiry's result: S_OK; S_FALSE when
+ * the device does not support the inquiry (value 0); E_FAIL for a malformed
+ * reply (value 0); a negative transport result or 2 (value 0); E_INVALIDARG
+ * for a null pointer. A reply without bytes gives S_OK and leaves the value.
+ * Blocks as the logins do. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport);
+/* Asks which functions are forbidden to the logged-in user into
+ * *pForbiddenFunction: 0 means none. Results as SD_GetPublicUserSupport. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pForbiddenFunction);
+
+/* Asks the device which logins it needs into *pLoginType: the user login
+ * type, the account login type and, when a user login is needed, whether it
+ * offers a public user. Results: S_OK; S_FALSE when the device answers an
+ * inquiry with "N" (*pError then receives the device status when it lies in
+ * 10003 to 10006, else 10007; the record keeps only what was stored before);
+ * E_FAIL for a failed inquiry or a failed status read; 2 cancelled, at once;
+ * E_INVALIDARG for a null pLoginType (nothing sent). pError may be null.
+ * Blocks as the logins do. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError);
+/* Fetches the device's login challenge (16 bytes) into pChallenge, whose
+ * capacity is length bytes; a longer challenge is cut to length. Returns the
+ * upload's result (S_OK, S_FALSE not supported, E_FAIL malformed, a negative
+ * transport result, 2 cancelled, E_INVALIDARG for a null pChallenge), or
+ * E_FAIL when fewer than the smaller of length and 16 bytes arrived (the
+ * buffer is then zeroed). Blocks as the logins do. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_t length);
+
+/* ---- Device status, errors and capabilities ---- */
+
+/* The device keeps a stack of errors. These calls exchange one inquiry each
+ * with the connected device and block until its reply has arrived (see
+ * SD_Read). They return the exchange's result: S_OK, S_FALSE when the device
+ * answers "not supported" (the value is then 0), E_FAIL for a malformed
+ * reply, a negative transport result, or 2. Output values are 0 after a
+ * failed exchange. A null output pointer gives E_INVALIDARG; nothing is
+ * sent. */
+
+/* The device's current error: reads the depth of the error stack and, when
+ * it is not 0, sets *err = 0 and reads the current error number into *err
+ * (SD_ReadCurrentErrorNumber's result). An empty stack gives S_FALSE with
+ * *err unchanged; a failed depth read gives E_FAIL with *err = 20001; S_FALSE
+ * and 2 from the depth read are returned with *err unchanged. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err);
+
+/* The number of errors on the device's error stack, into *Depth. */
+TOLVEX_API int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth);
+
+/* The device's current error number, into *err; S_FALSE means no error. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err);
+
+/* Clears the device's error stack (an inquiry whose value is dropped). */
+TOLVEX_API int32_t TOLVEX_CALL SD_ClearErrors(void);
+
+/* Resets the device: sends the reset command, which is not acknowledged.
+ * Returns the send's result (0, or a negative transport result). */
+TOLVEX_API int32_t TOLVEX_CALL SD_DoReset(void);
+
+/* Whether paper lies in the document feeder, into *has (the device's
+ * value). */
+TOLVEX_API int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has);
+
+/* The device's resize capabilities, into *pResizeCaps (its bit set). */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps);
+
+/* The calls below answer from the capability record read at connect and send
+ * nothing; before a connection every value is 0. They do not block. */
+
+/* Lists the values that the device supports for one setting. specifiedStr
+ * names it, in any case: a text containing "color" (pixel types 0 to 2),
+ * else "scan" (scan modes 0 to 8), else "compression" (modes 0, 129, 130,
+ * 131). support receives the values in ascending bit order; *size is in: the
+ * capacity of support in entries (at least 16), out: the entries written
+ * (at most 9). Returns 1 on success; 0 when specifiedStr, support or size is
+ * null or the capacity is below 16 (nothing written), or when the text names
+ * none of the three settings (*size = 0). */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *support,
+                                                  int32_t *size);
+
+/* The lowest and highest horizontal resolution. Always 1; a null pointer is
+ * skipped. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetXResolutionRange(int16_t *minRes, int16_t *maxRes);
+
+/* The lowest and highest vertical resolution. Always 1; a null pointer is
+ * skipped. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetYResolutionRange(int16_t *minRes, int16_t *maxRes);
+
+/* The lowest and highest low density adjustment. Always 1; a null pointer is
+ * skipped. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA);
+
+/* The device's paper size types (its bit set). */
+TOLVEX_API int16_t TOLVEX_CALL SD_GetPaperSizeType(void);
+
+/* 1 when the device scans both sides, else 0. */
+TOLVEX_API int32_t TOLVEX_CALL SD_IsDuplexSupported(void);
+
+/* 1 when the device has a document feeder, else 0. Sends nothing. */
+TOLVEX_API int32_t TOLVEX_CALL SD_EnableADF(void);
+
+/* ---- Scan sequence and data transfer ---- */
+
+/* A page is scanned either page by page (SD_StartScan, then SD_ReadDataBlock
+ * until it reports the end of the data) or on request (SD_GetScanData, then
+ * SD_ReadDataBlock likewise). The calls exchange commands with the connected
+ * device and block in its reads (see SD_Read). Results: S_OK, S_FALSE (the
+ * device refused, or had nothing to say), E_FAIL (a failed or malformed
+ * exchange), or 2 (the transfer was cancelled). *pError is written only
+ * where a call says so; every pError may be null. The library checks no
+ * precondition: the calls work in whatever state the scan is. */
+
+/* Starts a page. bFirstPage 0 (a later page) first asks the device for the
+ * page's data size into the byte count (SD_GetBytesTotal). Then sends the
+ * start command, which is not acknowledged, and marks the scan as started.
+ * *pValue (may be null) is 0, or 1 when the start command's send gave 1.
+ * Results: the start command's send result (0) after a start; E_FAIL for a
+ * failed inquiry or send; S_FALSE when the size inquiry got a "not
+ * supported" reply (no start command is sent) or the send gave 1: *pError
+ * then holds the device's error when it is one of 10009, 11000, 11002,
+ * 11003, 11004, 11005, 12001, else 10007 (E_FAIL when the error stack cannot
+ * be read). A size inquiry that gives 2 still sends the start command. */
+TOLVEX_API int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError);
+
+/* Starts a scan with the acknowledged scan command. S_OK marks the scan as
+ * started. Refusal errors passed on: 2, 3, 1024, 10001, 10503, 12002, 12003
+ * (else 10007). E_FAIL for a failed send or acknowledgement; 2 at once. */
+TOLVEX_API int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError);
+
+/* Asks the device to send the data of the current scan (no acknowledgement)
+ * and marks the scan as started. Returns the send's result: 0, or the
+ * negative transport result unchanged (the state then stays). */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetScanData(void);
+
+/* Reads the next block of image data, up to dwMaxSize bytes, into pBuffer
+ * (the caller's; nothing is kept). Blocks until the device delivers.
+ *   Data: *pdwBytesWritten = the count (never above dwMaxSize),
+ *     *pbLastBuffer = 0, S_OK.
+ *   0 bytes: the device's current error decides. None: *pbLastBuffer = 1,
+ *     *pError = 0, S_OK: the page is complete. 10001: *pError = 10001,
+ *     S_FALSE. Any other error: *pError = it, S_OK, *pbLastBuffer not
+ *     written (read again). The error read failed: *pError = 0, S_OK.
+ *   The read failed: E_FAIL (also for a count above dwMaxSize), or 2 when
+ *     cancelled; the scan is marked as ended and no output is written.
+ * When *pbLastBuffer is non-zero on return, the scan is marked as ended.
+ * E_INVALIDARG, nothing read, when pBuffer, pdwBytesWritten or pbLastBuffer
+ * is null. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
+                                                uint32_t *pdwBytesWritten, int32_t *pbLastBuffer,
+                                                uint32_t *pError);
+
+/* Aborts the transfer with the acknowledged abort command; the scan state
+ * is not changed. A failed send returns its own negative result; a refusal
+ * passes on 11000 (else 10007). */
+TOLVEX_API int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError);
+
+/* Marks the scan as ended, then resets the device (SD_DoReset's result). */
+TOLVEX_API int32_t TOLVEX_CALL SD_EndScan(void);
+
+/* Whether another page follows, into *exist (the device's value). Returns
+ * the inquiry's result; "not supported" gives S_FALSE and 0. E_INVALIDARG
+ * for a null pointer. */
+TOLVEX_API int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist);
+
+/* The current page's data size, into *datasize; the byte count is not
+ * changed. E_FAIL and 0 for a failed exchange; S_FALSE and 0 for "not
+ * supported"; other results as the inquiry's. E_INVALIDARG for null. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize);
+
+/* The page's rotate angle as the device reports it, into *rotation; the
+ * inquiry's result. E_INVALIDARG for a null pointer. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation);
+
+/* Uploads the scan image information and hands out its four fields. E_FAIL
+ * for a failed exchange (outputs not written); 2 with the outputs 0;
+ * S_FALSE for "not supported": outputs not written, *pError = the device's
+ * error when it is one of 2, 10001, 10501, 12001, 12002, else 10007 (E_FAIL
+ * when the error stack cannot be read). The geometry that SD_GetPixelsPerLine
+ * and its siblings return is not changed. E_INVALIDARG, nothing sent, when
+ * any of the four outputs is null. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
+                                                   int16_t *BytesPerScanLine,
+                                                   int16_t *NumberOfScanLines,
+                                                   int16_t *RotateAngle, uint32_t *pError);
+
+/* The values that the settings recorded: pixels per line, bytes per line,
+ * lines per page, bits per pixel. No exchange. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetPixelsPerLine(void);
+TOLVEX_API int32_t TOLVEX_CALL SD_GetBytesPerLine(void);
+TOLVEX_API int32_t TOLVEX_CALL SD_GetLinesPerScan(void);
+TOLVEX_API int32_t TOLVEX_CALL SD_GetBitsPerPixel(void);
+/* The recorded resolutions, in dots per inch; a null pointer is skipped. */
+TOLVEX_API void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution);
+/* The byte count of the current page or document, as last set. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetBytesTotal(void);
+TOLVEX_API void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal);
+/* 1 while a scan or a data transfer is under way, else 0. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetScanStarted(void);
+TOLVEX_API void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted);
+
+/* ---- Bitmap output and scan-to-file ---- */
+
+/* The bitmap records are those of the Windows headers; elsewhere they are
+ * declared here with the same layout. */
+struct tagBITMAPFILEHEADER;
+struct tagBITMAPINFOHEADER;
+struct tagRGBQUAD;
+#if !defined(_WIN32)
+#pragma pack(push, 1)
+typedef struct tagBITMAPFILEHEADER {
+    uint16_t bfType;              /* 0x4D42, "BM" */
+    uint32_t bfSize;
+    uint16_t bfReserved1;
+    uint16_t bfReserved2;
+    uint32_t bfOffBits;           /* where the image rows start */
+} BITMAPFILEHEADER;
+typedef struct tagBITMAPINFOHEADER {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;             /* positive: the rows go bottom up */
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+} BITMAPINFOHEADER;
+typedef struct tagRGBQUAD {
+    uint8_t rgbBlue;
+    uint8_t rgbGreen;
+    uint8_t rgbRed;
+    uint8_t rgbReserved;
+} RGBQUAD;
+#pragma pack(pop)
+TOLVEX_STATIC_ASSERT(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
+TOLVEX_STATIC_ASSERT(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER is 40 bytes");
+TOLVEX_STATIC_ASSERT(sizeof(RGBQUAD) == 4, "RGBQUAD is 4 bytes");
+#endif
+
+/* Fills the bitmap headers for the recorded geometry (SD_GetPixelsPerLine,
+ * SD_GetLinesPerScan, SD_GetBitsPerPixel): *pBI (uncompressed, image size 0,
+ * 2 colours for 1 bit per pixel, 256 for 8, else 0) and *pBISize = 40; when
+ * pBF is not null, *pBF ("BM", size 0, bits at 54 + 4 x colours) and
+ * *pBFSize = 14; when pPal is not null (room for 256 entries) and the bits
+ * per pixel are 1 or 8, the palette (black and white, or a gray ramp) and,
+ * when pcbPalSize is not null, its size in bytes (8 or 1024). Nothing else
+ * is written; a null pointer is skipped. Always S_OK. No exchange. */
+TOLVEX_API int32_t TOLVEX_CALL SD_BuildBitmapHeader(struct tagBITMAPINFOHEADER *pBI,
+                                                    uint32_t *pBISize,
+                                                    struct tagBITMAPFILEHEADER *pBF,
+                                                    uint32_t *pBFSize, struct tagRGBQUAD *pPal,
+                                                    uint32_t *pcbPalSize);
+
+/* Stores imageSize in pBI's image size field; null does nothing. */
+TOLVEX_API void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(struct tagBITMAPINFOHEADER *pBI,
+                                                          uint32_t imageSize);
+
+/* The file operations create lpszFileName (emptied when it exists) with
+ * exclusive access, write the page into it and always close it; the file
+ * stays on disk whatever the outcome, possibly empty or incomplete. A
+ * bitmap file holds the headers, the palette and each row of the device's
+ * data padded with zeros to 4 bytes, in the order the device sends them; a
+ * raw file holds the device's bytes unchanged. Data move in blocks of up to
+ * 1 MiB through one buffer per call. Both block until the page is complete.
+ * A line size (SD_GetBytesPerLine) of 0, below 0 or above 1048576 bytes
+ * where it is needed gives E_FAIL with the file created empty and nothing
+ * sent. A disk-full or other write error is never reported as success. */
+
+/* Requests the data of a started scan (SD_GetScanData) and writes it: a
+ * bitmap file when the compression mode is 0, else the raw data. Sets the
+ * byte count first (the page's size for mode 0, else 3145728). Results:
+ * S_OK after the end of the data; S_FALSE with *pError = 10001 when a block
+ * read was refused; 2 when cancelled, after a device reset (SD_EndScan);
+ * E_FAIL when the file cannot be created, the request or a read fails, or
+ * the buffer cannot be allocated. File errors (create, write, close) are
+ * shown in the platform's file-error message box and give E_FAIL with
+ * *pError not written. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError);
+
+/* Starts a page with SD_StartScan (bFirstPage, pValue) and writes it: a
+ * bitmap file when iFileType is 0, else the raw data. Results: S_OK after
+ * the end of the data; S_FALSE when the start or a block read was refused,
+ * with *pError = their error number; 2 when cancelled, after an abort of the
+ * transfer (SD_AbortTransfer); E_FAIL when the file cannot be created (shown
+ * in the file-error message box), the start or a read fails, the buffer
+ * cannot be allocated, or a write or the close fails (no message box, *pError
+ * not written). */
+TOLVEX_API int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType,
+                                             int32_t bFirstPage, int32_t *pValue,
+                                             uint32_t *pError);
+
+/* ---- Scan settings ---- */
+
+/* A rectangle in the layout of the Windows RECT: four signed 32-bit
+ * coordinates. */
+typedef struct TOLVEX_RECT {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+} TOLVEX_RECT;
+TOLVEX_STATIC_ASSERT(sizeof(TOLVEX_RECT) == 16, "TOLVEX_RECT is 16 bytes");
+
+/* The setters below send one command each (unless stated otherwise) and read
+ * the device's acknowledgement, blocking while the device is silent (bounded
+ * by the transport's time-out). Results: S_OK accepted; S_FALSE refused, with
+ * *pError set to the device's error number when the operation passes it on
+ * (its list below), else to 10007 (also for an empty error stack); E_FAIL
+ * when the exchange failed, the acknowledgement was malformed or carried a
+ * value other than 0 and 1, or the status read after a refusal failed; a
+ * negative send result where stated; E_INVALIDARG for a command that cannot
+ * be built; 2 from the transport, handed up at once. *pError is written only
+ * after a refusal; pError may be null. Settings are meant to be changed
+ * between scans; the library does not refuse a call made during one. */
+
+/* Sends all of scanParam in the dialect of the connected device's interface
+ * version. Version 1: one acknowledged command per setting, in the order scan
+ * type, compression mode, duplex (1 when lDuplex is exactly 1, else 0), feed
+ * direction, scan mode, low density adjustment, pixel type, resolution, paper
+ * size code, binding; the first that is not accepted ends the sequence with
+ * its result (the settings already accepted stay on the device). It records
+ * the compression mode, bits per pixel and resolutions as SD_SetCompressionMode
+ * does and as the pixel type and resolution setters do: the pixel class in the
+ * high and the bit depth in the low 16 bits of lPixelType, class 0 depth 1,
+ * class 1 depth 4, 8 or 12, class 2 depth 8 (24 bits per pixel); another
+ * class gives E_FAIL; a depth the class does not take is not sent. X and Y
+ * resolution are the low 16 bits of their fields; a value not above 0 takes
+ * the other's, and when neither is above 0 nothing of it is sent and the
+ * result is S_FALSE with *pError = 2. Passed-on errors: 2, 10001, 10503.
+ * Version 2: SD_SetScanParameters2. Any other version: E_FAIL, nothing sent.
+ * A negative result of either dialect is returned as E_FAIL. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint32_t *pError);
+
+/* Sends scanParam as one SCANPARAMETERS record (ESC *z24G and the 24 bytes):
+ * X and Y resolution cut to 16 bits, pixel class bits 8 to 15 and bit depth
+ * bits 0 to 7 of lPixelType, duplex the low 16 bits of lDuplex, the other
+ * fields as they are. Records nothing in the library. A negative send result
+ * is returned as it is. Passed-on errors: 2, 10001, 10012 to 10023, 10503. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uint32_t *pError);
+
+/* The compression mode of the scan (ESC *a<sMode>C), recorded once accepted:
+ * 0 scans to a bitmap file, any other mode to a raw data file. A negative
+ * send result is returned as it is. Passed-on errors: 2, 10001, 10503. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetCompressionMode(int16_t sMode, uint32_t *pError);
+
+/* Settings of the box and document commands: X resolution (ESC *h#R), Y
+ * resolution (ESC *h#S), compression (ESC *h#C) and file format (ESC *h#T)
+ * of the documents the device sends. The resolutions return a negative send
+ * result as it is and pass on 2, 11000, 11002, 11003; compression and file
+ * format give E_FAIL for a failed send and pass on 2, 11000. Nothing is
+ * recorded in the library. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetXResolution(int32_t resolution, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetYResolution(int32_t resolution, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetCompression(int32_t compress, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetFileFormat(int32_t filetype, uint32_t *pError);
+
+/* Selects the image area. PixelRect is in pixels at resolution sRes (0: the
+ * recorded X resolution); each coordinate is converted to 1/300 inch,
+ * rounded to the nearest with halves away from zero (-1 for a resolution of
+ * 0 or a value outside 32 bits), the rectangle is normalised so that left <=
+ * right and top <= bottom, and the position and extents are sent cut to 16
+ * bits. The area commands are not acknowledged and the geometry is not read
+ * back. Returns the first negative send result, else the last send's result.
+ * Does not block beyond the sends. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sRes);
+
+/* Sends the area's corner (sLeft, sTop, in 1/300 inch) and always the extents
+ * of a letter page, 2550 by 3300: sWidth and sHeight are not used. Then reads
+ * the geometry back with SD_UpdateAreaParameters and returns its result; a
+ * negative send result ends the call first, with that result. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
+                                               int16_t sHeight);
+
+/* Reads pixels per line, bytes per line and lines per page, in that order,
+ * into the values that SD_GetPixelsPerLine and its siblings return (0 after a
+ * failed inquiry or a not-supported answer, unchanged after a reply without
+ * bytes). SD_UpdateAreaParameters asks the device's parameter inquiries: a
+ * negative result ends it with that result; otherwise it returns the last
+ * inquiry's result. SD_UpdateAreaParameters2 asks the extended inquiries: a
+ * negative result gives E_FAIL, S_FALSE or 2 end it with that result, and 0
+ * pixels per line ends it with S_FALSE before the other two. Block as the
+ * inquiries do. */
+TOLVEX_API int32_t TOLVEX_CALL SD_UpdateAreaParameters(void);
+TOLVEX_API int32_t TOLVEX_CALL SD_UpdateAreaParameters2(void);
+
+/* Records the inversion flag. Nothing sent; no operation of the library
+ * consults it: image data are delivered as the device sends them. */
+TOLVEX_API void TOLVEX_CALL SD_SetInverse(int32_t bInverse);
+
+/* ---- Scan jobs and push scan ---- */
+
+/* Registers (ESC *w0J) or unregisters (ESC *w1J) the host's scan job with
+ * the device; the library remembers whether one is registered. Unregistering
+ * with none registered returns S_OK and sends nothing. Results as the setters
+ * above, with E_FAIL for a failed send; a refused or failed command leaves
+ * the registration as it was. Passed-on errors: 2, 10002, 10005, 10008,
+ * 10009, 12002, 12003, and for the registration also 10502. */
+TOLVEX_API int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError);
+
+/* Starts a push scan (ESC *w0W). The acknowledgement's value decides: 1 S_OK;
+ * 0 (or not supported) S_FALSE with the device's error (2, 10002, 10008,
+ * 10503 passed on, else 10007); 2 S_FALSE with *pError = 10001; 3 S_FALSE
+ * with *pError = 20002; any other E_FAIL. A failed send or read gives E_FAIL;
+ * a read that gives 2 reads the error stack as for 0 and returns 2 (E_FAIL if
+ * the status read fails). Does not change the scan state. */
+TOLVEX_API int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError);
+
+/* Tells the device which stored document, pages and file format to send
+ * (ESC *h10G and the 10-byte record *m_pScanDocData, which stays the
+ * caller's; datalength is not used). The acknowledgement carries the
+ * document's byte count, which SD_GetBytesTotal then returns: S_OK for a
+ * count above 0, E_FAIL for 0 (a not-supported answer or a failed read set
+ * the count to 0; a reply without bytes leaves it); 2 at once. The send's own
+ * result is returned when it is neither 0 nor 1; after 1 (the device turned
+ * the command down) the error stack is read: S_FALSE with 2, 10009, 11000,
+ * 11002, 11003, 11004, 11005 or 12001 passed on, else 10007, or E_FAIL when
+ * the status read fails. A null m_pScanDocData gives E_INVALIDARG, nothing
+ * sent. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
+                                                 const SCANDOCDATA *m_pScanDocData,
+                                                 uint32_t *pError);
+
+/* Sets the document filter (ESC *h<mask>F). Results as the setters above,
+ * with E_FAIL for a failed send. Passed-on errors: 2, 11000, 11002. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError);
 
 #ifdef __cplusplus
 }

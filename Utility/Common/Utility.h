@@ -29,10 +29,14 @@ public:
     // year; never more than 19 (wider numbers are cut at the end).
     static std::string MakeDateTime(int year, int month, int day, int hour, int minute, int sec);
 
-    // Reads the REG_SZ value szName of hRoot\szSubKey into szData, which holds
-    // dataCapacity bytes. 0 on success; 1 on failure, with the thread's last
-    // error set (ERROR_INVALID_DATA for another type, ERROR_MORE_DATA for a
-    // text that does not fit).
+    // Reads the REG_SZ value szName of hRoot\szSubKey (opened with KEY_READ
+    // and closed again) into szData, which holds dataCapacity bytes; the text
+    // is NUL-terminated there. 0 on success; 1 on failure, with szData
+    // untouched and the thread's last error set: the open's or the query's
+    // code (ERROR_MORE_DATA for a value above 512 bytes), ERROR_INVALID_DATA
+    // for a type other than REG_SZ, ERROR_MORE_DATA for a text that does not
+    // fit dataCapacity with its NUL, ERROR_INVALID_PARAMETER for a null szData
+    // or a capacity of 0. Blocks only on the registry.
     static int32_t getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName,
                                  char *szData, size_t dataCapacity);
 };

@@ -50,16 +50,17 @@ void RecordFileError(const char *path, uint32_t error)
 TEST(HostServices, FileErrorGoesToStandardErrorOrTheHook)
 {
     testing::internal::CaptureStderr();
-    HostShowFileError("/no/such/scan.bmp", ENOENT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "/no/such/scan.bmp: No such file or directory\n");
+    HostShowFileError("/no/such/scan.bmp", ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "/no/such/scan.bmp: The system cannot find the path specified. (error 3)\n");
 
     HostSetFileErrorHook(RecordFileError);
     testing::internal::CaptureStderr();
-    HostShowFileError("out.raw", EACCES);
+    HostShowFileError("out.raw", ERROR_ACCESS_DENIED);
     HostSetFileErrorHook(nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(shownPath, "out.raw");
-    EXPECT_EQ(shownError, static_cast<uint32_t>(EACCES));
+    EXPECT_EQ(shownError, static_cast<uint32_t>(ERROR_ACCESS_DENIED));
 }
 
 TEST(HostServices, LocalTimeIsTheHostsLocalClock)
@@ -78,8 +79,9 @@ TEST(HostServices, LocalTimeIsTheHostsLocalClock)
     fields.tm_sec = now.wSecond;
     fields.tm_isdst = -1;
     time_t shown = mktime(&fields);
+    // time() may read a coarser clock that lags the precise one by a tick.
     EXPECT_GE(shown, before - 1);
-    EXPECT_LE(shown, after);
+    EXPECT_LE(shown, after + 1);
     EXPECT_EQ(now.wDayOfWeek, fields.tm_wday);
     EXPECT_LT(now.wMilliseconds, 1000);
 }

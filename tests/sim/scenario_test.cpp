@@ -82,19 +82,75 @@ TEST(Scenario, LoadsFromAFile)
 }
 
 // What docs/simulator.md promises of the default device.
-TEST(Scenario, TheDefaultDeviceConnectsWithoutLogin)
+TEST(Scenario, TheDefaultDeviceAsksForTheDemoUser)
 {
     const Scenario scenario = mfpsim::DefaultScenario();
     EXPECT_EQ(scenario.inquiries.at(1042).number, 2);  // interface 2.0
     EXPECT_EQ(scenario.inquiries.at(1043).number, 0);
-    EXPECT_EQ(scenario.inquiries.at(1015).number, 0);  // no user login
+    EXPECT_EQ(scenario.inquiries.at(1015).number, 1);  // a user login
     EXPECT_EQ(scenario.inquiries.at(1016).number, 0);  // no account login
-    EXPECT_EQ(scenario.uploads.at("258").bytes.size(), 30u);
+    EXPECT_EQ(scenario.inquiries.at(1017).number, 0);  // no public user
+    ASSERT_TRUE(scenario.login.enabled);
+    ASSERT_EQ(scenario.login.users.size(), 1u);
+    EXPECT_EQ(scenario.login.users[0].name, "demo");
+    EXPECT_EQ(scenario.login.users[0].password, "demo");
+    EXPECT_EQ(scenario.login.refusalError, 10005);
+    EXPECT_EQ(scenario.uploads.at("258").bytes,
+              std::string("\x00\x00\x58\x02\x4b\x00\x58\x02\x4b\x00\x01\x00\x01\x00\x07\x00"
+                          "\x64\x00\x00\x00\x01\x00\x01\x00\xff\x01\x0f\x00\x03\x00",
+                          30));
     EXPECT_EQ(scenario.uploads.at("264").bytes.size(), 130u);
     EXPECT_EQ(scenario.uploads.at("264").bytes.c_str(), std::string("NORDVALE Quarto 4250"));
-    EXPECT_EQ(scenario.uploads.at("261").bytes.size(), 16u);
+    EXPECT_EQ(scenario.uploads.count("261"), 0u);  // a fresh challenge each time
     EXPECT_TRUE(scenario.errorStack.empty());
     EXPECT_TRUE(scenario.faults.empty());
+}
+
+// The sections by meaning fill the codes that report them; an explicit
+// inquiry or upload overrides a single code.
+TEST(Scenario, SectionsFillTheirCodesAndExplicitEntriesOverride)
+{
+    const Scenario scenario = ScenarioOf(R"({
+        "interface_version": {"major": 1, "minor": 3},
+        "device_information": {"name": "MFP", "size": 8},
+        "capabilities": {"max_x_resolution": 300, "paper_size_types": -2},
+        "login": {"user_login_type": 1, "public_user_support": 4},
+        "inquiries": {"1043": 9},
+        "uploads": {"259": {"text": "other"}}})");
+    EXPECT_EQ(scenario.inquiries.at(1042).number, 1);
+    EXPECT_EQ(scenario.inquiries.at(1043).number, 9);
+    EXPECT_EQ(scenario.inquiries.at(1017).number, 4);
+    EXPECT_EQ(scenario.uploads.at("264").bytes, std::string("MFP\0\0\0\0\0", 8));
+    EXPECT_EQ(scenario.uploads.at("259").bytes, "other");
+    const std::string caps = scenario.uploads.at("258").bytes;
+    ASSERT_EQ(caps.size(), 30u);
+    EXPECT_EQ(caps.substr(0, 4), std::string("\x00\x00\x2c\x01", 4));
+    EXPECT_EQ(caps.substr(28), std::string("\xfe\xff", 2));
+}
+
+TEST(Scenario, MistakesInTheSectionsAreReportedWithTheirPlace)
+{
+    const BadScenario cases[] = {
+        {R"({"interface_version": {"mayor": 2}})", "interface_version: unknown key \"mayor\""},
+        {R"({"device_information": {"name": "abc", "size": 3}})",
+         "device_information.size: out of range"},
+        {R"({"capabilities": {"adf": 70000}})", "capabilities.adf: out of range"},
+        {R"({"capabilities": {"feeder": 1}})", "capabilities: unknown key \"feeder\""},
+        {R"({"login": {"users": [{"password": "x"}]}})", "login.users[0]: \"name\" is missing"},
+        {R"({"login": {"users": {"name": "x"}}})", "login.users: expected an array"},
+        {R"({"login": {"accounts": [{"name": "a", "forbidden_functions": 1}]}})",
+         "login.accounts[0]: unknown key"},
+        {R"({"login": {"admin_acknowledgement": 1018}})",
+         "login.admin_acknowledgement: expected 1014 or 1045"},
+        {R"({"login": {"administrator": {"name": 5}}})",
+         "login.administrator.name: expected a string"},
+    };
+    for (const BadScenario &c : cases) {
+        Scenario scenario;
+        std::string error;
+        EXPECT_FALSE(mfpsim::ParseScenario(c.json, &scenario, &error)) << c.json;
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.json << " gave: " << error;
+    }
 }
 
 }  // namespace

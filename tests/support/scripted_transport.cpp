@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <string>
 
 #include "wirelink.h"
 
@@ -15,6 +16,10 @@ struct State {
     std::vector<std::string> writes;
     std::vector<int32_t> retryFlags;
     std::vector<uint32_t> capacities;
+    std::vector<std::string> linkCalls;
+    int32_t openResult = WL_OK;
+    uint32_t openError = 0;
+    int32_t closeResult = WL_OK;
     bool cancelled = false;
 };
 
@@ -63,25 +68,45 @@ size_t PendingReplies()
     return state().replies.size();
 }
 
+const std::vector<std::string> &LinkCalls()
+{
+    return state().linkCalls;
+}
+
+void ScriptOpen(int32_t result, uint32_t error)
+{
+    state().openResult = result;
+    state().openError = error;
+}
+
+void ScriptCloseResult(int32_t result)
+{
+    state().closeResult = result;
+}
+
 }  // namespace scripted_transport
 
 extern "C" {
 
-int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t)
+int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
 {
+    state().linkCalls.push_back("ND_SetUsingSSL(" + std::to_string(flag) + ")");
     return WL_OK;
 }
 
-int32_t WIRELINK_CALL ND_Open(const char *, uint32_t *pError)
+int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 {
+    State &s = state();
+    s.linkCalls.push_back("ND_Open(" + std::string(portName != nullptr ? portName : "") + ")");
     if (pError != nullptr)
-        *pError = 0;
-    return WL_OK;
+        *pError = s.openError;
+    return s.openResult;
 }
 
 int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *)
 {
     State &s = state();
+    s.linkCalls.push_back("ND_Write");
     s.writes.emplace_back(static_cast<const char *>(data), length);
     if (s.writeResults.empty())
         return WL_OK;
@@ -142,7 +167,8 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t, uint32_t *receivedSize, in
 
 int32_t WIRELINK_CALL ND_Close(void)
 {
-    return WL_OK;
+    state().linkCalls.push_back("ND_Close()");
+    return state().closeResult;
 }
 
 int32_t WIRELINK_CALL ND_Cancel(void)

@@ -47,6 +47,14 @@ const std::vector<uint32_t> &ReadCapacities();
 // Scripted replies (or pieces of one) not yet read.
 size_t PendingReplies();
 
+// The link calls in order, one entry each: "ND_SetUsingSSL(flag)",
+// "ND_Open(port text)", "ND_Write", "ND_Close()".
+const std::vector<std::string> &LinkCalls();
+// What the next ND_Open returns and writes to its error (default WL_OK, 0),
+// and what ND_Close returns (default WL_OK).
+void ScriptOpen(int32_t result, uint32_t error);
+void ScriptCloseResult(int32_t result);
+
 }  // namespace scripted_transport
 
 #endif

@@ -31,7 +31,7 @@ protected:
         m_Log.Create(logFile_.c_str(), "a", kTolvexLogSwitch);
         ExchangeTest::TearDown();
     }
-    std::string Log() const { return ReadTextFile(logFile_); }
+    std::string Log() const { return ReadLogFile(logFile_); }
 
     ScratchDir dir_;
     TestRegistry registry_{dir_};

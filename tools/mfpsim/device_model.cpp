@@ -1,5 +1,7 @@
 #include "device_model.h"
 
+#include <openssl/rand.h>
+
 #include "reply_check.h"
 #include "reply_format.h"
 
@@ -10,6 +12,28 @@ constexpr uint32_t kResetCode = 0;
 constexpr uint32_t kClearErrorsCode = 1;
 constexpr uint32_t kErrorStackDepthCode = 48;
 constexpr uint32_t kCurrentErrorCode = 49;
+constexpr uint32_t kUserLoginCode = 1014;
+constexpr uint32_t kAccountLoginCode = 1018;
+constexpr uint32_t kAdminLoginCode = 1045;
+constexpr uint32_t kForbiddenFunctionCode = 1019;
+constexpr uint32_t kInterfaceMajorCode = 1042;
+constexpr int32_t kChallengeUpload = 261;
+constexpr int32_t kImageInformationUpload = 265;
+constexpr int32_t kLogoutValue = -1;
+
+std::optional<LoginKind> LoginKindOf(uint32_t code)
+{
+    switch (code) {
+    case kUserLoginCode:
+        return LoginKind::User;
+    case kAccountLoginCode:
+        return LoginKind::Account;
+    case kAdminLoginCode:
+        return LoginKind::Administrator;
+    default:
+        return std::nullopt;
+    }
+}
 
 // Commands the device answers with nothing, because the library reads no
 // acknowledgement for them: reset, the four edges of the image area, start
@@ -64,19 +88,47 @@ InquiryAnswer NumberOrNotSupported(std::optional<int32_t> value)
 }  // namespace
 
 DeviceModel::DeviceModel(Scenario scenario)
-    : scenario_(std::move(scenario)), errorStack_(scenario_.errorStack)
+    : scenario_(std::move(scenario)),
+      errorStack_(scenario_.errorStack),
+      scan_(scenario_.scanning.sheets)
 {
+}
+
+std::optional<CapabilityRecord> DeviceModel::Capabilities() const
+{
+    const auto found = scenario_.uploads.find("258");
+    if (found == scenario_.uploads.end())
+        return std::nullopt;
+    return DecodeCapabilities(found->second.bytes);
 }
 
 std::vector<OutFrame> DeviceModel::Answer(const Request &request)
 {
+    return Answer(request, ConnectionInfo());
+}
+
+void DeviceModel::ConnectionClosed(uint64_t connection)
+{
+    logins_.ConnectionClosed(connection);
+}
+
+int32_t DeviceModel::InterfaceMajor() const
+{
+    const auto found = scenario_.inquiries.find(kInterfaceMajorCode);
+    if (found == scenario_.inquiries.end() || found->second.form != InquiryAnswer::Form::Number)
+        return 2;
+    return found->second.number;
+}
+
+std::vector<OutFrame> DeviceModel::Answer(const Request &request, const ConnectionInfo &connection)
+{
     switch (request.type) {
     case RequestType::Command:
-        return AnswerCommand(request);
+        return AnswerCommand(request, connection);
     case RequestType::Inquiry:
-        return AnswerInquiry(request);
+        return AnswerInquiry(request, connection);
     case RequestType::Upload:
-        return AnswerUpload(request);
+        return AnswerUpload(request, connection);
     case RequestType::Unparsed:
         break;
     }
@@ -89,10 +141,45 @@ std::optional<int32_t> DeviceModel::AckValueOf(uint32_t code) const
     return ack == scenario_.acks.end() ? std::optional<int32_t>(1) : ack->second;
 }
 
-std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request)
+std::vector<OutFrame> DeviceModel::AnswerLogin(const Request &request,
+                                               const ConnectionInfo &connection)
+{
+    const LoginKind kind = *LoginKindOf(request.code);
+    const bool logout = request.value && *request.value == kLogoutValue;
+    const bool accepted =
+        logins_.Login(scenario_.login, kind, logout, request.data, connection, InterfaceMajor());
+    if (!accepted)
+        PushError(scenario_.login.refusalError);
+    // An administrator login may be answered in the user login's form; its
+    // logout always comes in its own.
+    const uint32_t form =
+        kind == LoginKind::Administrator && !logout ? scenario_.login.adminAckCode : request.code;
+    const std::string expected = InquiryText(form, KIND_ACK);
+    return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
+                       Number(accepted ? 1 : 0))};
+}
+
+std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
+                                                 const ConnectionInfo &connection)
 {
     if (request.code == kResetCode)
         errorStack_.clear();
+    if (scenario_.login.enabled && LoginKindOf(request.code) &&
+        scenario_.acks.count(request.code) == 0)
+        return AnswerLogin(request, connection);
+    if (scenario_.scanning.enabled && scenario_.acks.count(request.code) == 0) {
+        const std::optional<ScanModel::Outcome> outcome =
+            scan_.Command(request, scenario_.scanning, Capabilities());
+        if (outcome) {
+            if (outcome->error)
+                PushError(*outcome->error);
+            if (!outcome->ack || !HasAcknowledgement(request.code))
+                return {};
+            const std::string expected = InquiryText(request.code, KIND_ACK);
+            return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
+                               Number(*outcome->ack))};
+        }
+    }
     if (!HasAcknowledgement(request.code))
         return {};
     const std::optional<int32_t> ack = AckValueOf(request.code);
@@ -108,7 +195,8 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request)
                        NumberOrNotSupported(ack))};
 }
 
-std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request)
+std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
+                                                 const ConnectionInfo &connection)
 {
     InquiryAnswer answer;
     if (request.code == kClearErrorsCode) {
@@ -119,6 +207,13 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request)
     } else if (request.code == kCurrentErrorCode) {
         if (!errorStack_.empty())
             answer = Number(errorStack_.back());
+    } else if (request.code == kForbiddenFunctionCode && scenario_.login.enabled &&
+               scenario_.inquiries.count(request.code) == 0) {
+        answer = Number(logins_.ForbiddenFunctions(scenario_.login, connection.number));
+    } else if (scenario_.scanning.enabled && request.kind != KIND_ACK &&
+               scenario_.inquiries.count(request.code) == 0 &&
+               scan_.Inquiry(request.code, scenario_.scanning)) {
+        answer = *scan_.Inquiry(request.code, scenario_.scanning);
     } else if (request.kind == KIND_ACK) {
         answer = NumberOrNotSupported(AckValueOf(request.code));
     } else {
@@ -129,13 +224,34 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request)
     return {AnswerWith(request.echo, request.kind, answer)};
 }
 
-std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request) const
+std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
+                                                const ConnectionInfo &connection)
 {
     std::string key = std::to_string(request.uploadKind);
     if (request.uploadArgument)
         key += ":" + std::to_string(*request.uploadArgument);
     const char replyLetter = SD_ReplyLetterFor(KIND_UPLOAD);
     const auto found = scenario_.uploads.find(key);
+    if (request.uploadKind == kImageInformationUpload && scenario_.scanning.enabled &&
+        found == scenario_.uploads.end())
+        return {Data(TextReply(request.echo, replyLetter, scan_.ImageInformation()))};
+    if (request.uploadKind == kChallengeUpload && !request.uploadArgument) {
+        Challenge challenge{};
+        if (found != scenario_.uploads.end()) {
+            if (found->second.bytes.size() == challenge.size()) {
+                std::copy(found->second.bytes.begin(), found->second.bytes.end(),
+                          challenge.begin());
+                logins_.ChallengeSent(connection.number, challenge);
+            }
+        } else if (scenario_.login.enabled) {
+            // A fresh challenge for every upload, as a device makes one.
+            if (RAND_bytes(challenge.data(), static_cast<int>(challenge.size())) != 1)
+                return {Data(NotSupportedReply(request.echo, replyLetter))};
+            logins_.ChallengeSent(connection.number, challenge);
+            return {Data(TextReply(request.echo, replyLetter,
+                                   std::string(challenge.begin(), challenge.end())))};
+        }
+    }
     if (found == scenario_.uploads.end())
         return {Data(NotSupportedReply(request.echo, replyLetter))};
     const UploadRecord &record = found->second;

@@ -5,12 +5,15 @@
 #define MFPSIM_DEVICE_MODEL_H
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame.h"
+#include "login_sessions.h"
 #include "request_parser.h"
+#include "scan_model.h"
 #include "scenario.h"
 
 namespace mfpsim {
@@ -33,8 +36,28 @@ public:
     //   - reset (code 0) empties the error stack;
     //   - the clear-errors inquiry (code 1) empties it and answers 0;
     //   - depth (code 48) answers the stack's size, current error (code 49)
-    //     its newest entry without removing it, or 'N' when it is empty.
+    //     its newest entry without removing it, or 'N' when it is empty;
+    //   - with a login model: the logins (1014, 1018, 1045) are checked and
+    //     acknowledged 1, or 0 with the model's refusal error pushed; a
+    //     challenge upload (261) answers 16 fresh random bytes (or the
+    //     scenario's fixed record) and is remembered for the connection's
+    //     next login; the forbidden-function inquiry (1019) answers the
+    //     logged-in user's value. A code listed in the scenario's "acks" or
+    //     "inquiries" keeps its fixed answer;
+    //   - with a scanning model: the scan settings are accepted or refused
+    //     against the capability record (a refusal pushes its error), the
+    //     geometry, page and feeder inquiries and the image information
+    //     (265) answer from the settings, and the start commands (1037, 2,
+    //     1003) begin an image transfer, which TakeStream hands out. Codes
+    //     listed in "acks" or "inquiries" keep their fixed answers here too.
+    std::vector<OutFrame> Answer(const Request &request, const ConnectionInfo &connection);
+    // As above, for a request on no particular connection (number 0, plain).
     std::vector<OutFrame> Answer(const Request &request);
+    // Forgets what belonged to connection (its logins, its challenge).
+    void ConnectionClosed(uint64_t connection);
+    // The image transfer the last request began, to be sent after its
+    // reply; null when none.
+    std::unique_ptr<ImageStream> TakeStream() { return scan_.TakeStream(); }
 
     // The error stack, oldest first.
     const std::vector<int32_t> &errorStack() const { return errorStack_; }
@@ -42,16 +65,27 @@ public:
 
     // The scenario being played; a test may change it between exchanges.
     Scenario &scenario() { return scenario_; }
+    const LoginSessions &logins() const { return logins_; }
+    const ScanModel &scan() const { return scan_; }
 
 private:
-    std::vector<OutFrame> AnswerCommand(const Request &request);
-    std::vector<OutFrame> AnswerInquiry(const Request &request);
-    std::vector<OutFrame> AnswerUpload(const Request &request) const;
+    std::vector<OutFrame> AnswerCommand(const Request &request, const ConnectionInfo &connection);
+    std::vector<OutFrame> AnswerLogin(const Request &request, const ConnectionInfo &connection);
+    std::vector<OutFrame> AnswerInquiry(const Request &request, const ConnectionInfo &connection);
+    std::vector<OutFrame> AnswerUpload(const Request &request, const ConnectionInfo &connection);
+    // The interface major version the device reports (code 1042); 2 when the
+    // scenario gives none as a number.
+    int32_t InterfaceMajor() const;
+    // The capability record the device reports (upload 258); nullopt when
+    // the scenario has none.
+    std::optional<CapabilityRecord> Capabilities() const;
     // The acknowledgement of code as the scenario gives it (nullopt: 'N').
     std::optional<int32_t> AckValueOf(uint32_t code) const;
 
     Scenario scenario_;
     std::vector<int32_t> errorStack_;
+    LoginSessions logins_;
+    ScanModel scan_;
 };
 
 }  // namespace mfpsim

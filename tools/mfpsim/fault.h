@@ -34,6 +34,19 @@ struct Fault {
     int32_t times = -1;  // how many replies it hits; -1 every one
 };
 
+// What happens to a page after afterBytes of its image bytes went out.
+struct PageFault {
+    enum class Action {
+        Error,   // push `error` on the stack, end the page with a zero-length frame
+        Stall,   // send nothing more; the device goes on reading requests
+        Close,   // drop the connection
+        Cancel,  // send a cancel frame instead of the rest
+    };
+    Action action = Action::Error;
+    uint64_t afterBytes = 0;
+    int32_t error = 10001;  // Error
+};
+
 // True when fault (with times left) selects the reply to request, which is
 // the requestNumber-th frame received.
 bool FaultMatches(const Fault &fault, const Request &request, uint64_t requestNumber);

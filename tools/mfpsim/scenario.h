@@ -36,6 +36,63 @@ struct UploadRecord {
 // code: in the pass-through lists of most operations, so the caller sees it.
 constexpr int32_t kDefaultRefusalError = 10001;
 
+// The error number a refused login pushes when the scenario names none: a
+// wrong name or password, in the pass-through lists of every login.
+constexpr int32_t kDefaultLoginRefusalError = 10005;
+
+// One user, account or administrator the device knows.
+struct LoginAccount {
+    std::string name;      // UTF-8, as the login data carries it
+    std::string password;  // the bytes the credential is made from
+    // Users only: the answer to the forbidden-function inquiry (code 1019)
+    // while this user is logged in.
+    int32_t forbiddenFunctions = 0;
+};
+
+// Who may log in and how the device checks it ("login" in the scenario).
+// Without the section every login is accepted unseen, as the plain command
+// rows are. With it, each login's credential is checked in the form the
+// interface version and the port ask for (docs/simulator.md, "Logins").
+struct LoginModel {
+    bool enabled = false;
+    std::vector<LoginAccount> users;
+    std::vector<LoginAccount> accounts;
+    std::optional<LoginAccount> administrator;
+    // The account login type the device reports (code 1016): 2 asks for DES
+    // under the challenge key on interface version 2 without TLS, else MD5.
+    int32_t accountLoginType = 0;
+    // Code 1019 while no user is logged in.
+    int32_t forbiddenFunctions = 0;
+    int32_t refusalError = kDefaultLoginRefusalError;
+    // The row whose acknowledgement form answers an administrator login:
+    // 1045 (ESC *s20115r n V) or 1014 (ESC *s20102r n V).
+    uint32_t adminAckCode = 1045;
+};
+
+// A fault that cuts the n-th page the device sends (from 1, since start).
+struct ScheduledPageFault {
+    int32_t page = 1;
+    PageFault fault;
+};
+
+// The error numbers of refused scan settings, as the library passes them on.
+constexpr int32_t kDefaultSettingRefusalError = 10503;
+// A record of scan parameters refused in field i pushes this + i (10012 to
+// 10023, one per field).
+constexpr int32_t kFirstScanParameterError = 10012;
+
+// How the device scans ("scanning" in the scenario). Without the section
+// the scan commands are plain acknowledged rows and no image data flows.
+struct ScanningModel {
+    bool enabled = false;
+    bool feeder = false;       // pages come from the document feeder, else the flatbed
+    int32_t sheets = 1;        // sheets in the feeder at start
+    size_t frameSize = 65536;  // image bytes per frame at most
+    int32_t refusalError = kDefaultSettingRefusalError;  // a refused setting command
+    int32_t emptyError = 10001;                          // a scan started with no page to give
+    std::vector<ScheduledPageFault> pageFaults;
+};
+
 struct Scenario {
     // Inquiry code -> answer. Codes not listed answer 'N' (not supported),
     // except 1 (clear errors), 48 (error stack depth) and 49 (current
@@ -52,6 +109,8 @@ struct Scenario {
     // record. Kinds not listed answer 'N'.
     std::map<std::string, UploadRecord> uploads;
     std::vector<Fault> faults;
+    LoginModel login;
+    ScanningModel scanning;
 };
 
 // Reads a scenario from JSON text. False with *error naming the place and the

@@ -10,16 +10,19 @@ namespace {
 
 struct Reply {
     std::vector<OutFrame> frames;
+    std::unique_ptr<ImageStream> stream;  // image data to follow the frames
     std::vector<uint32_t> delaysMs;
     std::optional<Fault> fault;  // the first fault that changes the reply
 };
 
 // Answers request and takes the faults that select it, under the lock.
-Reply Prepare(const Request &request, uint64_t requestNumber, SimState &state)
+Reply Prepare(const Request &request, uint64_t requestNumber, const ConnectionInfo &connection,
+              SimState &state)
 {
     std::lock_guard<std::mutex> lock(state.mutex);
     Reply reply;
-    reply.frames = state.model.Answer(request);
+    reply.frames = state.model.Answer(request, connection);
+    reply.stream = state.model.TakeStream();
     for (Fault &fault : state.faults) {
         if (!FaultMatches(fault, request, requestNumber))
             continue;
@@ -72,17 +75,68 @@ std::vector<uint32_t> LengthsOf(const std::vector<OutFrame> &frames)
     return lengths;
 }
 
-// Sends reply as its fault says. False when the connection is to close.
-bool Send(ByteLink &link, Reply reply, uint64_t connection, Transcript &transcript)
+// Image bytes of one transfer that the transcript keeps; the frames beyond
+// are recorded without the bytes past it, so a large page costs no memory.
+constexpr size_t kImageBytesKept = 4 << 20;
+
+// Sends the image data of stream frame by frame and acts on its faults.
+// False when the connection is to close.
+bool SendStream(ByteLink &link, ImageStream &stream, uint64_t connection, SimState &state)
 {
+    size_t kept = 0;
+    std::string payload;
+    int32_t error = 0;
+    for (;;) {
+        switch (stream.Next(&payload, &error)) {
+        case ImageStream::Step::Frame: {
+            uint8_t header[kFrameHeaderSize];
+            EncodeFrameHeader(FRAME_DATA, static_cast<uint32_t>(payload.size()), header);
+            const size_t keep = std::min(payload.size(), kImageBytesKept - kept);
+            kept += keep;
+            state.transcript.Add(
+                {Direction::Sent, FRAME_DATA, payload.substr(0, keep), connection});
+            if (link.WriteAll(header, sizeof header) != ByteLink::Status::Ok ||
+                link.WriteAll(reinterpret_cast<const uint8_t *>(payload.data()), payload.size()) !=
+                    ByteLink::Status::Ok)
+                return false;
+            break;
+        }
+        case ImageStream::Step::PushError: {
+            // On the stack before the frame that ends the page, so the
+            // library's read of the current error after it finds it.
+            std::lock_guard<std::mutex> lock(state.mutex);
+            state.model.PushError(error);
+            break;
+        }
+        case ImageStream::Step::Cancel: {
+            const std::vector<OutFrame> cancel = {{FRAME_CANCEL, std::string()}};
+            return SendFrames(link, cancel, LengthsOf(cancel), SIZE_MAX, connection,
+                              state.transcript) == ByteLink::Status::Ok;
+        }
+        case ImageStream::Step::Close:
+            return false;
+        case ImageStream::Step::Stall:
+        case ImageStream::Step::Done:
+            return true;
+        }
+    }
+}
+
+// Sends reply as its fault says, then the image data it began (only when
+// no fault took the reply's place). False when the connection is to close.
+bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
+{
+    Transcript &transcript = state.transcript;
     for (uint32_t ms : reply.delaysMs) {
         if (!link.Pause(ms))
             return false;
     }
     const size_t all = SIZE_MAX;
     if (!reply.fault) {
-        return SendFrames(link, reply.frames, LengthsOf(reply.frames), all, connection,
-                          transcript) == ByteLink::Status::Ok;
+        if (SendFrames(link, reply.frames, LengthsOf(reply.frames), all, connection, transcript) !=
+            ByteLink::Status::Ok)
+            return false;
+        return !reply.stream || SendStream(link, *reply.stream, connection, state);
     }
     const Fault &fault = *reply.fault;
     switch (fault.action) {
@@ -116,10 +170,10 @@ bool Send(ByteLink &link, Reply reply, uint64_t connection, Transcript &transcri
     return false;
 }
 
-}  // namespace
-
-void ServeConnection(ByteLink &link, uint64_t connection, SimState &state)
+// Serves requests until the connection ends.
+void ServeRequests(ByteLink &link, const ConnectionInfo &info, SimState &state)
 {
+    const uint64_t connection = info.number;
     for (;;) {
         uint8_t header[kFrameHeaderSize];
         if (link.ReadExact(header, sizeof header) != ByteLink::Status::Ok)
@@ -150,9 +204,18 @@ void ServeConnection(ByteLink &link, uint64_t connection, SimState &state)
             ParseRequest(reinterpret_cast<const uint8_t *>(payload.data()), payload.size());
         if (request.type == RequestType::Unparsed && state.log)
             state.log("request not understood (" + request.problem + ")");
-        if (!Send(link, Prepare(request, requestNumber, state), connection, state.transcript))
+        if (!Send(link, Prepare(request, requestNumber, info, state), connection, state))
             return;
     }
+}
+
+}  // namespace
+
+void ServeConnection(ByteLink &link, const ConnectionInfo &connection, SimState &state)
+{
+    ServeRequests(link, connection, state);
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.model.ConnectionClosed(connection.number);
 }
 
 }  // namespace mfpsim

@@ -32,8 +32,10 @@ struct SimState {
 
 // Serves the connection on link until the peer closes it, its framing breaks
 // (the device then drops the connection), a fault closes it, or the
-// simulator stops. connection numbers the entries in the transcript.
-void ServeConnection(ByteLink &link, uint64_t connection, SimState &state);
+// simulator stops. connection.number numbers the entries in the transcript;
+// connection.tls tells the device model which port it came on. At the end
+// the model forgets the connection's logins.
+void ServeConnection(ByteLink &link, const ConnectionInfo &connection, SimState &state);
 
 }  // namespace mfpsim
 

@@ -81,7 +81,10 @@ void Simulator::Impl::Serve(int listenFd, bool tls)
         } else {
             link = ByteLink::Plain(fd, stopFd);
         }
-        ServeConnection(*link, ++connections, state);
+        ConnectionInfo connection;
+        connection.number = ++connections;
+        connection.tls = tls;
+        ServeConnection(*link, connection, state);
     }
 }
 

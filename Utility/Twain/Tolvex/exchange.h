@@ -53,6 +53,13 @@ HRESULT SD_InquireNumber(uint32_t Inquire, uint32_t Kind, int32_t *pValue);
 // caused (its acknowledgement, kind 'C'), checked against the inquiry as the
 // expected echo. Logs the inquiry and the reply once a reply has arrived.
 HRESULT SD_RcvInquireNumber(uint32_t Inquire, uint32_t Kind, int32_t *pValue);
+// As SD_RcvInquireNumber, for a command that a device may acknowledge in
+// either of two forms: the one reply read is checked against the inquiry of
+// Inquire and, when that check finds it malformed (E_FAIL), against that of
+// AlternateInquire; the result is that of the second check then. Logs the
+// inquiry that the reply was last checked against.
+HRESULT SD_RcvInquireNumberEither(uint32_t Inquire, uint32_t AlternateInquire, uint32_t Kind,
+                                  int32_t *pValue);
 // Text inquiry (codes 60 to 80 and 1000 and above, kind 'R'; others
 // E_INVALIDARG). pString holds Length bytes (Length 0 or a null pString:
 // E_INVALIDARG); at most Length - 1 text bytes and a NUL are written, so a

@@ -86,6 +86,12 @@ HRESULT SD_InquireNumber(uint32_t Inquire, uint32_t Kind, int32_t *pValue)
 
 HRESULT SD_RcvInquireNumber(uint32_t Inquire, uint32_t Kind, int32_t *pValue)
 {
+    return SD_RcvInquireNumberEither(Inquire, Inquire, Kind, pValue);
+}
+
+HRESULT SD_RcvInquireNumberEither(uint32_t Inquire, uint32_t AlternateInquire, uint32_t Kind,
+                                  int32_t *pValue)
+{
     // The inquiry is never sent: it is the echo that the reply must carry.
     char inquiry[kCommandBufferSize] = {};
     const uint32_t count = IsTextInquiryCode(Inquire) ? 0 : SD_BuildInquire(inquiry, Inquire, Kind);
@@ -95,7 +101,16 @@ HRESULT SD_RcvInquireNumber(uint32_t Inquire, uint32_t Kind, int32_t *pValue)
     }
     char reply[kReplyBufferSize] = {};
     uint32_t received = 0;
-    const HRESULT result = ReadNumberReply(inquiry, reply, &received, pValue);
+    HRESULT result = ReadNumberReply(inquiry, reply, &received, pValue);
+    // A reply that does not carry the first echo may carry the second.
+    if (result == E_FAIL && received > 0 && AlternateInquire != Inquire &&
+        !IsTextInquiryCode(AlternateInquire)) {
+        char alternate[kCommandBufferSize] = {};
+        if (SD_BuildInquire(alternate, AlternateInquire, Kind) != 0) {
+            std::memcpy(inquiry, alternate, sizeof inquiry);
+            result = SD_VerifyResponse(inquiry, reply, pValue, TERM_NUMBER);
+        }
+    }
     if (received > 0) {
         m_Log.WriteLog(kTolvexModuleName, "SD_RcvInquireNumber()", "SD_Read()",
                        "INQUIRE NUMBER  =%s", inquiry);

@@ -20,7 +20,7 @@ void HostSetSleepHook(HostSleepHook hook);
 
 /* Shows the platform's standard file-error message to the user: a message box
  * on Windows, one line on standard error elsewhere. path names the file,
- * error is the system error code (GetLastError or errno style). */
+ * error is the Windows error code (GetLastError after the failed file call). */
 void HostShowFileError(const char *path, uint32_t error);
 
 /* While a hook is set, HostShowFileError calls it instead of showing anything.

@@ -1,0 +1,87 @@
+// The tolvex tool's command line: usage errors give exit code 2 and one
+// explaining line before anything is connected; help gives 0.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "test_registry.h"
+
+namespace {
+
+struct UsageCase {
+    const char *name;
+    std::vector<std::string> args;  // after the program
+    std::map<std::string, std::string> env;
+    std::string errorContains;
+};
+
+void ExpectUsageError(const UsageCase &c)
+{
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    TestRegistry registry(dir);
+    std::vector<std::string> args = {TOLVEX_CLI_PATH};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+
+    const ProgramRun run = RunProgram(args, dir, c.env);
+
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(c.errorContains), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    // Nothing was connected, so the library wrote no log.
+    EXPECT_EQ(ReadTextFile(dir.file("TwainDriverLibrary.log")), "");
+}
+
+TEST(CliUsage, MistakesOnTheCommandLineExitWithTwo)
+{
+    const std::vector<UsageCase> cases = {
+        {"no command", {}, {}, "subcommand is required"},
+        {"unknown command", {"scan"}, {}, "subcommand is required"},
+        {"info without --host", {"info"}, {}, "--host is required"},
+        {"status without --host", {"status", "--ssl"}, {}, "--host is required"},
+        {"a password on the command line", {"info", "--host", "127.0.0.1", "--password", "x"},
+         {}, "--password"},
+        {"log without an action", {"log"}, {}, "action"},
+        {"log with another action", {"log", "maybe"}, {}, "maybe"},
+        {"a host with a blank", {"info", "--host", "127.0.0.1 x"}, {}, "is no address"},
+        {"a host with its port", {"info", "--host", "[::1]:59158"}, {}, "is no address"},
+        {"a host too long", {"info", "--host", std::string(256, 'h')}, {}, "is no address"},
+        {"a user without a password to be had", {"info", "--host", "127.0.0.1", "--user", "u"},
+         {}, "no password could be read"},
+        {"a password over 8 bytes", {"info", "--host", "127.0.0.1", "--user", "u"},
+         {{"TOLVEX_PASSWORD", "123456789"}}, "at most 8 bytes"},
+        {"an account password over 8 bytes", {"status", "--host", "::1", "--account", "a"},
+         {{"TOLVEX_ACCOUNT_PASSWORD", "123456789"}}, "at most 8 bytes"},
+    };
+    for (const UsageCase &c : cases)
+        ExpectUsageError(c);
+}
+
+TEST(CliUsage, HelpOfEachCommandExitsWithZero)
+{
+    struct HelpCase {
+        std::vector<std::string> args;
+        std::vector<std::string> mentions;
+    };
+    const std::vector<HelpCase> cases = {
+        {{"--help"}, {"info", "status", "log", "Exit codes"}},
+        {{"info", "--help"}, {"--host", "--ssl", "--user", "--account", "TOLVEX_PASSWORD"}},
+        {{"status", "--help"}, {"--host", "TOLVEX_ACCOUNT_PASSWORD", "4 login failure"}},
+        {{"log", "--help"}, {"TwainDriverLibrary.log", "Quarto_SDK", "next program"}},
+    };
+    for (const HelpCase &c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {TOLVEX_CLI_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunProgram(args, dir);
+        SCOPED_TRACE(args.back());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string &mention : c.mentions)
+            EXPECT_NE(run.out.find(mention), std::string::npos) << mention << "\n" << run.out;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Runs a program as a child process for the command-line tests: its
+// standard output and error go to files in a scratch folder, standard input
+// reads a given text, and it inherits this process's environment (the test
+// registry's variables included) with extra variables on top.
+#ifndef QUARTO_TEST_RUN_PROGRAM_H
+#define QUARTO_TEST_RUN_PROGRAM_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scratch_dir.h"
+
+struct ProgramRun {
+    int exitCode = -1;  // -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs args[0] (a path) with args, in folder dir.path(), and waits for it.
+// env: variables set for the child only. input: its standard input.
+ProgramRun RunProgram(const std::vector<std::string> &args, const ScratchDir &dir,
+                      const std::map<std::string, std::string> &env = {},
+                      const std::string &input = "");
+
+#endif

@@ -1,0 +1,158 @@
+// Image data over a real connection, read by a bare client: the frames of a
+// page in the configured size with a zero-length frame at its end, a large
+// page streamed whole, and the faults that cut a page mid-way (a device
+// error, a stall, a dropped connection, a cancel).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "loopback_listener.h"
+#include "raw_client.h"
+#include "sim_test_support.h"
+
+namespace {
+
+// A colour page of 10 x 4 pixels: rows of 30 bytes, 120 bytes in all.
+std::string Device(const std::string &scanning)
+{
+    return R"({"scanning": )" + scanning + "}";
+}
+
+void SetSmallPage(RawClient &client)
+{
+    for (const char *command : {"*f10P", "*f4Q"})
+        ASSERT_TRUE(client.Send(Esc(command)));
+}
+
+// Reads data frames until a zero-length one or anything else; their sizes
+// and bytes, and whether the page ended.
+struct Received {
+    std::vector<size_t> sizes;
+    std::string bytes;
+    bool ended = false;  // a zero-length data frame came
+};
+
+Received ReadPage(RawClient &client, size_t expectedBytes)
+{
+    Received got;
+    while (got.bytes.size() < expectedBytes) {
+        FrameType type = FRAME_DATA;
+        std::string payload;
+        if (!client.ReadFrame(&type, &payload) || type != FRAME_DATA || payload.empty())
+            return got;
+        got.sizes.push_back(payload.size());
+        got.bytes += payload;
+    }
+    FrameType type = FRAME_DATA;
+    std::string payload;
+    got.ended = client.ReadFrame(&type, &payload) && type == FRAME_DATA && payload.empty();
+    return got;
+}
+
+TEST(ScanWire, APageGoesOutInFramesOfTheConfiguredSizeAndEndsEmpty)
+{
+    auto sim = StartSimulator(ScenarioOf(Device(R"({"frame_size": 50})")));
+    ASSERT_TRUE(sim);
+    RawClient client(sim->address(), mfpsim::kPlainPort);
+    ASSERT_TRUE(client.connected());
+    SetSmallPage(client);
+    ASSERT_TRUE(client.Send(Esc("*w1S")));
+    const Received page = ReadPage(client, 120);
+    EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 50, 20}));  // rows split across frames
+    EXPECT_TRUE(page.ended);
+    // The bottom row (y = 3) first: blue x + 3, green 3, red x.
+    EXPECT_EQ(page.bytes.substr(0, 6), std::string("\x03\x03\x00\x04\x03\x01", 6));
+    // The top row last.
+    EXPECT_EQ(page.bytes.substr(90, 6), std::string("\x00\x00\x00\x01\x00\x01", 6));
+    // The transcript holds the image frames as sent, the end included.
+    const std::vector<std::string> sent = sim->transcript().Sent();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sent[0] + sent[1] + sent[2], page.bytes);
+    EXPECT_EQ(sent[3], "");
+}
+
+TEST(ScanWire, ALargePageStreamsWholeAndTheTranscriptKeepsItsStart)
+{
+    auto sim = StartSimulator(ScenarioOf(Device(R"({"frame_size": 1048576})")));
+    ASSERT_TRUE(sim);
+    RawClient client(sim->address(), mfpsim::kPlainPort);
+    ASSERT_TRUE(client.connected());
+    // Letter at 300 dpi in colour: 7650 bytes a row, 3300 rows, about 25 MB.
+    ASSERT_TRUE(client.Send(Esc("*w1S")));
+    const size_t total = 7650u * 3300u;
+    const Received page = ReadPage(client, total);
+    ASSERT_EQ(page.bytes.size(), total);
+    EXPECT_TRUE(page.ended);
+    // The last row delivered is the top one, y = 0; its pixel 300: red 300 mod
+    // 256.
+    EXPECT_EQ(page.bytes.substr(total - 7650 + 900, 3), std::string("\x2c\x00\x2c", 3));
+    size_t kept = 0;
+    for (const std::string &frame : sim->transcript().Sent())
+        kept += frame.size();
+    EXPECT_EQ(kept, size_t{4} << 20);
+}
+
+TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
+{
+    // A device error: the page ends short and the error is on the stack.
+    {
+        SCOPED_TRACE("error");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"frame_size": 50, "page_faults": [{"page": 1, "after_bytes": 70,
+                                                   "action": "error", "error": 10001}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        const Received page = ReadPage(client, 120);
+        EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 20}));
+        ASSERT_TRUE(client.Send(Esc("*s259E")));
+        EXPECT_EQ(client.ReadReply(), Esc("*s259d10001V"));
+    }
+    // A stall: nothing more of the page, but the device still answers.
+    {
+        SCOPED_TRACE("stall");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 30, "action": "stall"}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        EXPECT_EQ(client.ReadReply().size(), 30u);
+        ASSERT_TRUE(client.Send(Esc("*s257E")));
+        EXPECT_EQ(client.ReadReply(), Esc("*s257d0V"));
+    }
+    // A dropped connection.
+    {
+        SCOPED_TRACE("close");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 60, "action": "close"}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        std::string bytes;
+        ASSERT_TRUE(client.ReadUntilClosed(&bytes));
+        EXPECT_EQ(bytes.size(), 2 * kFrameHeaderSize + 60);
+    }
+    // A cancel from the device, on the second page only.
+    {
+        SCOPED_TRACE("cancel");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"source": "feeder", "sheets": 2, "frame_size": 200,
+                "page_faults": [{"page": 2, "after_bytes": 0, "action": "cancel"}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        EXPECT_TRUE(ReadPage(client, 120).ended);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        FrameType type = FRAME_DATA;
+        std::string payload;
+        ASSERT_TRUE(client.ReadFrame(&type, &payload));
+        EXPECT_EQ(type, FRAME_CANCEL);
+    }
+}
+
+}  // namespace

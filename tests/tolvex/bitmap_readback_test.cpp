@@ -1,0 +1,46 @@
+// Bitmap files of the device's test pattern, read back by a reader of their
+// own (bmp_reader.py, Python's standard library only), which checks every
+// header field, palette entry, pixel and padding byte.
+#include <cstdlib>
+
+#include "scan_file_fixture.h"
+
+namespace {
+
+using scripted_transport::Script;
+
+class BitmapReadbackTest : public ScanTest {};
+
+struct ReadbackCase {
+    int32_t bits, width, height;
+};
+
+const ReadbackCase kReadbackCases[] = {
+    {1, 70, 40},   // checks of 16 pixels, rows of 9 bytes
+    {8, 300, 21},  // gray values that wrap at 256
+    {24, 290, 13}, // colours that wrap, rows of 870 bytes
+};
+
+TEST_F(BitmapReadbackTest, AnIndependentReaderSeesTheTestPattern)
+{
+#if defined(QUARTO_PYTHON) && defined(QUARTO_BMP_READER)
+    for (const ReadbackCase &c : kReadbackCases) {
+        SCOPED_TRACE(c.bits);
+        scripted_transport::Reset();
+        SetGeometry(c.bits, c.width, c.height);
+        Script(Blocks(PatternPage(c.bits, c.width, c.height), 1000));
+        Script(PageEnd());
+        const std::string path = dir_.file("pattern" + std::to_string(c.bits) + ".bmp");
+        ASSERT_EQ(SD_ScanToFile(path.c_str(), 0, 1, nullptr, nullptr), S_OK);
+        const std::string command = std::string("\"") + QUARTO_PYTHON + "\" \"" +
+                                    QUARTO_BMP_READER + "\" \"" + path + "\" " +
+                                    std::to_string(c.bits) + " " + std::to_string(c.width) +
+                                    " " + std::to_string(c.height);
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+#else
+    GTEST_SKIP() << "no Python to run the reader on this host";
+#endif
+}
+
+}  // namespace

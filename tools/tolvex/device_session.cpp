@@ -1,0 +1,133 @@
+// The tool's connect: host check, passwords, SD_ConnectDevice, and the one
+// line that says which step failed.
+#include "device_session.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "Tolvex.h"
+#include "error_text.h"
+#include "exit_codes.h"
+#include "password_prompt.h"
+
+namespace {
+
+constexpr size_t kMaxHostLength = 255;
+constexpr size_t kMaxPassword = 8;  // bytes; the library refuses longer ones
+// dwError after a link that opened and an information record that the
+// device refused: the status it passes on, or 10007.
+constexpr uint32_t kInfoRefusedStatus = 2;
+constexpr uint32_t kRefusalNotPassedOn = 10007;
+// The magnitudes that the transport's open reports (wirelink.h).
+constexpr uint32_t kLargestTransportError = 14;
+
+// The password for name: the variable's value when it is set, else typed at
+// a prompt. Empty, with no prompt, when name is empty.
+bool GatherPassword(const std::string &name, const char *variable, const char *what,
+                    std::string *password)
+{
+    password->clear();
+    if (name.empty())
+        return true;
+    if (const char *value = std::getenv(variable)) {
+        *password = value;
+        return true;
+    }
+    return ReadPasswordWithoutEcho(std::string(what) + " password for " + name + ": ", password);
+}
+
+std::string PortText(const ConnectOptions &options)
+{
+    return options.host + (options.ssl ? ":59159" : ":59158");
+}
+
+int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
+{
+    std::cerr << "tolvex: connect to " << PortText(options) << ": ";
+    if (error == 0) {
+        std::cerr << "the link opened, but the login or a request of the connect failed "
+                     "(with 'tolvex log on' the library's log names the step)\n";
+        return kExitLogin;
+    }
+    if (error == kInfoRefusedStatus || error == kRefusalNotPassedOn) {
+        std::cerr << "the device refused its information record (device error " << error;
+        if (const char *meaning = DeviceErrorMeaning(error))
+            std::cerr << ": " << meaning;
+        std::cerr << ")\n";
+        return kExitDeviceRefused;
+    }
+    if (error <= kLargestTransportError) {
+        const int32_t result = -static_cast<int32_t>(error);
+        std::cerr << "the link did not open (transport error " << result << ": "
+                  << TransportErrorMeaning(result) << ")\n";
+        return kExitConnection;
+    }
+    std::cerr << "the link did not open (error " << error << ")\n";
+    return kExitConnection;
+}
+
+}  // namespace
+
+bool IsUsableHost(const std::string &host)
+{
+    if (host.empty() || host.size() > kMaxHostLength)
+        return false;
+    for (size_t i = 0; i < host.size(); ++i) {
+        const char c = host[i];
+        if (c <= ' ' || c > '~')
+            return false;
+        if (c == '[' && i != 0)
+            return false;
+        if (c == ']' && (i != host.size() - 1 || host[0] != '['))
+            return false;
+    }
+    return host[0] != '[' || (host.size() > 2 && host.back() == ']');
+}
+
+int ConnectDevice(const ConnectOptions &options)
+{
+    if (!IsUsableHost(options.host)) {
+        std::cerr << "tolvex: --host: \"" << options.host
+                  << "\" is no address: give 1 to 255 printable characters without blanks and "
+                     "without port (an IPv6 address may stand in brackets)\n";
+        return kExitUsage;
+    }
+    std::string password, accountPassword;
+    if (!GatherPassword(options.user, "TOLVEX_PASSWORD", "user", &password) ||
+        !GatherPassword(options.account, "TOLVEX_ACCOUNT_PASSWORD", "account",
+                        &accountPassword)) {
+        std::cerr << "tolvex: no password could be read: set TOLVEX_PASSWORD or "
+                     "TOLVEX_ACCOUNT_PASSWORD, or run on a terminal\n";
+        return kExitUsage;
+    }
+    if (password.size() > kMaxPassword || accountPassword.size() > kMaxPassword) {
+        std::cerr << "tolvex: a password is longer than the device takes (at most "
+                  << kMaxPassword << " bytes)\n";
+        return kExitUsage;
+    }
+
+    SD_SetUsingSSL(options.ssl ? 1 : 0);
+    uint32_t error = 0;
+    if (SD_ConnectDevice(options.host.c_str(), options.user.c_str(), password.c_str(),
+                         options.account.c_str(), accountPassword.c_str(), &error) == 1)
+        return kExitSuccess;
+    return ReportConnectFailure(options, error);
+}
+
+int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceError)
+{
+    std::cerr << "tolvex: " << step << ": ";
+    if (result == 1) {  // S_FALSE
+        std::cerr << "the device refused or does not support it";
+        if (deviceError != 0) {
+            std::cerr << " (device error " << deviceError;
+            if (const char *meaning = DeviceErrorMeaning(deviceError))
+                std::cerr << ": " << meaning;
+            std::cerr << ")";
+        }
+        std::cerr << "\n";
+        return kExitDeviceRefused;
+    }
+    std::cerr << ResultText(result) << "\n";
+    return kExitConnection;
+}

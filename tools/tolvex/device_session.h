@@ -1,0 +1,40 @@
+// One connection of the tool to a device: the options that name it, the
+// passwords gathered for the login, and the failure lines of a connect.
+#ifndef TOLVEX_CLI_DEVICE_SESSION_H
+#define TOLVEX_CLI_DEVICE_SESSION_H
+
+#include <cstdint>
+#include <string>
+
+// What the device commands take on the command line.
+struct ConnectOptions {
+    std::string host;      // address or host name, without port
+    bool ssl = false;
+    std::string user;      // empty: no user name
+    std::string account;   // empty: no account name
+};
+
+// Connects (SD_SetUsingSSL, SD_ConnectDevice) and logs in with the user and
+// account of options. Passwords come from TOLVEX_PASSWORD and
+// TOLVEX_ACCOUNT_PASSWORD, or, for a name given without its variable, from a
+// prompt without echo. Returns kExitSuccess when connected (the caller then
+// ends with SD_DisconnectDevice); otherwise writes one line to standard error
+// and returns the exit code: kExitUsage for a host the transport cannot take
+// or a password that cannot be read or is too long, kExitConnection when the
+// link did not open, kExitDeviceRefused when the device refused its
+// information record, kExitLogin when the link opened and a later step (the
+// login, mostly) failed. Blocks for the connect.
+int ConnectDevice(const ConnectOptions &options);
+
+// Whether host is a text the transport takes as the address of its port
+// text: 1 to 255 printable ASCII characters without blanks; brackets only
+// around the whole text.
+bool IsUsableHost(const std::string &host);
+
+// Writes the failure line of a call after the connect ("tolvex: STEP: ...")
+// with its result and, when the device refused (S_FALSE) and deviceError is
+// not 0, the device's error number; returns the exit code for it:
+// kExitDeviceRefused for S_FALSE, kExitConnection otherwise.
+int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceError);
+
+#endif

@@ -1,0 +1,74 @@
+// Readable meanings of the transport's failures, the library's own error
+// numbers and the results of its calls.
+#include "error_text.h"
+
+#include <cstdio>
+
+#include "wirelink.h"
+
+namespace {
+
+constexpr int32_t kResultFalse = 1;                                // S_FALSE
+constexpr int32_t kResultFail = static_cast<int32_t>(0x80004005u);  // E_FAIL
+constexpr int32_t kResultInvalidArg = static_cast<int32_t>(0x80070057u);  // E_INVALIDARG
+
+struct Meaning {
+    int32_t value;
+    const char *text;
+};
+
+constexpr Meaning kTransportMeanings[] = {
+    {WL_E_NOT_OPEN, "no link is open"},
+    {WL_E_BAD_ADDRESS, "the address does not parse"},
+    {WL_E_RESOLVE, "the host name does not resolve"},
+    {WL_E_REFUSED, "the device refused the connection"},
+    {WL_E_TIMEOUT, "no answer within the time-out"},
+    {WL_E_TLS_HANDSHAKE, "the TLS handshake failed"},
+    {WL_E_CERT_MISMATCH, "the device's key differs from the one recorded or pinned"},
+    {WL_E_CERT_UNTRUSTED, "the device's certificate is not trusted"},
+    {WL_E_PEER_CLOSED, "the device closed the connection"},
+    {WL_E_RESET, "the connection was reset"},
+    {WL_E_BAD_FRAME, "the device broke the framing"},
+    {WL_E_IO, "a socket or TLS failure"},
+    {WL_E_INVALID_ARG, "an argument the transport does not take"},
+    {WL_E_ALREADY_OPEN, "a link is already open"},
+};
+
+}  // namespace
+
+const char *TransportErrorMeaning(int32_t result)
+{
+    for (const Meaning &meaning : kTransportMeanings)
+        if (meaning.value == result)
+            return meaning.text;
+    return nullptr;
+}
+
+const char *DeviceErrorMeaning(uint32_t error)
+{
+    switch (error) {
+    case 10007:
+        return "the device gave no error that this request passes on";
+    case 20001:
+        return "the device's error stack could not be read";
+    default:
+        return nullptr;
+    }
+}
+
+std::string ResultText(int32_t result)
+{
+    if (result == kResultFalse)
+        return "the device does not support it";
+    if (result == WL_CANCELLED)
+        return "the transfer was cancelled";
+    if (result == kResultFail)
+        return "the exchange failed or the reply was malformed";
+    if (result == kResultInvalidArg)
+        return "the library cannot encode the request";
+    if (const char *meaning = TransportErrorMeaning(result))
+        return std::string("transport error ") + std::to_string(result) + ": " + meaning;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(result));
+    return std::string("result ") + hex;
+}

@@ -1,0 +1,13 @@
+// The exit codes of the tolvex tool (docs/cli.md).
+#ifndef TOLVEX_CLI_EXIT_CODES_H
+#define TOLVEX_CLI_EXIT_CODES_H
+
+enum ExitCode : int {
+    kExitSuccess = 0,
+    kExitDeviceRefused = 1,     // the device refused a request
+    kExitUsage = 2,             // bad command line, or no password to be had
+    kExitConnection = 3,        // connection or transport failure (also the registry)
+    kExitLogin = 4,             // the link opened, but the login or the connect failed
+};
+
+#endif

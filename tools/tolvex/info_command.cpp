@@ -1,0 +1,104 @@
+// tolvex info: what the device is and what it can do.
+#include <algorithm>
+#include <cstdint>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "Tolvex.h"
+#include "device_commands.h"
+#include "exit_codes.h"
+
+namespace {
+
+constexpr int32_t kResultOk = 0;
+constexpr int32_t kSupportCapacity = 16;  // entries SD_GetSupportValue needs room for
+
+// The device's name: the text before the first NUL of the record, at most
+// the record's size; bytes that are no printable ASCII are shown as '?'.
+std::string DeviceName(const _DEVINFO &info)
+{
+    const char *begin = info.szInfo;
+    const char *end = std::find(begin, begin + sizeof info.szInfo, '\0');
+    std::string name(begin, end);
+    for (char &c : name)
+        if (c < ' ' || c > '~')
+            c = '?';
+    return name;
+}
+
+// The values the device lists for one setting, blank-separated; "none"
+// when it lists none.
+std::string SupportedValues(const char *setting)
+{
+    int16_t values[kSupportCapacity] = {};
+    int32_t count = kSupportCapacity;
+    if (SD_GetSupportValue(setting, values, &count) != 1 || count <= 0)
+        return "none";
+    std::ostringstream text;
+    for (int32_t i = 0; i < count && i < kSupportCapacity; ++i)
+        text << (i > 0 ? " " : "") << values[i];
+    return text.str();
+}
+
+std::string Range(int16_t low, int16_t high, const char *unit)
+{
+    return std::to_string(low) + " to " + std::to_string(high) + unit;
+}
+
+void PrintRow(const char *label, const std::string &value)
+{
+    std::cout << "  " << std::left << std::setw(24) << label << value << "\n";
+}
+
+void PrintCapabilities()
+{
+    int16_t low = 0, high = 0;
+    std::cout << "Capabilities:\n";
+    SD_GetXResolutionRange(&low, &high);
+    PrintRow("Horizontal resolution", Range(low, high, " dpi"));
+    SD_GetYResolutionRange(&low, &high);
+    PrintRow("Vertical resolution", Range(low, high, " dpi"));
+    PrintRow("Document feeder", SD_EnableADF() ? "yes" : "no");
+    PrintRow("Two-sided scanning", SD_IsDuplexSupported() ? "yes" : "no");
+    PrintRow("Pixel types", SupportedValues("color"));
+    SD_GetLDARange(&low, &high);
+    PrintRow("Density adjustment", Range(low, high, ""));
+    PrintRow("Scan modes", SupportedValues("scan"));
+    PrintRow("Compression modes", SupportedValues("compression"));
+    std::ostringstream paper;
+    paper << "0x" << std::hex << std::setw(4) << std::setfill('0')
+          << static_cast<uint16_t>(SD_GetPaperSizeType());
+    PrintRow("Paper size types", paper.str());
+}
+
+int PrintInfo()
+{
+    int32_t major = 0, minor = 0;
+    const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
+    if (version != kResultOk)
+        return ReportStepFailure("reading the interface version", version, 0);
+    _DEVINFO info{};
+    uint32_t error = 0;
+    const int32_t read = SD_GetDeviceInformation2(&info, sizeof info, &error);
+    if (read != kResultOk)
+        return ReportStepFailure("reading the device information", read, error);
+
+    std::cout << "Interface version:  " << major << "." << minor << "\n";
+    std::cout << "Device name:        " << DeviceName(info) << "\n";
+    PrintCapabilities();
+    return kExitSuccess;
+}
+
+}  // namespace
+
+int RunInfo(const ConnectOptions &options)
+{
+    const int connected = ConnectDevice(options);
+    if (connected != kExitSuccess)
+        return connected;
+    const int result = PrintInfo();
+    SD_DisconnectDevice();
+    return result;
+}

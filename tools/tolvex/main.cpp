@@ -1,0 +1,82 @@
+// tolvex: a command-line tool over the Tolvex library's exported API.
+// Commands: info, status, log. Exit codes: exit_codes.h, docs/cli.md.
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "device_commands.h"
+#include "exit_codes.h"
+#include "log_switch.h"
+
+namespace {
+
+constexpr char kExitCodeHelp[] =
+    "Exit codes: 0 success, 1 the device refused, 2 usage, 3 connection or transport\n"
+    "failure, 4 login failure.";
+
+constexpr char kPasswordHelp[] =
+    "Passwords are never taken on the command line: with --user (--account) the\n"
+    "password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD) or is asked for\n"
+    "without echo.";
+
+void AddConnectOptions(CLI::App *command, ConnectOptions *options)
+{
+    command->add_option("--host", options->host,
+                        "the device's IP address or host name, without port")
+        ->required();
+    command->add_flag("--ssl", options->ssl, "connect over SSL (port 59159 instead of 59158)");
+    command->add_option("--user", options->user, "the user name, when the device asks for one");
+    command->add_option("--account", options->account,
+                        "the account name, when the device asks for one");
+    command->footer(std::string(kPasswordHelp) + "\n" + kExitCodeHelp);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    CLI::App app{"tolvex: talk to a networked scanner through the Tolvex library."};
+    app.require_subcommand(1);
+    app.footer(kExitCodeHelp);
+
+    ConnectOptions options;
+    CLI::App *info = app.add_subcommand(
+        "info", "connect, log in, print the interface version, the device name and its "
+                "capabilities, and disconnect");
+    AddConnectOptions(info, &options);
+    CLI::App *status = app.add_subcommand(
+        "status", "connect, log in, print the depth of the device's error stack and its "
+                  "current error, and disconnect");
+    AddConnectOptions(status, &options);
+
+    std::string action;
+    CLI::App *log = app.add_subcommand(
+        "log", "switch the library's diagnostic log on or off, or show the switch");
+    log->add_option("action", action, "on, off or status")
+        ->required()
+        ->check(CLI::IsMember({"on", "off", "status"}));
+    log->footer(
+        "The switch is the registry value \"Tolvex\" (REG_DWORD) under HKEY_LOCAL_MACHINE\n"
+        "\"SOFTWARE\\NORDVALE\\Quarto_SDK\"; a value \"All\" there decides for every module\n"
+        "instead. The library reads it when it is loaded, so a change takes effect in the\n"
+        "next program that loads it, which then writes \"TwainDriverLibrary.log\" in its\n"
+        "current folder.\n" +
+        std::string(kExitCodeHelp));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        app.exit(e);
+        return kExitUsage;
+    }
+
+    if (info->parsed())
+        return RunInfo(options);
+    if (status->parsed())
+        return RunStatus(options);
+    return RunLog(action);
+}
