@@ -29,9 +29,10 @@ wine_prefix_ensure() {
 }
 
 # Starts the prefix's wineserver unless it runs, to stay a minute after its
-# last program ends. Started by a test program instead, it would inherit
-# ctest's output pipe and hold it open after the last test; started here with
-# its output elsewhere it does not.
+# last program ends, for programs run outside test.sh (which keeps one server
+# for its whole run). Started by a program instead, it would inherit the
+# program's output pipe and hold it open; started here with its output
+# elsewhere it does not.
 wine_server_start() {
   wineserver --persistent=60 </dev/null >/dev/null 2>&1 || true
 }
