@@ -299,10 +299,10 @@ TOLVEX_API int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSji
  * 10010, 10011 (its acknowledgement is taken in either the user login's or
  * its own form). */
 TOLVEX_API int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
-/* Sends ESC *w-1L: ends the user's login. Errors as SD_UserLogin. */
-TOLVEX_API int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
+/* Sends ESC *w-1L: ends the user's login. Errors as SD_UserLogin. */
+TOLVEX_API int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError);
 /* Sends ESC *w-1M: ends the administrator's login. Errors as SD_AdminLogin. */
 TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError);
 
@@ -498,10 +498,12 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetLinesPerScan(void);
 TOLVEX_API int32_t TOLVEX_CALL SD_GetBitsPerPixel(void);
 /* The recorded resolutions, in dots per inch; a null pointer is skipped. */
 TOLVEX_API void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution);
-/* The byte count of the current page or document, as last set. */
+/* The byte count of the current page or document: read, or set by the
+ * caller. No exchange. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetBytesTotal(void);
 TOLVEX_API void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal);
-/* 1 while a scan or a data transfer is under way, else 0. */
+/* 1 while a scan or a data transfer is under way, else 0; the caller may
+ * set the flag. No exchange. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetScanStarted(void);
 TOLVEX_API void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted);
 

@@ -30,7 +30,8 @@
 extern "C" {
 #endif
 
-/* Results of QZDesEncrypt and QZDesDecrypt. */
+/* Results of QZDesEncrypt and QZDesDecrypt. Both are pure: they keep no
+ * state and no pointer, do not block, and are safe on any thread. */
 #define QZ_OK 0
 #define QZ_ERROR_ARGUMENT (-1)    /* a null pointer or a negative length */
 #define QZ_ERROR_BUFFER (-2)      /* the enciphered text does not fit the capacity */

@@ -55,26 +55,39 @@ WIRELINK_API int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag);
  * (may be null) receives 0 or the same value's magnitude. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError);
 
-/* Sends length bytes (any byte values) as one frame. overlapped must be null.
- * Returns 0 when all bytes were sent, a negative WL_E_* value otherwise. */
+/* Sends length bytes (any byte values) as one frame. data stays the caller's
+ * and is not kept. overlapped must be null; a null data, a length of 0 or
+ * above 16 MiB give WL_E_INVALID_ARG with nothing sent. Blocks until all
+ * bytes are out, at most the stall limit. Returns 0 when all bytes were sent,
+ * a negative WL_E_* value otherwise; a failed send breaks the link, and every
+ * later write and read returns the same value until ND_Close. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped);
 
 /* Reads the next frame's payload, or its next piece when it is larger than
- * the capacity *count. Returns 0 with *count set to the bytes delivered
- * (0 for an empty frame, which ends a page of image data), 1 when nothing
- * came within the read slice, 2 when cancelled, negative on failure.
- * retry is nonzero when the caller asks again after a 1; the stall limit
- * counts across such calls. overlapped must be null. */
+ * the capacity *count, into buffer (the caller's). Never delivers more than
+ * *count bytes nor bytes of the next frame. Waits up to the read slice for a
+ * first byte; once one came, it finishes the piece, bounded by the stall
+ * limit. Returns 0 with *count set to the bytes delivered (0 for an empty
+ * frame, which ends a page of image data), 1 when nothing came within the
+ * read slice (*count 0), 2 when cancelled (*count bytes of the frame landed,
+ * the rest follows in later reads), WL_E_TIMEOUT when the device stalled
+ * (the link stays usable), WL_E_INVALID_ARG for a null buffer or a capacity
+ * of 0, another negative value when the link failed (*count 0; later reads
+ * and writes return it until ND_Close). retry is nonzero when the caller asks again
+ * after a 1; the stall limit counts across such calls. overlapped must be
+ * null. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped,
                                            int32_t retry);
 
 /* Waits for the next frame's header and reports its payload length in
- * *receivedSize without consuming the payload. requestedSize is the size the
- * caller expects. Results as ND_Read. */
+ * *receivedSize (in the middle of a frame: the bytes still to come) without
+ * consuming the payload. requestedSize is the size the caller expects; it
+ * is only logged. Blocks and returns as ND_Read. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize,
                                                          uint32_t *receivedSize, int32_t retry);
 
-/* Closes the link. Returns 0, or WL_E_NOT_OPEN when none was open. */
+/* Closes the link; a healthy TLS link first sends its close notice, waiting
+ * at most the read slice. Returns 0, or WL_E_NOT_OPEN when none was open. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Close(void);
 
 /* Makes the pending or the next ND_Read return 2. Safe to call from any

@@ -19,8 +19,15 @@ template <typename Unit> bool AllAscii(const Unit *text, size_t length)
 }
 
 // ASCII reads the same in every supported code page (932 keeps 0x5C and 0x7E
-// as backslash and tilde), so plain ASCII never needs the registry.
-UINT Resolve(UINT codePage, bool ascii) { return codePage == CP_ACP && !ascii ? AnsiCodePage() : codePage; }
+// as backslash and tilde), so plain ASCII never needs the registry. Puts the
+// code page that applies into *codePage; false for one this layer does not
+// convert.
+bool Resolve(UINT *codePage, bool ascii)
+{
+    if (*codePage == CP_ACP && !ascii)
+        *codePage = AnsiCodePage();
+    return *codePage == CP_ACP || *codePage == kShiftJis || *codePage == CP_UTF8;
+}
 
 }  // namespace
 
@@ -28,8 +35,7 @@ Conversion DecodeCodePage(UINT codePage, const char *bytes, size_t length, std::
                           bool lenient)
 {
     bool ascii = AllAscii(bytes, length);
-    codePage = Resolve(codePage, ascii);
-    if (codePage != CP_ACP && codePage != kShiftJis && codePage != CP_UTF8)
+    if (!Resolve(&codePage, ascii))
         return Conversion::UnknownCodePage;
     if (ascii) {
         out.append(bytes, bytes + length);
@@ -44,8 +50,7 @@ Conversion EncodeCodePage(UINT codePage, const char16_t *units, size_t length, s
                           bool lenient)
 {
     bool ascii = AllAscii(units, length);
-    codePage = Resolve(codePage, ascii);
-    if (codePage != CP_ACP && codePage != kShiftJis && codePage != CP_UTF8)
+    if (!Resolve(&codePage, ascii))
         return Conversion::UnknownCodePage;
     if (ascii) {
         for (size_t i = 0; i < length; ++i)

@@ -87,6 +87,15 @@ bool Resolve(HKEY handle, HostRegistryKey *key)
     return handle && Keys().find(handle, key);
 }
 
+// The key a handle names when the handle carries right: ERROR_SUCCESS, else
+// the result that the call returns.
+LSTATUS ResolveWithRight(HKEY handle, REGSAM right, HostRegistryKey *key)
+{
+    if (!Resolve(handle, key))
+        return ERROR_INVALID_HANDLE;
+    return (key->access & right) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 std::string AnsiToUtf8(const char *text, size_t length)
@@ -222,10 +231,9 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDW
         return ERROR_INVALID_PARAMETER;
     return Guarded([&]() -> LSTATUS {
         HostRegistryKey key;
-        if (!Resolve(hKey, &key))
-            return ERROR_INVALID_HANDLE;
-        if (!(key.access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_QUERY_VALUE, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
         RegistryDocument document = host::LoadRegistry(key.root);
         const RegistrySection *section = document.findSection(key.path);
         const RegistryValue *value = section ? host::FindRegistryValue(*section, NameOf(lpValueName)) : nullptr;
@@ -261,10 +269,9 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
     (void)Reserved;
     return Guarded([&]() -> LSTATUS {
         HostRegistryKey key;
-        if (!Resolve(hKey, &key))
-            return ERROR_INVALID_HANDLE;
-        if (!(key.access & KEY_SET_VALUE))
-            return ERROR_ACCESS_DENIED;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_SET_VALUE, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
         if (!lpData && cbData != 0)
             return ERROR_NOACCESS;
         RegistryValue value;
@@ -288,10 +295,9 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
         return ERROR_INVALID_PARAMETER;
     return Guarded([&]() -> LSTATUS {
         HostRegistryKey key;
-        if (!Resolve(hKey, &key))
-            return ERROR_INVALID_HANDLE;
-        if (!(key.access & KEY_ENUMERATE_SUB_KEYS))
-            return ERROR_ACCESS_DENIED;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_ENUMERATE_SUB_KEYS, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
         std::vector<std::string> names = host::LoadRegistry(key.root).subkeyNames(key.path);
         if (dwIndex >= names.size())
             return ERROR_NO_MORE_ITEMS;
@@ -317,10 +323,9 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD l
         return ERROR_INVALID_PARAMETER;
     return Guarded([&]() -> LSTATUS {
         HostRegistryKey key;
-        if (!Resolve(hKey, &key))
-            return ERROR_INVALID_HANDLE;
-        if (!(key.access & KEY_QUERY_VALUE))
-            return ERROR_ACCESS_DENIED;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_QUERY_VALUE, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
         RegistryDocument document = host::LoadRegistry(key.root);
         if (!document.keyExists(key.path))
             return ERROR_KEY_DELETED;

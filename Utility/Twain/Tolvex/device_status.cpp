@@ -7,11 +7,21 @@
 #include "module_state.h"
 #include "reply_check.h"
 
+namespace {
+
+// One number inquiry into the caller's variable; E_INVALIDARG when it is null.
+HRESULT InquireInto(uint32_t inquiry, int32_t *pValue)
+{
+    if (pValue == nullptr)
+        return E_INVALIDARG;
+    return SD_InquireNumber(inquiry, KIND_VALUE, pValue);
+}
+
+}  // namespace
+
 int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth)
 {
-    if (Depth == nullptr)
-        return E_INVALIDARG;
-    return SD_InquireNumber(CMD_ERROR_STACK_DEPTH, KIND_VALUE, Depth);
+    return InquireInto(CMD_ERROR_STACK_DEPTH, Depth);
 }
 
 int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
@@ -68,9 +78,7 @@ int32_t TOLVEX_CALL SD_DoReset(void)
 
 int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has)
 {
-    if (has == nullptr)
-        return E_INVALIDARG;
-    return SD_InquireNumber(CMD_ADF_PAPER, KIND_VALUE, has);
+    return InquireInto(CMD_ADF_PAPER, has);
 }
 
 int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps)

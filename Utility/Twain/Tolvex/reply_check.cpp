@@ -20,6 +20,20 @@ void SkipEcho(const char *&sent, const char *&reply)
     }
 }
 
+// Steps over the echo of sent and the reply letter that answers the kind
+// letter at the first difference. False when the letters do not pair, or
+// when kind is not 0 and the sent text does not hold that kind letter there.
+bool SkipEchoAndReplyLetter(const char *sent, const char *&reply, char kind)
+{
+    SkipEcho(sent, reply);
+    const char replyLetter = SD_ReplyLetterFor(*sent);
+    if (replyLetter == 0 || *reply != replyLetter || (kind != 0 && *sent != kind)) {
+        return false;
+    }
+    ++reply;
+    return true;
+}
+
 // Reads decimal digits (possibly none) into *value, negated when negative.
 // False when the number does not fit a signed 32-bit value; the digits are
 // checked one by one so that a long run of them cannot overflow here either.
@@ -76,14 +90,10 @@ HRESULT SD_VerifyResponse(const char *pInqString, const char *pEscString, int32_
         return E_INVALIDARG;
     }
 
-    const char *sent = pInqString;
     const char *reply = pEscString;
-    SkipEcho(sent, reply);
-    const char replyLetter = SD_ReplyLetterFor(*sent);
-    if (replyLetter == 0 || *reply != replyLetter) {
+    if (!SkipEchoAndReplyLetter(pInqString, reply, 0)) {
         return E_FAIL;
     }
-    ++reply;
 
     int32_t value = 0;
     if (!ReadSignedNumber(reply, &value)) {
@@ -112,13 +122,10 @@ HRESULT SD_VerifyUploadResponse(const char *pInqString, const char *pEscString, 
         return E_INVALIDARG;
     }
 
-    const char *sent = pInqString;
     const char *reply = pEscString;
-    SkipEcho(sent, reply);
-    if (*sent != KIND_UPLOAD || *reply != SD_ReplyLetterFor(KIND_UPLOAD)) {
+    if (!SkipEchoAndReplyLetter(pInqString, reply, KIND_UPLOAD)) {
         return E_FAIL;
     }
-    ++reply;
 
     int32_t size = 0;
     if (!ReadSignedNumber(reply, &size)) {
