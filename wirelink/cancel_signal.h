@@ -25,6 +25,9 @@ public:
     // socket. Link thread only.
     bool Take();
 
+    // Whether a cancel is pending (not consumed). Any thread.
+    bool pending() const { return pending_.load(); }
+
     // The socket to poll for reading beside the link; INVALID_SOCKET when not open.
     SOCKET wakeSocket() const { return wake_; }
 

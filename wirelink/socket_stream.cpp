@@ -108,17 +108,24 @@ int32_t SocketStream::Receive(uint8_t *buffer, size_t capacity, size_t *received
     *received = 0;
     CancelSignal *cancel = cancellable ? cancel_ : nullptr;
     size_t chunk = capacity < kMaxChunk ? capacity : kMaxChunk;
+    // Bytes already waiting need no poll (image data streams in frame after
+    // frame); the socket is nonblocking, so an empty one answers at once.
+    // A pending cancel goes through the wait, which reports it.
+    bool tryFirst = cancel == nullptr || !cancel->pending();
     for (;;) {
-        switch (WaitForSocket(socket_, POLLIN, until, cancel)) {
-        case WaitOutcome::Ready:
-            break;
-        case WaitOutcome::TimedOut:
-            return WL_PENDING;
-        case WaitOutcome::Cancelled:
-            return WL_CANCELLED;
-        case WaitOutcome::Failed:
-            return WL_E_IO;
+        if (!tryFirst) {
+            switch (WaitForSocket(socket_, POLLIN, until, cancel)) {
+            case WaitOutcome::Ready:
+                break;
+            case WaitOutcome::TimedOut:
+                return WL_PENDING;
+            case WaitOutcome::Cancelled:
+                return WL_CANCELLED;
+            case WaitOutcome::Failed:
+                return WL_E_IO;
+            }
         }
+        tryFirst = false;
         int n = recv(socket_, reinterpret_cast<char *>(buffer), static_cast<int>(chunk), 0);
         if (n > 0) {
             *received = static_cast<size_t>(n);

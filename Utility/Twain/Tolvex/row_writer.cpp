@@ -36,6 +36,13 @@ bool RowWriter::Append(uint32_t count)
     // running past the buffer.
     const uint32_t held = carry_ + std::min(count, Room());
     uint32_t offset = 0;
+    // Rows that need no padding lie in the buffer exactly as the file holds
+    // them: one write takes all complete rows of the block.
+    if (padding_ == 0) {
+        offset = held - held % bytesPerLine_;
+        if (!sink_.Write(buffer_, offset))
+            return false;
+    }
     while (held - offset >= bytesPerLine_) {
         if (!sink_.Write(buffer_ + offset, bytesPerLine_) || !sink_.Write(kPadding, padding_))
             return false;
