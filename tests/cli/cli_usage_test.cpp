@@ -39,7 +39,7 @@ TEST(CliUsage, MistakesOnTheCommandLineExitWithTwo)
 {
     const std::vector<UsageCase> cases = {
         {"no command", {}, {}, "subcommand is required"},
-        {"unknown command", {"scan"}, {}, "subcommand is required"},
+        {"unknown command", {"frobnicate"}, {}, "subcommand is required"},
         {"info without --host", {"info"}, {}, "--host is required"},
         {"status without --host", {"status", "--ssl"}, {}, "--host is required"},
         {"a password on the command line", {"info", "--host", "127.0.0.1", "--password", "x"},

@@ -5,6 +5,7 @@
 #ifndef QUARTO_TEST_RUN_PROGRAM_H
 #define QUARTO_TEST_RUN_PROGRAM_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ struct ProgramRun {
 
 // Runs args[0] (a path) with args, in folder dir.path(), and waits for it.
 // env: variables set for the child only. input: its standard input.
+// whileRunning, when given, is called with the child's process id once it
+// is started, before the wait (to signal it by its id).
 ProgramRun RunProgram(const std::vector<std::string> &args, const ScratchDir &dir,
                       const std::map<std::string, std::string> &env = {},
-                      const std::string &input = "");
+                      const std::string &input = "",
+                      const std::function<void(int pid)> &whileRunning = {});
 
 #endif

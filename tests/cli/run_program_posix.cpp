@@ -10,7 +10,8 @@
 extern char **environ;
 
 ProgramRun RunProgram(const std::vector<std::string> &args, const ScratchDir &dir,
-                      const std::map<std::string, std::string> &env, const std::string &input)
+                      const std::map<std::string, std::string> &env, const std::string &input,
+                      const std::function<void(int pid)> &whileRunning)
 {
     const std::string outFile = dir.file("stdout.txt");
     const std::string errFile = dir.file("stderr.txt");
@@ -44,6 +45,8 @@ ProgramRun RunProgram(const std::vector<std::string> &args, const ScratchDir &di
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    if (child > 0 && whileRunning)
+        whileRunning(child);
     ProgramRun run;
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))

@@ -8,6 +8,8 @@ enum ExitCode : int {
     kExitUsage = 2,             // bad command line, or no password to be had
     kExitConnection = 3,        // connection or transport failure (also the registry)
     kExitLogin = 4,             // the link opened, but the login or the connect failed
+    kExitCancelled = 5,         // the user cancelled (Ctrl-C) or the device did
+    kExitOutputFile = 6,        // an output file exists (without --force) or cannot be written
 };
 
 #endif

@@ -1,18 +1,21 @@
 // tolvex: a command-line tool over the Tolvex library's exported API.
-// Commands: info, status, log. Exit codes: exit_codes.h, docs/cli.md.
+// Commands: info, status, scan, log. Exit codes: exit_codes.h, docs/cli.md.
 #include <CLI/CLI.hpp>
 
+#include <iostream>
 #include <string>
 
 #include "device_commands.h"
 #include "exit_codes.h"
 #include "log_switch.h"
+#include "scan_command.h"
+#include "scan_command_line.h"
 
 namespace {
 
 constexpr char kExitCodeHelp[] =
     "Exit codes: 0 success, 1 the device refused, 2 usage, 3 connection or transport\n"
-    "failure, 4 login failure.";
+    "failure, 4 login failure, 5 cancelled, 6 an output file exists or cannot be written.";
 
 constexpr char kPasswordHelp[] =
     "Passwords are never taken on the command line: with --user (--account) the\n"
@@ -49,6 +52,13 @@ int main(int argc, char **argv)
                   "current error, and disconnect");
     AddConnectOptions(status, &options);
 
+    ScanOptions scanOptions;
+    CLI::App *scan = app.add_subcommand(
+        "scan", "connect, log in, scan one page (with --batch every page in the feeder) to "
+                "a bitmap or raw file, and disconnect; Ctrl-C cancels");
+    AddConnectOptions(scan, &options);
+    AddScanOptions(scan, &scanOptions);
+
     std::string action;
     CLI::App *log = app.add_subcommand(
         "log", "switch the library's diagnostic log on or off, or show the switch");
@@ -78,5 +88,13 @@ int main(int argc, char **argv)
         return RunInfo(options);
     if (status->parsed())
         return RunStatus(options);
+    if (scan->parsed()) {
+        std::string problem;
+        if (!CompleteScanOptions(&scanOptions, &problem)) {
+            std::cerr << "tolvex: " << problem << "\n";
+            return kExitUsage;
+        }
+        return RunScan(options, scanOptions);
+    }
     return RunLog(action);
 }

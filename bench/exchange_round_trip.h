@@ -1,0 +1,21 @@
+// Exchange round trip: acknowledged setting commands per second through the
+// library (SD_SetScanParameters on a version 1 device: twelve commands, each
+// with its acknowledgement) against a plain socket loop that sends the same
+// requests to the same simulator and reads the same replies.
+#ifndef QUARTO_BENCH_EXCHANGE_ROUND_TRIP_H
+#define QUARTO_BENCH_EXCHANGE_ROUND_TRIP_H
+
+#include <string>
+
+struct ExchangeFigures {
+    int commandsPerCall = 0;
+    double libraryPerS = 0;   // acknowledged commands per second
+    double baselinePerS = 0;  // request/reply pairs per second
+};
+
+// calls calls of SD_SetScanParameters, then as many rounds of the raw loop.
+// False with *problem when an exchange fails or a reply is no acknowledgement.
+bool MeasureExchangeRoundTrip(const std::string &address, int calls, ExchangeFigures *figures,
+                              std::string *problem);
+
+#endif

@@ -1,0 +1,63 @@
+// tolvex scan's command line: mistakes give exit code 2 and one explaining
+// line before anything is connected or any file is made.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "test_registry.h"
+
+namespace {
+
+struct ScanUsageCase {
+    const char *name;
+    std::vector<std::string> args;  // after "scan --host 127.0.0.1"
+    std::string errorContains;
+};
+
+void ExpectScanUsageError(const ScanUsageCase &c)
+{
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    TestRegistry registry(dir);
+    std::vector<std::string> args = {TOLVEX_CLI_PATH, "scan", "--host", "127.0.0.1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+
+    const ProgramRun run = RunProgram(args, dir);
+
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(c.errorContains), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::ifstream(dir.file("scan-1.bmp")).good());
+    EXPECT_EQ(ReadTextFile(dir.file("TwainDriverLibrary.log")), "");
+}
+
+TEST(CliScanUsage, MistakesOnTheScanCommandLineExitWithTwo)
+{
+    const std::vector<ScanUsageCase> cases = {
+        {"an unknown mode", {"--mode", "sepia"}, "sepia"},
+        {"an unknown source", {"--source", "tray"}, "tray"},
+        {"an unknown format", {"--format", "png"}, "png"},
+        {"an unknown paper size", {"--size", "a3"}, "a3"},
+        {"a resolution of 0", {"--resolution", "0"}, "--resolution"},
+        {"a negative edge", {"-l", "-1"}, "-l"},
+        {"a width of 0", {"-x", "0"}, "-x"},
+        {"a depth the mode lacks", {"--mode", "color", "--depth", "1"},
+         "--depth 1 is no depth of color"},
+        {"12-bit gray as a bitmap", {"--mode", "gray", "--depth", "12"},
+         "use --format raw for 4 or 12 bits"},
+        {"a paper size and an area", {"--size", "a4", "-x", "100"}, "not both"},
+        {"an area beyond the device's reach", {"-l", "2700", "-x", "100"}, "beyond"},
+        {"batch without a page number", {"--batch", "-o", "page.bmp"}, "needs \"%d\""},
+        {"two page numbers", {"-o", "%d-%d.bmp"}, "one \"%d\""},
+        {"another percent sequence", {"-o", "scan-%s.bmp"}, "one \"%d\""},
+        {"a stray option", {"--colour"}, "--colour"},
+    };
+    for (const ScanUsageCase &c : cases)
+        ExpectScanUsageError(c);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// The page file: bitmap headers field by field, little-endian, then rows.
+#include "page_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr uint32_t kFileHeaderSize = 14;
+constexpr uint32_t kInfoHeaderSize = 40;
+constexpr long kHeightOffset = kFileHeaderSize + 8;  // biHeight in the info header
+constexpr size_t kStreamBuffer = 1 << 20;
+
+void Put16(std::vector<uint8_t> *out, uint32_t value)
+{
+    out->push_back(static_cast<uint8_t>(value));
+    out->push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t> *out, uint32_t value)
+{
+    Put16(out, value & 0xffff);
+    Put16(out, value >> 16);
+}
+
+uint32_t PaletteEntries(int bitsPerPixel)
+{
+    return bitsPerPixel == 1 ? 2 : bitsPerPixel == 8 ? 256 : 0;
+}
+
+// File header, information header and palette (black and white for 1 bit,
+// a gray ramp for 8).
+std::vector<uint8_t> BitmapHeaders(const PageGeometry &g)
+{
+    const uint32_t colours = PaletteEntries(g.bitsPerPixel);
+    std::vector<uint8_t> out;
+    Put16(&out, 0x4D42);  // "BM"
+    Put32(&out, 0);       // file size: not needed by readers of uncompressed bitmaps
+    Put32(&out, 0);       // two reserved words
+    Put32(&out, kFileHeaderSize + kInfoHeaderSize + 4 * colours);
+    Put32(&out, kInfoHeaderSize);
+    Put32(&out, static_cast<uint32_t>(g.pixelsPerLine));
+    Put32(&out, static_cast<uint32_t>(g.lines));  // positive: the rows go bottom up
+    Put16(&out, 1);
+    Put16(&out, static_cast<uint32_t>(g.bitsPerPixel));
+    Put32(&out, 0);  // uncompressed
+    Put32(&out, 0);  // image size
+    Put32(&out, 0);
+    Put32(&out, 0);
+    Put32(&out, colours);
+    Put32(&out, 0);
+    for (uint32_t i = 0; i < colours; ++i) {
+        const uint8_t level = static_cast<uint8_t>(colours == 2 ? i * 255 : i);
+        out.insert(out.end(), {level, level, level, 0});
+    }
+    return out;
+}
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+}  // namespace
+
+PageFile::~PageFile()
+{
+    if (file_ != nullptr)
+        std::fclose(file_);
+}
+
+bool PageFile::Exists(const std::string &path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+bool PageFile::Create(const std::string &path, bool overwrite, bool bitmap,
+                      const PageGeometry &geometry, std::string *problem)
+{
+    path_ = path;
+    bitmap_ = bitmap;
+    geometry_ = geometry;
+    if (!overwrite && Exists(path)) {
+        *problem = "\"" + path + "\" exists (--force replaces it)";
+        return false;
+    }
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) {
+        *problem = "\"" + path + "\" cannot be created: " + ErrnoText();
+        return false;
+    }
+    std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
+    if (!bitmap_)
+        return true;
+    const std::vector<uint8_t> headers = BitmapHeaders(geometry_);
+    return Write(headers.data(), headers.size(), problem);
+}
+
+bool PageFile::Write(const void *data, size_t count, std::string *problem)
+{
+    if (count == 0 || std::fwrite(data, 1, count, file_) == count)
+        return true;
+    *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
+    return false;
+}
+
+bool PageFile::WriteRow(const uint8_t *row, std::string *problem)
+{
+    static const uint8_t kZeros[3] = {0, 0, 0};
+    const size_t length = static_cast<size_t>(geometry_.bytesPerLine);
+    if (!Write(row, length, problem) || !Write(kZeros, (4 - length % 4) % 4, problem))
+        return false;
+    ++rows_;
+    return true;
+}
+
+bool PageFile::Append(const uint8_t *data, size_t count, std::string *problem)
+{
+    received_ += count;
+    if (!bitmap_)
+        return Write(data, count, problem);
+    const size_t length = static_cast<size_t>(geometry_.bytesPerLine);
+    while (count > 0 && rows_ < geometry_.lines) {
+        if (carry_.empty() && count >= length) {
+            // Whole rows go straight from the device's block.
+            if (!WriteRow(data, problem))
+                return false;
+            data += length;
+            count -= length;
+            continue;
+        }
+        const size_t take = std::min(count, length - carry_.size());
+        carry_.insert(carry_.end(), data, data + take);
+        data += take;
+        count -= take;
+        if (carry_.size() == length) {
+            if (!WriteRow(carry_.data(), problem))
+                return false;
+            carry_.clear();
+        }
+    }
+    return true;
+}
+
+bool PageFile::Close(std::string *problem)
+{
+    if (file_ == nullptr)
+        return true;
+    bool ok = true;
+    if (bitmap_ && rows_ < geometry_.lines) {
+        const uint8_t height[4] = {static_cast<uint8_t>(rows_), static_cast<uint8_t>(rows_ >> 8),
+                                   static_cast<uint8_t>(rows_ >> 16),
+                                   static_cast<uint8_t>(rows_ >> 24)};
+        ok = std::fseek(file_, kHeightOffset, SEEK_SET) == 0 &&
+             Write(height, sizeof height, problem);
+        if (!ok && problem->empty())
+            *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
+    }
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (ok && !closed) {
+        *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
+        ok = false;
+    }
+    return ok;
+}
+
+void PageFile::Remove()
+{
+    if (file_ != nullptr)
+        std::fclose(file_);
+    file_ = nullptr;
+    std::remove(path_.c_str());
+}

@@ -1,0 +1,52 @@
+// tolvex scan's options, named as scanner users know them from other
+// scanning tools: --resolution, --mode, -l -t -x -y in millimetres, --batch.
+#include "scan_command_line.h"
+
+#include <map>
+#include <string>
+
+#include "terminal.h"
+
+void AddScanOptions(CLI::App *command, ScanOptions *options)
+{
+    const std::map<std::string, ScanMode> modes = {
+        {"color", ScanMode::Color}, {"gray", ScanMode::Gray}, {"lineart", ScanMode::Lineart}};
+    const std::map<std::string, ScanSource> sources = {{"flatbed", ScanSource::Flatbed},
+                                                       {"adf", ScanSource::Adf},
+                                                       {"adf-duplex", ScanSource::AdfDuplex}};
+    const std::map<std::string, ScanFormat> formats = {{"bmp", ScanFormat::Bmp},
+                                                       {"raw", ScanFormat::Raw}};
+
+    command->add_option("--resolution", options->resolution, "dots per inch, both ways")
+        ->check(CLI::Range(1, 32767))
+        ->capture_default_str();
+    command->add_option("--mode", options->mode, "color, gray or lineart (default color)")
+        ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case));
+    command->add_option("--depth", options->depth,
+                        "bits per sample: color 8, gray 8 (4 or 12 with --format raw), "
+                        "lineart 1");
+    command->add_option("--size", options->size, "the area as a paper size")
+        ->check(CLI::IsMember({"a4", "letter", "legal"}, CLI::ignore_case));
+    command->add_option("-l", options->area.left, "left edge of the area, mm (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    command->add_option("-t", options->area.top, "top edge of the area, mm (default 0)")
+        ->check(CLI::NonNegativeNumber);
+    command->add_option("-x", options->area.width, "width of the area, mm (default A4's)")
+        ->check(CLI::PositiveNumber);
+    command->add_option("-y", options->area.height, "height of the area, mm (default A4's)")
+        ->check(CLI::PositiveNumber);
+    command->add_option("--source", options->source,
+                        "flatbed, adf or adf-duplex (default flatbed)")
+        ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case));
+    command->add_option("--format", options->format, "bmp or raw (default bmp)")
+        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    command->add_option("-o,--output", options->output,
+                        "the file; %d stands for the page number (default scan-%d.bmp, "
+                        "or .raw)");
+    command->add_flag("--batch", options->batch,
+                      "scan until the feeder is empty and report the page count");
+    command->add_flag("--force", options->force, "replace files that exist");
+    options->progress = StandardErrorIsTerminal();
+    command->add_flag("--progress,!--no-progress", options->progress,
+                      "show the progress on standard error (default: on a terminal)");
+}

@@ -1,0 +1,167 @@
+// The rules over tolvex scan's options: checks, pixel types, area, names.
+#include "scan_options.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kUnitsPerMm = 300.0 / 25.4;
+// The device takes positions and extents as signed 16-bit numbers.
+constexpr double kLargestUnits = 32767;
+
+struct Paper {
+    const char *name;
+    double width;   // mm
+    double height;  // mm
+};
+
+constexpr Paper kPapers[] = {
+    {"a4", 210.0, 297.0},
+    {"letter", 215.9, 279.4},
+    {"legal", 215.9, 355.6},
+};
+constexpr Paper kDefaultPaper = kPapers[0];
+
+// Pixel classes of the device.
+constexpr int32_t kClassLineart = 0;
+constexpr int32_t kClassGray = 1;
+constexpr int32_t kClassColor = 2;
+
+int32_t ToUnits(double mm) { return static_cast<int32_t>(std::lround(mm * kUnitsPerMm)); }
+
+bool AnyAreaGiven(const ScanArea &area)
+{
+    return area.left >= 0 || area.top >= 0 || area.width >= 0 || area.height >= 0;
+}
+
+// The depths each mode has, the first its usual one.
+bool IsDepthOfMode(ScanMode mode, int depth)
+{
+    switch (mode) {
+    case ScanMode::Color:
+        return depth == 8;
+    case ScanMode::Gray:
+        return depth == 8 || depth == 4 || depth == 12;
+    case ScanMode::Lineart:
+        return depth == 1;
+    }
+    return false;
+}
+
+int UsualDepth(ScanMode mode) { return mode == ScanMode::Lineart ? 1 : 8; }
+
+// True when name has at most one "%d", any other '%' doubled.
+bool CheckPercents(const std::string &name, int *pageNumbers)
+{
+    *pageNumbers = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '%')
+            continue;
+        if (i + 1 < name.size() && name[i + 1] == '%') {
+            ++i;
+        } else if (i + 1 < name.size() && name[i + 1] == 'd') {
+            ++*pageNumbers;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return *pageNumbers <= 1;
+}
+
+}  // namespace
+
+bool CompleteScanOptions(ScanOptions *options, std::string *problem)
+{
+    if (options->depth == 0)
+        options->depth = UsualDepth(options->mode);
+    if (!IsDepthOfMode(options->mode, options->depth)) {
+        *problem = std::string("--depth ") + std::to_string(options->depth) + " is no depth of " +
+                   ModeName(options->mode) + " (color: 8, gray: 8, 4 or 12, lineart: 1)";
+        return false;
+    }
+    if (options->depth != 8 && options->mode == ScanMode::Gray &&
+        options->format == ScanFormat::Bmp) {
+        *problem = "a bitmap file holds 8-bit gray only; use --format raw for 4 or 12 bits";
+        return false;
+    }
+    if (!options->size.empty() && AnyAreaGiven(options->area)) {
+        *problem = "give either --size or the area (-l -t -x -y), not both";
+        return false;
+    }
+    const AreaUnits units = AreaInUnits(*options);
+    if (units.width <= 0 || units.height <= 0) {
+        *problem = "the area is empty: -x and -y must be above 0 mm";
+        return false;
+    }
+    if (units.left + static_cast<double>(units.width) > kLargestUnits ||
+        units.top + static_cast<double>(units.height) > kLargestUnits) {
+        *problem = "the area reaches beyond what the device can address (2774 mm)";
+        return false;
+    }
+    if (options->output.empty())
+        options->output = options->format == ScanFormat::Bmp ? "scan-%d.bmp" : "scan-%d.raw";
+    int pageNumbers = 0;
+    if (!CheckPercents(options->output, &pageNumbers)) {
+        *problem = "-o \"" + options->output +
+                   "\": a '%' must be part of one \"%d\" (the page number) or \"%%\"";
+        return false;
+    }
+    if (options->batch && pageNumbers == 0) {
+        *problem = "--batch scans several pages: -o needs \"%d\" for the page number";
+        return false;
+    }
+    return true;
+}
+
+AreaUnits AreaInUnits(const ScanOptions &options)
+{
+    for (const Paper &paper : kPapers)
+        if (options.size == paper.name)
+            return {0, 0, ToUnits(paper.width), ToUnits(paper.height)};
+    const ScanArea &area = options.area;
+    return {ToUnits(area.left < 0 ? 0 : area.left), ToUnits(area.top < 0 ? 0 : area.top),
+            ToUnits(area.width < 0 ? kDefaultPaper.width : area.width),
+            ToUnits(area.height < 0 ? kDefaultPaper.height : area.height)};
+}
+
+int32_t PixelTypeFor(int interfaceMajor, const ScanOptions &options)
+{
+    const int32_t pixelClass = options.mode == ScanMode::Color  ? kClassColor
+                               : options.mode == ScanMode::Gray ? kClassGray
+                                                                : kClassLineart;
+    const int shift = interfaceMajor == 1 ? 16 : 8;
+    return (pixelClass << shift) | options.depth;
+}
+
+int BitsPerPixelFor(const ScanOptions &options)
+{
+    return options.mode == ScanMode::Color ? 3 * options.depth : options.depth;
+}
+
+std::string PageFileName(const std::string &output, int page)
+{
+    std::string name;
+    for (size_t i = 0; i < output.size(); ++i) {
+        if (output[i] == '%' && i + 1 < output.size()) {
+            name += output[i + 1] == 'd' ? std::to_string(page) : std::string(1, '%');
+            ++i;
+        } else {
+            name += output[i];
+        }
+    }
+    return name;
+}
+
+const char *ModeName(ScanMode mode)
+{
+    switch (mode) {
+    case ScanMode::Color:
+        return "color";
+    case ScanMode::Gray:
+        return "gray";
+    case ScanMode::Lineart:
+        return "lineart";
+    }
+    return "?";
+}

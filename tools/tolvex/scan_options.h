@@ -1,0 +1,73 @@
+// What tolvex scan takes on the command line, and the pure rules over it:
+// the checks before anything is connected, the pixel type of each settings
+// dialect, the image area in 1/300 inch and the page file names.
+#ifndef TOLVEX_CLI_SCAN_OPTIONS_H
+#define TOLVEX_CLI_SCAN_OPTIONS_H
+
+#include <cstdint>
+#include <string>
+
+enum class ScanMode { Color, Gray, Lineart };
+enum class ScanSource { Flatbed, Adf, AdfDuplex };
+enum class ScanFormat { Bmp, Raw };
+
+// A negative value: not given on the command line.
+struct ScanArea {
+    double left = -1;    // mm from the left edge
+    double top = -1;     // mm from the top edge
+    double width = -1;   // mm
+    double height = -1;  // mm
+};
+
+struct ScanOptions {
+    int resolution = 300;  // dots per inch, both ways
+    ScanMode mode = ScanMode::Color;
+    int depth = 0;         // bits per sample; 0: the mode's usual depth
+    std::string size;      // "a4", "letter", "legal" or empty
+    ScanArea area;
+    ScanSource source = ScanSource::Flatbed;
+    ScanFormat format = ScanFormat::Bmp;
+    std::string output;    // empty: "scan-%d.bmp" or "scan-%d.raw"
+    bool batch = false;
+    bool force = false;
+    bool progress = false;
+};
+
+// The image area in 1/300 inch, the unit the device works in.
+struct AreaUnits {
+    int32_t left;
+    int32_t top;
+    int32_t width;
+    int32_t height;
+};
+
+// Checks the options and fills in what follows from them: the output name
+// by format, the mode's depth. False with *problem (one sentence, no
+// "tolvex:" prefix) for a combination the scan cannot take: a depth the mode
+// does not have, a 4- or 12-bit gray bitmap, both --size and an area, an area
+// outside the device's 16-bit range, an output name with a '%' other than one
+// "%d" or "%%", or --batch without "%d".
+bool CompleteScanOptions(ScanOptions *options, std::string *problem);
+
+// The area of options (after CompleteScanOptions) in 1/300 inch: --size's
+// paper, or -l -t -x -y (unset: left and top 0, width and height of A4), each
+// rounded to the nearest unit.
+AreaUnits AreaInUnits(const ScanOptions &options);
+
+// lPixelType for the device's interface major version: version 1 takes the
+// pixel class in the high and the depth in the low 16 bits, version 2 the
+// class in bits 8 to 15 and the depth in bits 0 to 7.
+int32_t PixelTypeFor(int interfaceMajor, const ScanOptions &options);
+
+// The bits per pixel the device delivers for the options: 1, 4, 8, 12 or 24.
+int BitsPerPixelFor(const ScanOptions &options);
+
+// The page's file name: the output name with "%d" replaced by the page
+// number and "%%" by '%'. The output name must have passed
+// CompleteScanOptions.
+std::string PageFileName(const std::string &output, int page);
+
+// "color", "gray" or "lineart".
+const char *ModeName(ScanMode mode);
+
+#endif
