@@ -120,18 +120,22 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *, int32_t ret
     State &s = state();
     s.retryFlags.push_back(retry);
     s.capacities.push_back(*count);
+    // As the real transport: a read that delivers no data reports 0 bytes.
     if (s.cancelled) {
         s.cancelled = false;
+        *count = 0;
         return WL_CANCELLED;
     }
     if (s.replies.empty()) {
         ADD_FAILURE() << "ND_Read called with nothing scripted";
+        *count = 0;
         return WL_E_PEER_CLOSED;
     }
     ScriptedReply &next = s.replies.front();
     if (next.result != WL_OK) {
         const int32_t result = next.result;
         s.replies.pop_front();
+        *count = 0;
         return result;
     }
     const uint32_t size = static_cast<uint32_t>(next.bytes.size());

@@ -40,6 +40,9 @@ TEST_F(ExchangeTest, ReadRetriesWhilePending)
         }
         EXPECT_EQ(ReadRetryFlags(), c.retryFlags);
         EXPECT_EQ(RecordedSleeps(), c.sleeps);
+        // Every retry asks for the whole capacity again.
+        EXPECT_EQ(scripted_transport::ReadCapacities(),
+                  std::vector<uint32_t>(c.retryFlags.size(), sizeof buffer));
     }
 }
 

@@ -11,9 +11,13 @@ constexpr DWORD kRetryWaitMs = 1000;
 
 int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *lpOverlapped)
 {
+    const uint32_t capacity = lpdwNumberOfBytes != nullptr ? *lpdwNumberOfBytes : 0;
     int32_t result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 0);
-    while (result == WL_PENDING) {
+    while (result == WL_PENDING) {  // never for a null count: that is refused at once
         Sleep(kRetryWaitMs);
+        // A read that brought nothing leaves the count at 0; the capacity
+        // must be given again, or the retry is refused as a read of 0 bytes.
+        *lpdwNumberOfBytes = capacity;
         result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 1);
     }
     return result;
