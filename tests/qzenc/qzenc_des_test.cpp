@@ -6,20 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "hex_bytes.h"
 #include "qzenc.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string &hex)
-{
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
 
 Bytes FromText(const std::string &text)
 {
@@ -62,25 +54,25 @@ TEST(QzDes, FirstBlockMatchesPublishedVectors)
 {
     for (const KnownAnswer &v : kKnownAnswers) {
         SCOPED_TRACE(v.key + std::string(" / ") + v.plain);
-        const Bytes cipher = Encipher(FromHex(v.key), FromHex(v.plain));
+        const Bytes cipher = Encipher(HexBytes(v.key), HexBytes(v.plain));
         ASSERT_EQ(16u, cipher.size());  // one block of text, one of padding
-        EXPECT_EQ(FromHex(v.cipher), Bytes(cipher.begin(), cipher.begin() + 8));
+        EXPECT_EQ(HexBytes(v.cipher), Bytes(cipher.begin(), cipher.begin() + 8));
     }
 }
 
 // Whole texts, padding included, as produced by `openssl enc -des-cbc -iv 0`.
 TEST(QzDes, WholeTextsMatchCbcWithPkcs5Padding)
 {
-    EXPECT_EQ(FromHex("3FA40E8A984D48150B2E73F88DC5856A70A30640CC76DD8B11B27D834A55577B"),
-              Encipher(FromHex("0123456789ABCDEF"), FromText("Now is the time for all ")));
-    EXPECT_EQ(FromHex("87FE940DF89917DF"),
-              Encipher(FromHex("133457799BBCDFF1"), FromText("abcde")));
-    EXPECT_EQ(FromHex("FDF2E174492922F8"), Encipher(FromHex("133457799BBCDFF1"), Bytes()));
+    EXPECT_EQ(HexBytes("3FA40E8A984D48150B2E73F88DC5856A70A30640CC76DD8B11B27D834A55577B"),
+              Encipher(HexBytes("0123456789ABCDEF"), FromText("Now is the time for all ")));
+    EXPECT_EQ(HexBytes("87FE940DF89917DF"),
+              Encipher(HexBytes("133457799BBCDFF1"), FromText("abcde")));
+    EXPECT_EQ(HexBytes("FDF2E174492922F8"), Encipher(HexBytes("133457799BBCDFF1"), Bytes()));
 }
 
 TEST(QzDes, RoundTripRestoresEveryLength)
 {
-    const Bytes key = FromHex("133457799BBCDFF1");
+    const Bytes key = HexBytes("133457799BBCDFF1");
     for (int32_t length = 0; length <= 17; ++length) {
         SCOPED_TRACE(length);
         Bytes clear(static_cast<size_t>(length));
@@ -102,13 +94,13 @@ TEST(QzDes, RoundTripRestoresEveryLength)
 TEST(QzDes, ParityBitsOfTheKeyAreIgnored)
 {
     // 0x01 and 0x00 differ only in the parity bit.
-    EXPECT_EQ(Encipher(FromHex("0101010101010101"), FromText("parity")),
-              Encipher(FromHex("0000000000000000"), FromText("parity")));
+    EXPECT_EQ(Encipher(HexBytes("0101010101010101"), FromText("parity")),
+              Encipher(HexBytes("0000000000000000"), FromText("parity")));
 }
 
 TEST(QzDes, CapacityBelowThePaddedLengthIsRefused)
 {
-    const Bytes key = FromHex("133457799BBCDFF1");
+    const Bytes key = HexBytes("133457799BBCDFF1");
     Bytes buffer = FromText("12345678........");
     const Bytes before = buffer;
     int32_t size = 15;  // 8 bytes of text need 16
@@ -158,10 +150,10 @@ const BadCipherText kBadCipherTexts[] = {
 
 TEST(QzDes, MalformedCipherTextIsRefusedAndWiped)
 {
-    const Bytes key = FromHex("0101010101010101");
+    const Bytes key = HexBytes("0101010101010101");
     for (const BadCipherText &c : kBadCipherTexts) {
         SCOPED_TRACE(c.name);
-        Bytes buffer = FromHex(c.cipher);
+        Bytes buffer = HexBytes(c.cipher);
         buffer.push_back(0xEE);  // room so that data() is never null
         int32_t length = static_cast<int32_t>(buffer.size() - 1);
         EXPECT_EQ(QZ_ERROR_CIPHER_TEXT, QZDesDecrypt(key.data(), buffer.data(), &length));
@@ -175,8 +167,8 @@ TEST(QzDes, MalformedCipherTextIsRefusedAndWiped)
 TEST(QzDes, DecipherOfAPublishedBlockGivesItsPlainText)
 {
     // 0000000000000001 under 0101010101010101: seven zero bytes, padding 01.
-    const Bytes key = FromHex("0101010101010101");
-    Bytes buffer = FromHex("166B40B44ABA4BD6");
+    const Bytes key = HexBytes("0101010101010101");
+    Bytes buffer = HexBytes("166B40B44ABA4BD6");
     int32_t length = 8;
     ASSERT_EQ(QZ_OK, QZDesDecrypt(key.data(), buffer.data(), &length));
     EXPECT_EQ(7, length);

@@ -11,21 +11,13 @@
 #include "Tolvex.h"
 #include "credential_keys.h"
 #include "des_encrypt.h"
+#include "hex_bytes.h"
 #include "module_state.h"
 #include "qzenc.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes FromHex(const std::string &hex)
-{
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
-        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    }
-    return bytes;
-}
 
 Bytes KeyBytes(const DesKey &key)
 {
@@ -58,10 +50,10 @@ TEST(CipherChallengeKey, DerivesTheKeysOfTheTable)
 {
     for (const ChallengeCase &c : kChallengeCases) {
         SCOPED_TRACE(c.name);
-        const Bytes challenge = FromHex(c.challenge);
+        const Bytes challenge = HexBytes(c.challenge);
         DesKey key{};
         ASSERT_EQ(1, CDesEncrypt::CreateDesKey(challenge.data(), 16, key));
-        EXPECT_EQ(FromHex(c.key), KeyBytes(key));
+        EXPECT_EQ(HexBytes(c.key), KeyBytes(key));
     }
 }
 

@@ -160,13 +160,13 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
         {"the version inquiry fails in the transport",
          {{WL_E_PEER_CLOSED}, {WL_E_PEER_CLOSED}}, versionWrites, 0},
         {"information refused, device status 2",
-         Join(Join(versions, {UploadRefused(264)}), Status(2)),
+         Join(Join(versions, {UploadRefused(264)}), StatusReplies(2)),
          Join(infoWrites, StatusWrites(2)), 2},
         {"information refused, another status",
-         Join(Join(versions, {UploadRefused(264)}), Status(10020)),
+         Join(Join(versions, {UploadRefused(264)}), StatusReplies(10020)),
          Join(infoWrites, StatusWrites(10020)), 10007},
         {"information refused with an empty error stack",
-         Join(Join(versions, {UploadRefused(264)}), Status(0)),
+         Join(Join(versions, {UploadRefused(264)}), StatusReplies(0)),
          Join(infoWrites, StatusWrites(0)), 10007},
         {"information reply malformed",
          Join(versions, {{WL_OK, Esc("*s264d1V")}}), infoWrites, 0},
@@ -175,7 +175,7 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
          Join(infoWrites, {UploadRequest(258)}), 0},
         {"the login type inquiry is not supported",
          Join(Join(throughInfo, {UploadReply(258, kCapabilities)}),
-              Join({Number("20002", "N")}, Status(0))),
+              Join({NumberReply("20002", "N")}, StatusReplies(0))),
          Join(Join(RecordWrites(), {kUserLoginTypeInquiry}), StatusWrites(0)), 0},
     };
     for (const FailingStepCase &c : cases)
@@ -186,8 +186,8 @@ TEST_F(ConnectionTest, ALoginOverAnUnknownInterfaceVersionFailsTheConnect)
 {
     // Version 3 is read and kept, but no login method serves it.
     Script({MajorVersion("3"), MinorVersion("0"), UploadReply(264, kDeviceInfo),
-            UploadReply(258, kCapabilities), Number("20002", "1"), Number("20004", "0"),
-            Number("20006", "0"), LogoutAck()});
+            UploadReply(258, kCapabilities), NumberReply("20002", "1"), NumberReply("20004", "0"),
+            NumberReply("20006", "0"), LogoutAck()});
     uint32_t error = kUntouched;
 
     EXPECT_EQ(SD_ConnectDevice(kAddress, "user", "pw", "", "", &error), 0);
@@ -275,7 +275,7 @@ TEST_F(ConnectionTest, ANullAddressOpensNothing)
 
 TEST_F(ConnectionTest, ANullErrorVariableIsAllowed)
 {
-    Script(Join(Join({MajorVersion("1"), MinorVersion("0"), UploadRefused(264)}, Status(2)),
+    Script(Join(Join({MajorVersion("1"), MinorVersion("0"), UploadRefused(264)}, StatusReplies(2)),
                 {LogoutAck()}));
     EXPECT_EQ(Connect(kAddress, nullptr), 0);
     EXPECT_EQ(LinkCalls().back(), "ND_Close()");
@@ -303,7 +303,7 @@ TEST_F(ConnectionTest, DisconnectReturnsTheCloseWhateverTheLogoutGives)
     };
     const std::vector<Case> cases = {
         {"accepted", {LogoutAck("1")}, WL_OK},
-        {"refused", Join({LogoutAck("0")}, Status(10005)), WL_OK},
+        {"refused", Join({LogoutAck("0")}, StatusReplies(10005)), WL_OK},
         {"cancelled", {{WL_CANCELLED}}, WL_OK},
         {"link broken, close fails", {{WL_E_RESET}}, WL_E_IO},
     };

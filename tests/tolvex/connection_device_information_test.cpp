@@ -127,11 +127,11 @@ TEST_F(ConnectionTest, DeviceInformationInBothForms)
         const int k = form.kind;
         const std::vector<InformationCase> cases = {
             {"given", {UploadReply(k, kDeviceInfo)}, S_OK, kUntouched, {}},
-            {"refused, status 2", Join({UploadRefused(k)}, Status(2)), S_FALSE, 2,
+            {"refused, status 2", Join({UploadRefused(k)}, StatusReplies(2)), S_FALSE, 2,
              StatusWrites(2)},
-            {"refused, status 10001", Join({UploadRefused(k)}, Status(10001)), S_FALSE, 10007,
+            {"refused, status 10001", Join({UploadRefused(k)}, StatusReplies(10001)), S_FALSE, 10007,
              StatusWrites(10001)},
-            {"refused, empty error stack", Join({UploadRefused(k)}, Status(0)), S_FALSE, 10007,
+            {"refused, empty error stack", Join({UploadRefused(k)}, StatusReplies(0)), S_FALSE, 10007,
              StatusWrites(0)},
             {"refused, the status read fails", {UploadRefused(k), {WL_E_PEER_CLOSED}}, E_FAIL,
              kUntouched, {Inquiry("257")}},
@@ -166,7 +166,7 @@ TEST_F(ConnectionTest, DeviceInformationLongerThanTheBufferIsCutToIt)
 
 TEST_F(ConnectionTest, DeviceInformationRefusedWithoutAnErrorVariable)
 {
-    Script(Join({UploadRefused(259)}, Status(2)));
+    Script(Join({UploadRefused(259)}, StatusReplies(2)));
     _DEVINFO info{};
     EXPECT_EQ(SD_GetDeviceInformation(&info, sizeof info, nullptr), S_FALSE);
     EXPECT_EQ(SD_GetDeviceInformation(nullptr, sizeof info, nullptr), E_INVALIDARG);

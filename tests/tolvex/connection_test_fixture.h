@@ -29,11 +29,11 @@ inline std::string UploadRequest(int kind)
 
 inline ScriptedReply MajorVersion(const std::string &value)
 {
-    return Number("21004", value);
+    return NumberReply("21004", value);
 }
 inline ScriptedReply MinorVersion(const std::string &value)
 {
-    return Number("21005", value);
+    return NumberReply("21005", value);
 }
 // An upload's reply: ESC *s<kind>t<length>W and the record.
 inline ScriptedReply UploadReply(int kind, const Bytes &record)
@@ -48,7 +48,7 @@ inline ScriptedReply UploadRefused(int kind)
 // The user logout's acknowledgement.
 inline ScriptedReply LogoutAck(const std::string &value = "1")
 {
-    return Ack("20102", value);
+    return AckReply("20102", value);
 }
 
 // The device's name, padded with zero bytes to the 130 bytes of the record.
@@ -92,7 +92,7 @@ inline std::vector<std::string> RecordWrites()
 // A device that needs no login: both login types 0.
 inline std::vector<ScriptedReply> NoLoginReplies()
 {
-    return {Number("20002", "0"), Number("20004", "0")};
+    return {NumberReply("20002", "0"), NumberReply("20004", "0")};
 }
 inline std::vector<std::string> NoLoginWrites()
 {

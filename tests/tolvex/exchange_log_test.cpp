@@ -4,38 +4,17 @@
 #include "exchange.h"
 #include "exchange_test_fixture.h"
 #include "module_state.h"
-#include "scratch_dir.h"
-#include "test_registry.h"
 
 namespace {
 
-const char kLogOn[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-    "\"All\"=dword:00000001\n";
-
-class ExchangeLogTest : public ExchangeTest {
+class ExchangeLogTest : public TolvexLogTest {
 protected:
     void SetUp() override
     {
-        ExchangeTest::SetUp();
-        registry_.load(kLogOn);
-        m_Log.Create(logFile_.c_str(), "a", kTolvexLogSwitch);
+        TolvexLogTest::SetUp();
+        SwitchLog(true);
         ASSERT_TRUE(m_Log.IsEnabled());
     }
-    void TearDown() override
-    {
-        // Switch the log off again before the scratch folder goes.
-        registry_.load("");
-        m_Log.Create(logFile_.c_str(), "a", kTolvexLogSwitch);
-        ExchangeTest::TearDown();
-    }
-    std::string Log() const { return ReadLogFile(logFile_); }
-
-    ScratchDir dir_;
-    TestRegistry registry_{dir_};
-    std::string logFile_ = dir_.file("exchange.log");
 };
 
 TEST_F(ExchangeLogTest, PasswordAndRangeSendersLogNothing)

@@ -65,74 +65,74 @@ const std::string kAccountSent = Esc("*w6A") + kData;
 const std::string kAdminSent = Esc("*w6M") + kData;
 
 const CommandCase kCommandCases[] = {
-    {"UserAccepted", Op::UserLogin, kData, 6, {Ack("20102", "1")}, S_OK, kUntouched, {kUserSent}},
+    {"UserAccepted", Op::UserLogin, kData, 6, {AckReply("20102", "1")}, S_OK, kUntouched, {kUserSent}},
     {"UserRefusedPassesItsStatus", Op::UserLogin, kData, 6,
-     Replies{Ack("20102", "0")} + Status(10003), S_FALSE, 10003,
+     Replies{AckReply("20102", "0")} + StatusReplies(10003), S_FALSE, 10003,
      Sent{kUserSent} + StatusWrites(10003)},
     {"UserRefusedLastListedStatus", Op::UserLogin, kData, 6,
-     Replies{Ack("20102", "0")} + Status(10011), S_FALSE, 10011,
+     Replies{AckReply("20102", "0")} + StatusReplies(10011), S_FALSE, 10011,
      Sent{kUserSent} + StatusWrites(10011)},
     {"UserRefusedUnlistedStatus", Op::UserLogin, kData, 6,
-     Replies{Ack("20102", "0")} + Status(10004), S_FALSE, 10007,
+     Replies{AckReply("20102", "0")} + StatusReplies(10004), S_FALSE, 10007,
      Sent{kUserSent} + StatusWrites(10004)},
     {"UserRefusedEmptyErrorStack", Op::UserLogin, kData, 6,
-     Replies{Ack("20102", "0")} + Status(0), S_FALSE, 10007, Sent{kUserSent} + StatusWrites(0)},
+     Replies{AckReply("20102", "0")} + StatusReplies(0), S_FALSE, 10007, Sent{kUserSent} + StatusWrites(0)},
     {"UserNotSupportedCountsAsRefusal", Op::UserLogin, kData, 6,
-     Replies{{WL_OK, Esc("*s20102rN")}} + Status(10005), S_FALSE, 10005,
+     Replies{{WL_OK, Esc("*s20102rN")}} + StatusReplies(10005), S_FALSE, 10005,
      Sent{kUserSent} + StatusWrites(10005)},
-    {"AckValueTwoFails", Op::UserLogin, kData, 6, {Ack("20102", "2")}, E_FAIL, kUntouched,
+    {"AckValueTwoFails", Op::UserLogin, kData, 6, {AckReply("20102", "2")}, E_FAIL, kUntouched,
      {kUserSent}},
-    {"AckValueMinusOneFails", Op::UserLogin, kData, 6, {Ack("20102", "-1")}, E_FAIL, kUntouched,
+    {"AckValueMinusOneFails", Op::UserLogin, kData, 6, {AckReply("20102", "-1")}, E_FAIL, kUntouched,
      {kUserSent}},
-    {"AckOfAnotherCommandFails", Op::UserLogin, kData, 6, {Ack("20109", "1")}, E_FAIL,
+    {"AckOfAnotherCommandFails", Op::UserLogin, kData, 6, {AckReply("20109", "1")}, E_FAIL,
      kUntouched, {kUserSent}},
     {"AckReadFails", Op::UserLogin, kData, 6, {{WL_E_RESET}}, E_FAIL, kUntouched, {kUserSent}},
     {"AckReadCancelled", Op::UserLogin, kData, 6, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched,
      {kUserSent}},
-    {"StatusReadFailsAfterRefusal", Op::UserLogin, kData, 6, {Ack("20102", "0"), {WL_E_RESET}},
+    {"StatusReadFailsAfterRefusal", Op::UserLogin, kData, 6, {AckReply("20102", "0"), {WL_E_RESET}},
      E_FAIL, kUntouched, {kUserSent, Inquiry("257")}},
     {"SendFails", Op::UserLogin, kData, 6, {}, E_FAIL, kUntouched, {kUserSent}, WL_E_RESET},
-    {"LengthZeroSendsNoData", Op::UserLogin, "", 0, {Ack("20102", "1")}, S_OK, kUntouched,
+    {"LengthZeroSendsNoData", Op::UserLogin, "", 0, {AckReply("20102", "1")}, S_OK, kUntouched,
      {Esc("*w0L")}},
-    {"ZeroBytesInsideTheData", Op::UserLogin, Bytes("\0\0\x01", 3), 3, {Ack("20102", "1")}, S_OK,
+    {"ZeroBytesInsideTheData", Op::UserLogin, Bytes("\0\0\x01", 3), 3, {AckReply("20102", "1")}, S_OK,
      kUntouched, {Esc("*w3L") + Bytes("\0\0\x01", 3)}},
     // ESC *w248L is 7 bytes: with 248 data bytes and the NUL the 256-byte
     // command buffer is full; one byte more does not fit and nothing goes out.
-    {"LargestDataThatFits", Op::UserLogin, Bytes(248, 'd'), 248, {Ack("20102", "1")}, S_OK,
+    {"LargestDataThatFits", Op::UserLogin, Bytes(248, 'd'), 248, {AckReply("20102", "1")}, S_OK,
      kUntouched, {Esc("*w248L") + Bytes(248, 'd')}},
     {"DataTooLargeForTheBuffer", Op::UserLogin, Bytes(249, 'd'), 249, {}, E_FAIL, kUntouched, {}},
     {"NegativeLength", Op::UserLogin, kData, -1, {}, E_FAIL, kUntouched, {}},
     {"NullDataWithLength", Op::UserLogin, "", 3, {}, E_FAIL, kUntouched, {}},
 
-    {"UserLogout", Op::UserLogout, "", 0, {Ack("20102", "1")}, S_OK, kUntouched, {Esc("*w-1L")}},
-    {"UserLogoutRefused", Op::UserLogout, "", 0, Replies{Ack("20102", "0")} + Status(10010),
+    {"UserLogout", Op::UserLogout, "", 0, {AckReply("20102", "1")}, S_OK, kUntouched, {Esc("*w-1L")}},
+    {"UserLogoutRefused", Op::UserLogout, "", 0, Replies{AckReply("20102", "0")} + StatusReplies(10010),
      S_FALSE, 10010, Sent{Esc("*w-1L")} + StatusWrites(10010)},
 
-    {"AccountAccepted", Op::AccountLogin, kData, 6, {Ack("20109", "1")}, S_OK, kUntouched,
+    {"AccountAccepted", Op::AccountLogin, kData, 6, {AckReply("20109", "1")}, S_OK, kUntouched,
      {kAccountSent}},
     {"AccountRefusedWith10003", Op::AccountLogin, kData, 6,
-     Replies{Ack("20109", "0")} + Status(10003), S_FALSE, 10007,
+     Replies{AckReply("20109", "0")} + StatusReplies(10003), S_FALSE, 10007,
      Sent{kAccountSent} + StatusWrites(10003)},
     {"AccountRefusedWith10004", Op::AccountLogin, kData, 6,
-     Replies{Ack("20109", "0")} + Status(10004), S_FALSE, 10004,
+     Replies{AckReply("20109", "0")} + StatusReplies(10004), S_FALSE, 10004,
      Sent{kAccountSent} + StatusWrites(10004)},
-    {"AccountAckInUserForm", Op::AccountLogin, kData, 6, {Ack("20102", "1")}, E_FAIL, kUntouched,
+    {"AccountAckInUserForm", Op::AccountLogin, kData, 6, {AckReply("20102", "1")}, E_FAIL, kUntouched,
      {kAccountSent}},
 
     // The administrator login is acknowledged in either form.
-    {"AdminAckInUserForm", Op::AdminLogin, kData, 6, {Ack("20102", "1")}, S_OK, kUntouched,
+    {"AdminAckInUserForm", Op::AdminLogin, kData, 6, {AckReply("20102", "1")}, S_OK, kUntouched,
      {kAdminSent}},
-    {"AdminAckInOwnForm", Op::AdminLogin, kData, 6, {Ack("20115", "1")}, S_OK, kUntouched,
+    {"AdminAckInOwnForm", Op::AdminLogin, kData, 6, {AckReply("20115", "1")}, S_OK, kUntouched,
      {kAdminSent}},
-    {"AdminRefusedInOwnForm", Op::AdminLogin, kData, 6, Replies{Ack("20115", "0")} + Status(10006),
+    {"AdminRefusedInOwnForm", Op::AdminLogin, kData, 6, Replies{AckReply("20115", "0")} + StatusReplies(10006),
      S_FALSE, 10006, Sent{kAdminSent} + StatusWrites(10006)},
-    {"AdminRefusedWith10003", Op::AdminLogin, kData, 6, Replies{Ack("20102", "0")} + Status(10003),
+    {"AdminRefusedWith10003", Op::AdminLogin, kData, 6, Replies{AckReply("20102", "0")} + StatusReplies(10003),
      S_FALSE, 10007, Sent{kAdminSent} + StatusWrites(10003)},
-    {"AdminAckOfAccountForm", Op::AdminLogin, kData, 6, {Ack("20109", "1")}, E_FAIL, kUntouched,
+    {"AdminAckOfAccountForm", Op::AdminLogin, kData, 6, {AckReply("20109", "1")}, E_FAIL, kUntouched,
      {kAdminSent}},
-    {"AdminLogout", Op::AdminLogout, "", 0, {Ack("20115", "1")}, S_OK, kUntouched,
+    {"AdminLogout", Op::AdminLogout, "", 0, {AckReply("20115", "1")}, S_OK, kUntouched,
      {Esc("*w-1M")}},
-    {"AdminLogoutRefused", Op::AdminLogout, "", 0, Replies{Ack("20115", "0")} + Status(10011),
+    {"AdminLogoutRefused", Op::AdminLogout, "", 0, Replies{AckReply("20115", "0")} + StatusReplies(10011),
      S_FALSE, 10011, Sent{Esc("*w-1M")} + StatusWrites(10011)},
 };
 
@@ -144,7 +144,7 @@ TEST_F(LoginTest, LoginAndLogoutCommands)
 
 TEST_F(LoginTest, ErrorVariableMayBeNull)
 {
-    Script(Replies{Ack("20102", "0")} + Status(10003));
+    Script(Replies{AckReply("20102", "0")} + StatusReplies(10003));
     Bytes data = kData;
     EXPECT_EQ(SD_UserLogin(reinterpret_cast<uint8_t *>(&data[0]), 6, nullptr), S_FALSE);
 }
@@ -160,14 +160,14 @@ struct InquiryCase {
 };
 
 const InquiryCase kInquiryCases[] = {
-    {"PublicUser", UserInquiry::PublicUser, {Number("20006", "1")}, S_OK, 1},
-    {"PublicUserLarge", UserInquiry::PublicUser, {Number("20006", "4000000000")}, E_FAIL, 0},
-    {"NoPublicUser", UserInquiry::PublicUser, {Number("20006", "0")}, S_OK, 0},
-    {"PublicUserNotSupported", UserInquiry::PublicUser, {Number("20006", "N")}, S_FALSE, 0},
-    {"NothingForbidden", UserInquiry::Forbidden, {Number("20005", "0")}, S_OK, 0},
-    {"SomethingForbidden", UserInquiry::Forbidden, {Number("20005", "-1")}, S_OK, 0xFFFFFFFFu},
-    {"ForbiddenNotSupported", UserInquiry::Forbidden, {Number("20005", "N")}, S_FALSE, 0},
-    {"ForbiddenWrongEcho", UserInquiry::Forbidden, {Number("20006", "0")}, E_FAIL, 0},
+    {"PublicUser", UserInquiry::PublicUser, {NumberReply("20006", "1")}, S_OK, 1},
+    {"PublicUserLarge", UserInquiry::PublicUser, {NumberReply("20006", "4000000000")}, E_FAIL, 0},
+    {"NoPublicUser", UserInquiry::PublicUser, {NumberReply("20006", "0")}, S_OK, 0},
+    {"PublicUserNotSupported", UserInquiry::PublicUser, {NumberReply("20006", "N")}, S_FALSE, 0},
+    {"NothingForbidden", UserInquiry::Forbidden, {NumberReply("20005", "0")}, S_OK, 0},
+    {"SomethingForbidden", UserInquiry::Forbidden, {NumberReply("20005", "-1")}, S_OK, 0xFFFFFFFFu},
+    {"ForbiddenNotSupported", UserInquiry::Forbidden, {NumberReply("20005", "N")}, S_FALSE, 0},
+    {"ForbiddenWrongEcho", UserInquiry::Forbidden, {NumberReply("20006", "0")}, E_FAIL, 0},
     {"ForbiddenReadFails", UserInquiry::Forbidden, {{WL_E_RESET}}, WL_E_RESET, 0},
     {"ForbiddenNoBytesKeepsTheValue", UserInquiry::Forbidden, {{WL_OK, ""}}, S_OK, 7},
 };

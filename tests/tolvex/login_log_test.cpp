@@ -41,8 +41,8 @@ protected:
 
 TEST_F(LoginLogTest, UserLoginStepsOfARefusal)
 {
-    Script(std::vector<ScriptedReply>{Ack("20102", "0")});
-    Script(Status(10003));
+    Script(std::vector<ScriptedReply>{AckReply("20102", "0")});
+    Script(StatusReplies(10003));
     Bytes data("u\0p", 3);
     uint32_t error = 0;
     ASSERT_EQ(SD_UserLogin(reinterpret_cast<uint8_t *>(&data[0]), 3, &error), S_FALSE);
@@ -75,7 +75,7 @@ TEST_F(LoginLogTest, CancelledAdminLoginWritesNoEndLine)
 
 TEST_F(LoginLogTest, LogoutsAndAccountLogin)
 {
-    Script({Ack("20102", "1"), Ack("20115", "1"), Ack("20109", "1")});
+    Script({AckReply("20102", "1"), AckReply("20115", "1"), AckReply("20109", "1")});
     uint32_t error = 0;
     Bytes data("a\0p", 3);
     ASSERT_EQ(SD_UserLogout(&error), S_OK);
@@ -89,7 +89,7 @@ TEST_F(LoginLogTest, LogoutsAndAccountLogin)
 
 TEST_F(LoginLogTest, LoginTypeSteps)
 {
-    Script({Number("20002", "1"), Number("20004", "2"), Number("20006", "5")});
+    Script({NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "5")});
     _LOGINTYPE type{};
     uint32_t error = 0;
     ASSERT_EQ(SD_GetLoginType(&type, &error), S_OK);
@@ -108,8 +108,8 @@ TEST_F(LoginLogTest, LoginTypeSteps)
 
 TEST_F(LoginLogTest, LoginTypeRefusalClosesWithTheEndLine)
 {
-    Script(std::vector<ScriptedReply>{Number("20002", "N")});
-    Script(Status(0));
+    Script(std::vector<ScriptedReply>{NumberReply("20002", "N")});
+    Script(StatusReplies(0));
     _LOGINTYPE type{};
     uint32_t error = 0;
     ASSERT_EQ(SD_GetLoginType(&type, &error), S_FALSE);
@@ -163,13 +163,13 @@ TEST_F(LoginLogTest, NoSecretReachesTheLog)
     const auto bothLogins = [](const std::vector<ScriptedReply> &userChallenge,
                                const std::vector<ScriptedReply> &accountChallenge,
                                const char *accountType) {
-        std::vector<ScriptedReply> script = {Number("20002", "1"), Number("20004", accountType),
-                                             Number("20006", "0")};
+        std::vector<ScriptedReply> script = {NumberReply("20002", "1"), NumberReply("20004", accountType),
+                                             NumberReply("20006", "0")};
         script.insert(script.end(), userChallenge.begin(), userChallenge.end());
-        script.push_back(Ack("20102", "1"));
-        script.push_back(Number("20005", "0"));
+        script.push_back(AckReply("20102", "1"));
+        script.push_back(NumberReply("20005", "0"));
         script.insert(script.end(), accountChallenge.begin(), accountChallenge.end());
-        script.push_back(Ack("20109", "1"));
+        script.push_back(AckReply("20109", "1"));
         return script;
     };
     const struct {
@@ -202,7 +202,7 @@ TEST_F(LoginLogTest, NoSecretReachesTheLog)
     }
     // An administrator login with data the caller made.
     scripted_transport::Reset();
-    Script({Ack("20102", "1")});
+    Script({AckReply("20102", "1")});
     Bytes admin = Bytes("root\0", 5) + "Adm1n!pw";
     uint32_t error = 0;
     ASSERT_EQ(SD_AdminLogin(reinterpret_cast<uint8_t *>(&admin[0]),

@@ -31,38 +31,38 @@ struct LoginTypeCase {
 const _LOGINTYPE kUnset{9, 9, 9};
 
 const LoginTypeCase kLoginTypeCases[] = {
-    {"UserWithPublicUser", {Number("20002", "1"), Number("20004", "0"), Number("20006", "1")},
+    {"UserWithPublicUser", {NumberReply("20002", "1"), NumberReply("20004", "0"), NumberReply("20006", "1")},
      S_OK, {1, 0, 1}, kUntouched, kTypeAndPublicInquiries},
-    {"PublicUserAnyNonZero", {Number("20002", "1"), Number("20004", "2"), Number("20006", "7")},
+    {"PublicUserAnyNonZero", {NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "7")},
      S_OK, {1, 2, 1}, kUntouched, kTypeAndPublicInquiries},
-    {"NoPublicUser", {Number("20002", "1"), Number("20004", "1"), Number("20006", "0")}, S_OK,
+    {"NoPublicUser", {NumberReply("20002", "1"), NumberReply("20004", "1"), NumberReply("20006", "0")}, S_OK,
      {1, 1, 0}, kUntouched, kTypeAndPublicInquiries},
-    {"NoUserLoginNoPublicInquiry", {Number("20002", "0"), Number("20004", "2")}, S_OK, {0, 2, 0},
+    {"NoUserLoginNoPublicInquiry", {NumberReply("20002", "0"), NumberReply("20004", "2")}, S_OK, {0, 2, 0},
      kUntouched, kTypeInquiries},
     {"UserTypeTwoAsksForPublicUser",
-     {Number("20002", "2"), Number("20004", "0"), Number("20006", "1")}, S_OK, {2, 0, 1},
+     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "1")}, S_OK, {2, 0, 1},
      kUntouched, kTypeAndPublicInquiries},
-    {"UserTypeNotSupported", Replies{Number("20002", "N")} + Status(10004), S_FALSE, kUnset, 10004,
+    {"UserTypeNotSupported", Replies{NumberReply("20002", "N")} + StatusReplies(10004), S_FALSE, kUnset, 10004,
      Sent{Inquiry("20002")} + StatusWrites(10004)},
-    {"StatusBelowTheRange", Replies{Number("20002", "N")} + Status(10002), S_FALSE, kUnset, 10007,
+    {"StatusBelowTheRange", Replies{NumberReply("20002", "N")} + StatusReplies(10002), S_FALSE, kUnset, 10007,
      Sent{Inquiry("20002")} + StatusWrites(10002)},
-    {"StatusLowestPassed", Replies{Number("20002", "N")} + Status(10003), S_FALSE, kUnset, 10003,
+    {"StatusLowestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10003), S_FALSE, kUnset, 10003,
      Sent{Inquiry("20002")} + StatusWrites(10003)},
-    {"StatusHighestPassed", Replies{Number("20002", "N")} + Status(10006), S_FALSE, kUnset, 10006,
+    {"StatusHighestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10006), S_FALSE, kUnset, 10006,
      Sent{Inquiry("20002")} + StatusWrites(10006)},
-    {"AccountTypeNotSupported", Replies{Number("20002", "1"), Number("20004", "N")} + Status(10007),
+    {"AccountTypeNotSupported", Replies{NumberReply("20002", "1"), NumberReply("20004", "N")} + StatusReplies(10007),
      S_FALSE, kUnset, 10007, kTypeInquiries + StatusWrites(10007)},
     {"PublicUserNotSupportedKeepsTheTypes",
-     Replies{Number("20002", "1"), Number("20004", "2"), Number("20006", "N")} + Status(0), S_FALSE,
+     Replies{NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "N")} + StatusReplies(0), S_FALSE,
      {1, 2, 0}, 10007, kTypeAndPublicInquiries + StatusWrites(0)},
-    {"StatusReadFails", {Number("20002", "N"), {WL_E_RESET}}, E_FAIL, kUnset, kUntouched,
+    {"StatusReadFails", {NumberReply("20002", "N"), {WL_E_RESET}}, E_FAIL, kUnset, kUntouched,
      {Inquiry("20002"), Inquiry("257")}},
     {"UserTypeReadFails", {{WL_E_RESET}}, E_FAIL, kUnset, kUntouched, {Inquiry("20002")}},
-    {"AccountTypeMalformed", {Number("20002", "1"), Number("20005", "1")}, E_FAIL, kUnset,
+    {"AccountTypeMalformed", {NumberReply("20002", "1"), NumberReply("20005", "1")}, E_FAIL, kUnset,
      kUntouched, kTypeInquiries},
-    {"PublicUserReadFails", {Number("20002", "1"), Number("20004", "0"), {WL_E_TIMEOUT}}, E_FAIL,
+    {"PublicUserReadFails", {NumberReply("20002", "1"), NumberReply("20004", "0"), {WL_E_TIMEOUT}}, E_FAIL,
      {1, 0, 0}, kUntouched, kTypeAndPublicInquiries},
-    {"Cancelled", {Number("20002", "1"), {WL_CANCELLED}}, WL_CANCELLED, kUnset, kUntouched,
+    {"Cancelled", {NumberReply("20002", "1"), {WL_CANCELLED}}, WL_CANCELLED, kUnset, kUntouched,
      kTypeInquiries},
 };
 
@@ -203,11 +203,11 @@ const MatrixCase kMatrix[] = {
 
 void RunMatrixCase(const MatrixCase &c)
 {
-    std::vector<ScriptedReply> script = {Number("20002", std::to_string(c.userType)),
-                                         Number("20004", std::to_string(c.accountType))};
+    std::vector<ScriptedReply> script = {NumberReply("20002", std::to_string(c.userType)),
+                                         NumberReply("20004", std::to_string(c.accountType))};
     std::vector<std::string> sent = kTypeInquiries;
     if (c.userType != 0) {
-        script.push_back(Number("20006", "0"));
+        script.push_back(NumberReply("20006", "0"));
         sent.push_back(Inquiry("20006"));
     }
     // Where each login's command lands among the writes; -1: none.
@@ -219,12 +219,12 @@ void RunMatrixCase(const MatrixCase &c)
             script.push_back(ChallengeReply(kChallengeA));
             sent.push_back(kChallengeRequest);
         }
-        script.push_back(Ack("20102", "1"));
+        script.push_back(AckReply("20102", "1"));
         userAt = static_cast<int>(sent.size());
         sent.push_back("<user login>");
     }
     if (anyLogin && (versionKnown || c.userType != 1)) {
-        script.push_back(Number("20005", "0"));
+        script.push_back(NumberReply("20005", "0"));
         sent.push_back(Inquiry("20005"));
     }
     if (c.account != Method::None) {
@@ -232,7 +232,7 @@ void RunMatrixCase(const MatrixCase &c)
             script.push_back(ChallengeReply(kChallengeB));
             sent.push_back(kChallengeRequest);
         }
-        script.push_back(Ack("20109", "1"));
+        script.push_back(AckReply("20109", "1"));
         accountAt = static_cast<int>(sent.size());
         sent.push_back("<account login>");
     }
@@ -273,43 +273,43 @@ struct FaultCase {
     size_t writes;  // how many commands and inquiries went out
 };
 
-const Replies kBothNeeded = {Number("20002", "1"), Number("20004", "1"),
-                                                Number("20006", "0")};
+const Replies kBothNeeded = {NumberReply("20002", "1"), NumberReply("20004", "1"),
+                                                NumberReply("20006", "0")};
 
 const FaultCase kFaultCases[] = {
-    {"LoginTypeNotSupported", Replies{Number("20002", "N")} + Status(10005), E_FAIL, 3},
+    {"LoginTypeNotSupported", Replies{NumberReply("20002", "N")} + StatusReplies(10005), E_FAIL, 3},
     {"LoginTypeReadFails", {{WL_E_RESET}}, E_FAIL, 1},
     {"LoginTypeCancelled", {{WL_CANCELLED}}, WL_CANCELLED, 1},
-    {"UserLoginRefused", kBothNeeded + Replies{Ack("20102", "0")} +
-                             Status(10010), E_FAIL, 6},
-    {"UserLoginMalformed", kBothNeeded + Replies{Ack("20102", "2")}, E_FAIL, 4},
+    {"UserLoginRefused", kBothNeeded + Replies{AckReply("20102", "0")} +
+                             StatusReplies(10010), E_FAIL, 6},
+    {"UserLoginMalformed", kBothNeeded + Replies{AckReply("20102", "2")}, E_FAIL, 4},
     {"UserLoginCancelled", kBothNeeded + Replies{{WL_CANCELLED}}, WL_CANCELLED,
      4},
     {"SomethingForbiddenStopsTheAccountLogin",
-     kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "4")}, E_FAIL, 5},
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "4")}, E_FAIL, 5},
     {"ForbiddenMinusOne",
-     kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "-1")}, E_FAIL,
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "-1")}, E_FAIL,
      5},
     {"ForbiddenReadFailsStopsTheAccountLogin",
-     kBothNeeded + Replies{Ack("20102", "1"), {WL_E_RESET}}, WL_E_RESET, 5},
-    {"ForbiddenCancelled", kBothNeeded + Replies{Ack("20102", "1"),
+     kBothNeeded + Replies{AckReply("20102", "1"), {WL_E_RESET}}, WL_E_RESET, 5},
+    {"ForbiddenCancelled", kBothNeeded + Replies{AckReply("20102", "1"),
                                                                     {WL_CANCELLED}},
      WL_CANCELLED, 5},
     // The device does not know the rights inquiry: an account login still
     // decides the outcome; without one, "N" fails the connection.
     {"ForbiddenNotSupportedThenAccount",
-     kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "N"),
-                                              Ack("20109", "1")},
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "N"),
+                                              AckReply("20109", "1")},
      S_OK, 6},
     {"ForbiddenNotSupportedWithoutAccount",
-     {Number("20002", "2"), Number("20004", "0"), Number("20006", "0"), Number("20005", "N")},
+     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "0"), NumberReply("20005", "N")},
      S_FALSE, 4},
     {"AccountLoginRefused",
-     kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "0"),
-                                              Ack("20109", "0")} + Status(10004),
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
+                                              AckReply("20109", "0")} + StatusReplies(10004),
      E_FAIL, 8},
     {"AccountLoginCancelled",
-     kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "0"),
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
                                               {WL_CANCELLED}},
      WL_CANCELLED, 6},
 };
@@ -338,8 +338,8 @@ TEST_F(LoginTest, PasswordsOverEightBytesAreRefusedBeforeAnyExchange)
 TEST_F(LoginTest, EightBytePasswordsLogIn)
 {
     const std::string eight = "12345678";
-    Script(kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "0"),
-                                                    Ack("20109", "1")});
+    Script(kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
+                                                    AckReply("20109", "1")});
     EXPECT_EQ(SD_Login(kUser, eight.c_str(), kAccount, eight.c_str()), S_OK);
     ASSERT_EQ(Writes().size(), 6u);
     ExpectLoginData(Writes()[3], 'L', kUser, eight, Method::DesDevice, {}, {});
@@ -349,8 +349,8 @@ TEST_F(LoginTest, EightBytePasswordsLogIn)
 TEST_F(LoginTest, NullTextsLogInAsEmpty)
 {
     SetConnection(2, true);
-    Script(kBothNeeded + Replies{Ack("20102", "1"), Number("20005", "0"),
-                                                    Ack("20109", "1")});
+    Script(kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
+                                                    AckReply("20109", "1")});
     EXPECT_EQ(SD_Login(nullptr, nullptr, nullptr, nullptr), S_OK);
     ASSERT_EQ(Writes().size(), 6u);
     EXPECT_EQ(Writes()[3], Esc("*w1L") + Bytes("\0", 1));
@@ -360,8 +360,8 @@ TEST_F(LoginTest, NullTextsLogInAsEmpty)
 TEST_F(LoginTest, WithoutAChallengeTheLoginGoesEmptyAndFails)
 {
     SetConnection(2, false);
-    Script(kBothNeeded + Replies{{WL_OK, Esc("*s261tN")}, Ack("20102", "0")} +
-           Status(10005));
+    Script(kBothNeeded + Replies{{WL_OK, Esc("*s261tN")}, AckReply("20102", "0")} +
+           StatusReplies(10005));
     EXPECT_EQ(SD_Login(kUser, kUserPassword, kAccount, kAccountPassword), E_FAIL);
     const Sent sent =
         kTypeAndPublicInquiries + Sent{kChallengeRequest, Esc("*w0L")} + StatusWrites(10005);

@@ -1,7 +1,6 @@
-// Shared by the login tests: a scripted transport, a registry of the test's
-// own (ANSI code page 932, the log switched on or off), the interface version
-// and SSL flag of the connection, and the wire forms of the replies that the
-// logins meet.
+// Shared by the login tests: the base fixture with a log of the test's own,
+// the interface version and SSL flag of the connection, the challenge upload,
+// and ciphers computed independently of the library.
 #ifndef QUARTO_TEST_LOGIN_TEST_FIXTURE_H
 #define QUARTO_TEST_LOGIN_TEST_FIXTURE_H
 
@@ -13,76 +12,24 @@
 #include <vector>
 
 #include "credential_keys.h"
-#include "exchange_test_fixture.h"
-#include "host/win32.h"
+#include "hex_bytes.h"
 #include "module_state.h"
 #include "qzenc.h"
-#include "scratch_dir.h"
-#include "test_registry.h"
+#include "tolvex_test_fixture.h"
 
-using Bytes = std::string;  // raw bytes, zero bytes included
-using Replies = std::vector<ScriptedReply>;
-using Sent = std::vector<std::string>;
-
-// Scripts and expected writes are put together from pieces.
-inline Replies operator+(Replies first, const Replies &rest)
-{
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
-inline Sent operator+(Sent first, const Sent &rest)
-{
-    first.insert(first.end(), rest.begin(), rest.end());
-    return first;
-}
-
-// ---- Replies as the device sends them ----
-
-// The acknowledgement of a command whose inquiry template is form ("20102").
-inline ScriptedReply Ack(const std::string &form, const std::string &value)
-{
-    return {WL_OK, Esc("*s" + form + "r" + value + "V")};
-}
-// A number inquiry's reply ("20002", "1") or its not-supported form ("N").
-inline ScriptedReply Number(const std::string &form, const std::string &value)
-{
-    return {WL_OK, Esc("*s" + form + "d" + value + (value == "N" ? "" : "V"))};
-}
-// The replies of the status read after a refusal: the error stack depth and,
-// when the stack is not empty, the current error.
-inline Replies Status(int32_t error)
-{
-    if (error == 0)
-        return {Number("257", "0")};
-    return {Number("257", "1"), Number("259", std::to_string(error))};
-}
+// The challenge upload: its request and the device's reply.
+inline const std::string kChallengeRequest = Esc("*s261U");
 inline ScriptedReply ChallengeReply(const Bytes &challenge)
 {
     return {WL_OK, Esc("*s261t" + std::to_string(challenge.size()) + "W") + challenge};
 }
 
-// ---- What the library sends ----
-
-inline std::string Inquiry(const std::string &form)
-{
-    return Esc("*s" + form + "E");
-}
-inline Sent StatusWrites(int32_t error)
-{
-    if (error == 0)
-        return {Inquiry("257")};
-    return {Inquiry("257"), Inquiry("259")};
-}
-inline const std::string kChallengeRequest = Esc("*s261U");
-
 // ---- Independent ciphers ----
 
 inline Bytes FromHex(const std::string &hex)
 {
-    Bytes bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
+    const std::vector<uint8_t> bytes = HexBytes(hex);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline std::string ToHex(const Bytes &bytes, bool upper = false)
@@ -143,38 +90,19 @@ inline void SetConnection(int32_t version, bool ssl)
     m_IsSSLAvailable = ssl ? 1 : 0;
 }
 
-inline const char kLogOnRegistry[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-    "\"All\"=dword:00000001\n";
-
-class LoginTest : public ExchangeTest {
+class LoginTest : public TolvexLogTest {
 protected:
     void SetUp() override
     {
-        ExchangeTest::SetUp();
+        TolvexLogTest::SetUp();
         SetConnection(1, false);
         std::memset(m_Challenge, 0, sizeof m_Challenge);
     }
     void TearDown() override
     {
         SetConnection(1, false);
-        SwitchLog(false);
-        ExchangeTest::TearDown();
+        TolvexLogTest::TearDown();
     }
-
-    // Points m_Log at this test's own file, on or off.
-    void SwitchLog(bool on)
-    {
-        registry_.load(on ? kLogOnRegistry : "");
-        m_Log.Create(logFile_.c_str(), "a", kTolvexLogSwitch);
-    }
-    std::string Log() const { return ReadLogFile(logFile_); }
-
-    ScratchDir dir_;
-    TestRegistry registry_{dir_};
-    std::string logFile_ = dir_.file("login.log");
 };
 
 #endif

@@ -40,24 +40,24 @@ struct JobCase {
 std::vector<JobCase> JobCases()
 {
     std::vector<JobCase> cases = {
-        {"Register", false, 0, {Ack(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
-        {"RegisterAgain", false, 1, {Ack(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
-        {"RegisterRefusedNotPassedOn", false, 0, Replies{Ack(kJobAck, "0")} + Status(10001),
+        {"Register", false, 0, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
+        {"RegisterAgain", false, 1, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
+        {"RegisterRefusedNotPassedOn", false, 0, Replies{AckReply(kJobAck, "0")} + StatusReplies(10001),
          S_FALSE, 10007, Sent{kRegister} + StatusWrites(10001), 0},
-        {"RegisterRefusedEmptyStack", false, 0, Replies{Ack(kJobAck, "0")} + Status(0), S_FALSE,
+        {"RegisterRefusedEmptyStack", false, 0, Replies{AckReply(kJobAck, "0")} + StatusReplies(0), S_FALSE,
          10007, Sent{kRegister} + StatusWrites(0), 0},
-        {"RegisterValueTwo", false, 0, {Ack(kJobAck, "2")}, E_FAIL, kUntouched, {kRegister}, 0},
+        {"RegisterValueTwo", false, 0, {AckReply(kJobAck, "2")}, E_FAIL, kUntouched, {kRegister}, 0},
         {"RegisterCancelled", false, 0, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kRegister},
          0},
         // Any failed send is E_FAIL, whatever the transport said.
         {"RegisterSendFails", false, 0, {}, E_FAIL, kUntouched, {kRegister}, 0, WL_E_TIMEOUT},
 
         {"UnregisterNothingRegistered", true, 0, {}, S_OK, kUntouched, {}, 0},
-        {"Unregister", true, 1, {Ack(kJobAck, "1")}, S_OK, kUntouched, {kUnregister}, 0},
+        {"Unregister", true, 1, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kUnregister}, 0},
         // 10502 is passed on by the registration only.
-        {"UnregisterRefused10502", true, 1, Replies{Ack(kJobAck, "0")} + Status(10502), S_FALSE,
+        {"UnregisterRefused10502", true, 1, Replies{AckReply(kJobAck, "0")} + StatusReplies(10502), S_FALSE,
          10007, Sent{kUnregister} + StatusWrites(10502), 1},
-        {"UnregisterValueTwo", true, 1, {Ack(kJobAck, "2")}, E_FAIL, kUntouched, {kUnregister},
+        {"UnregisterValueTwo", true, 1, {AckReply(kJobAck, "2")}, E_FAIL, kUntouched, {kUnregister},
          1},
         {"UnregisterCancelled", true, 1, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched,
          {kUnregister}, 1},
@@ -65,12 +65,12 @@ std::vector<JobCase> JobCases()
     };
     for (int32_t number : {2, 10002, 10005, 10008, 10009, 10502, 12002, 12003})
         cases.push_back({"RegisterRefusedPassedOn", false, 0,
-                         Replies{Ack(kJobAck, "0")} + Status(number), S_FALSE,
+                         Replies{AckReply(kJobAck, "0")} + StatusReplies(number), S_FALSE,
                          static_cast<uint32_t>(number), Sent{kRegister} + StatusWrites(number),
                          0});
     for (int32_t number : {2, 10002, 10005, 10008, 10009, 12002, 12003})
         cases.push_back({"UnregisterRefusedPassedOn", true, 1,
-                         Replies{Ack(kJobAck, "0")} + Status(number), S_FALSE,
+                         Replies{AckReply(kJobAck, "0")} + StatusReplies(number), S_FALSE,
                          static_cast<uint32_t>(number), Sent{kUnregister} + StatusWrites(number),
                          1});
     return cases;
@@ -97,12 +97,12 @@ TEST_F(ScanJobsTest, RegisterAndUnregister)
 TEST_F(ScanJobsTest, RefusedUnregistrationIsSentAgainLater)
 {
     uint32_t error = kUntouched;
-    Fresh({Ack(kJobAck, "1")});
+    Fresh({AckReply(kJobAck, "1")});
     ASSERT_EQ(SD_RegisterScanJob(&error), S_OK);
-    Fresh(Replies{Ack(kJobAck, "0")} + Status(10009));
+    Fresh(Replies{AckReply(kJobAck, "0")} + StatusReplies(10009));
     EXPECT_EQ(SD_UnregisterScanJob(&error), S_FALSE);
     EXPECT_EQ(m_fJobRegistered, 1);
-    Fresh({Ack(kJobAck, "1")});
+    Fresh({AckReply(kJobAck, "1")});
     EXPECT_EQ(SD_UnregisterScanJob(&error), S_OK);
     EXPECT_EQ(Writes(), Sent{kUnregister});
     Fresh({});
@@ -114,7 +114,7 @@ TEST_F(ScanJobsTest, RegistrationLeavesTheScanState)
 {
     m_bScanStarted = 1;
     uint32_t error = kUntouched;
-    Fresh({Ack(kJobAck, "1"), Ack(kJobAck, "1")});
+    Fresh({AckReply(kJobAck, "1"), AckReply(kJobAck, "1")});
     EXPECT_EQ(SD_RegisterScanJob(&error), S_OK);
     EXPECT_EQ(SD_UnregisterScanJob(&error), S_OK);
     EXPECT_EQ(m_bScanStarted, 1);
@@ -125,9 +125,9 @@ TEST_F(ScanJobsTest, RegistrationLogsTheErrorVariableAsItStands)
     SwitchLog(true);
     // Accepted: the variable is not written, and its old value is logged.
     uint32_t error = 1234;
-    Fresh({Ack(kJobAck, "1")});
+    Fresh({AckReply(kJobAck, "1")});
     ASSERT_EQ(SD_RegisterScanJob(&error), S_OK);
-    Fresh(Replies{Ack(kJobAck, "0")} + Status(12003));
+    Fresh(Replies{AckReply(kJobAck, "0")} + StatusReplies(12003));
     ASSERT_EQ(SD_UnregisterScanJob(&error), S_FALSE);
     // Cancelled: no error line.
     Fresh({{WL_CANCELLED}});
@@ -163,35 +163,35 @@ struct PushCase {
 std::vector<PushCase> PushCases()
 {
     std::vector<PushCase> cases = {
-        {"Accepted", {Ack(kPushAck, "1")}, S_OK, kUntouched, {kPushScan}},
-        {"RefusedNotPassedOn", Replies{Ack(kPushAck, "0")} + Status(10001), S_FALSE, 10007,
+        {"Accepted", {AckReply(kPushAck, "1")}, S_OK, kUntouched, {kPushScan}},
+        {"RefusedNotPassedOn", Replies{AckReply(kPushAck, "0")} + StatusReplies(10001), S_FALSE, 10007,
          Sent{kPushScan} + StatusWrites(10001)},
-        {"RefusedEmptyStack", Replies{Ack(kPushAck, "0")} + Status(0), S_FALSE, 10007,
+        {"RefusedEmptyStack", Replies{AckReply(kPushAck, "0")} + StatusReplies(0), S_FALSE, 10007,
          Sent{kPushScan} + StatusWrites(0)},
-        {"NotSupported", Replies{AckNotSupported(kPushAck)} + Status(10008), S_FALSE, 10008,
+        {"NotSupported", Replies{AckNotSupported(kPushAck)} + StatusReplies(10008), S_FALSE, 10008,
          Sent{kPushScan} + StatusWrites(10008)},
         // Values 2 and 3 name their error themselves: no status read.
-        {"ValueTwo", {Ack(kPushAck, "2")}, S_FALSE, 10001, {kPushScan}},
-        {"ValueThree", {Ack(kPushAck, "3")}, S_FALSE, 20002, {kPushScan}},
-        {"ValueFour", {Ack(kPushAck, "4")}, E_FAIL, kUntouched, {kPushScan}},
-        {"ValueMinusOne", {Ack(kPushAck, "-1")}, E_FAIL, kUntouched, {kPushScan}},
-        {"StatusReadFails", {Ack(kPushAck, "0"), {WL_E_RESET}}, E_FAIL, kUntouched,
+        {"ValueTwo", {AckReply(kPushAck, "2")}, S_FALSE, 10001, {kPushScan}},
+        {"ValueThree", {AckReply(kPushAck, "3")}, S_FALSE, 20002, {kPushScan}},
+        {"ValueFour", {AckReply(kPushAck, "4")}, E_FAIL, kUntouched, {kPushScan}},
+        {"ValueMinusOne", {AckReply(kPushAck, "-1")}, E_FAIL, kUntouched, {kPushScan}},
+        {"StatusReadFails", {AckReply(kPushAck, "0"), {WL_E_RESET}}, E_FAIL, kUntouched,
          {kPushScan, Inquiry("257")}},
         // A cancelled read still asks the error stack, and stays 2.
-        {"CancelledReadsTheStack", Replies{{WL_CANCELLED}} + Status(10002), WL_CANCELLED, 10002,
+        {"CancelledReadsTheStack", Replies{{WL_CANCELLED}} + StatusReplies(10002), WL_CANCELLED, 10002,
          Sent{kPushScan} + StatusWrites(10002)},
-        {"CancelledNotPassedOn", Replies{{WL_CANCELLED}} + Status(12001), WL_CANCELLED, 10007,
+        {"CancelledNotPassedOn", Replies{{WL_CANCELLED}} + StatusReplies(12001), WL_CANCELLED, 10007,
          Sent{kPushScan} + StatusWrites(12001)},
-        {"CancelledEmptyStack", Replies{{WL_CANCELLED}} + Status(0), WL_CANCELLED, 10007,
+        {"CancelledEmptyStack", Replies{{WL_CANCELLED}} + StatusReplies(0), WL_CANCELLED, 10007,
          Sent{kPushScan} + StatusWrites(0)},
         {"CancelledStatusReadFails", {{WL_CANCELLED}, {WL_E_IO}}, E_FAIL, kUntouched,
          {kPushScan, Inquiry("257")}},
         {"ReadFails", {{WL_E_PEER_CLOSED}}, E_FAIL, kUntouched, {kPushScan}},
-        {"WrongEcho", {Ack(kJobAck, "1")}, E_FAIL, kUntouched, {kPushScan}},
+        {"WrongEcho", {AckReply(kJobAck, "1")}, E_FAIL, kUntouched, {kPushScan}},
         {"SendFails", {}, E_FAIL, kUntouched, {kPushScan}, WL_E_TIMEOUT},
     };
     for (int32_t number : {2, 10002, 10008, 10503})
-        cases.push_back({"RefusedPassedOn", Replies{Ack(kPushAck, "0")} + Status(number), S_FALSE,
+        cases.push_back({"RefusedPassedOn", Replies{AckReply(kPushAck, "0")} + StatusReplies(number), S_FALSE,
                          static_cast<uint32_t>(number), Sent{kPushScan} + StatusWrites(number)});
     return cases;
 }
@@ -237,19 +237,19 @@ struct DocCase {
 std::vector<DocCase> DocCases()
 {
     std::vector<DocCase> cases = {
-        {"ByteCount", {Ack(kDocAck, "123456")}, S_OK, kUntouched, {kDocSent}, 123456},
+        {"ByteCount", {AckReply(kDocAck, "123456")}, S_OK, kUntouched, {kDocSent}, 123456},
         // The count 0 is no document; the error stack is not read.
-        {"CountZero", {Ack(kDocAck, "0")}, E_FAIL, kUntouched, {kDocSent}, 0},
+        {"CountZero", {AckReply(kDocAck, "0")}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"NotSupported", {AckNotSupported(kDocAck)}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"NoBytesKeepsTheCount", {{WL_OK, ""}}, S_OK, kUntouched, {kDocSent}, kOldTotal},
-        {"CountTooLarge", {Ack(kDocAck, "4000000000")}, E_FAIL, kUntouched, {kDocSent}, 0},
+        {"CountTooLarge", {AckReply(kDocAck, "4000000000")}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"ReadFails", {{WL_E_RESET}}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kDocSent}, 0},
-        {"WrongEcho", {Ack(kPushAck, "100")}, E_FAIL, kUntouched, {kDocSent}, 0},
+        {"WrongEcho", {AckReply(kPushAck, "100")}, E_FAIL, kUntouched, {kDocSent}, 0},
         // A send that gives 1: the device turned the command down.
-        {"SendRefusedNotPassedOn", Status(10001), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(10001),
+        {"SendRefusedNotPassedOn", StatusReplies(10001), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(10001),
          kOldTotal, 1},
-        {"SendRefusedEmptyStack", Status(0), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(0),
+        {"SendRefusedEmptyStack", StatusReplies(0), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(0),
          kOldTotal, 1},
         {"SendRefusedStatusFails", {{WL_E_IO}}, E_FAIL, kUntouched,
          {kDocSent, Inquiry("257")}, kOldTotal, 1},
@@ -258,7 +258,7 @@ std::vector<DocCase> DocCases()
         {"SendCancelled", {}, WL_CANCELLED, kUntouched, {kDocSent}, kOldTotal, WL_CANCELLED},
     };
     for (int32_t number : {2, 10009, 11000, 11002, 11003, 11004, 11005, 12001})
-        cases.push_back({"SendRefusedPassedOn", Status(number), S_FALSE,
+        cases.push_back({"SendRefusedPassedOn", StatusReplies(number), S_FALSE,
                          static_cast<uint32_t>(number), Sent{kDocSent} + StatusWrites(number),
                          kOldTotal, 1});
     return cases;
@@ -284,7 +284,7 @@ TEST_F(ScanJobsTest, SetScanDocDataSendsTheWholeRecordWhateverTheLength)
 {
     for (int32_t length : {4, 0, -1, 1000}) {
         SCOPED_TRACE(length);
-        Fresh({Ack(kDocAck, "1")});
+        Fresh({AckReply(kDocAck, "1")});
         uint32_t error = kUntouched;
         EXPECT_EQ(SD_SetScanDocData(length, &kDocData, &error), S_OK);
         EXPECT_EQ(Writes(), Sent{kDocSent});
@@ -304,13 +304,13 @@ TEST_F(ScanJobsTest, SetScanDocDataLogs)
 {
     SwitchLog(true);
     uint32_t error = kUntouched;
-    Fresh({Ack(kDocAck, "5000")});
+    Fresh({AckReply(kDocAck, "5000")});
     ASSERT_EQ(SD_SetScanDocData(10, &kDocData, &error), S_OK);
-    Fresh({Ack(kDocAck, "0")});
+    Fresh({AckReply(kDocAck, "0")});
     ASSERT_EQ(SD_SetScanDocData(10, &kDocData, &error), E_FAIL);
     Fresh({{WL_CANCELLED}});
     ASSERT_EQ(SD_SetScanDocData(10, &kDocData, &error), WL_CANCELLED);
-    Fresh(Status(11000), {WL_E_RESET});
+    Fresh(StatusReplies(11000), {WL_E_RESET});
     ASSERT_EQ(SD_SetScanDocData(10, &kDocData, &error), WL_E_RESET);
     scripted_transport::Reset();
 

@@ -215,11 +215,11 @@ struct PageInquiryCase {
 
 const PageInquiryCase kPageInquiryCases[] = {
     {"another page", PageInquiry::ExistNextPage, {NumberReply("20201", "1")}, S_OK, 1,
-     InquiryOf("20201")},
+     Inquiry("20201")},
     {"next page not supported", PageInquiry::ExistNextPage, {NumberReply("20201", "N")}, S_FALSE,
-     0, InquiryOf("20201")},
+     0, Inquiry("20201")},
     {"next page cancelled", PageInquiry::ExistNextPage, {{WL_CANCELLED}}, WL_CANCELLED, 0,
-     InquiryOf("20201")},
+     Inquiry("20201")},
     {"page size", PageInquiry::PageDataSize, {NumberReply("21001", "8700000")}, S_OK, 8700000,
      kPageSizeInquiry},
     {"page size not supported", PageInquiry::PageDataSize, {NumberReply("21001", "N")}, S_FALSE, 0,
@@ -229,9 +229,9 @@ const PageInquiryCase kPageInquiryCases[] = {
     {"page size malformed", PageInquiry::PageDataSize, {NumberReply("21002", "5")}, E_FAIL, 0,
      kPageSizeInquiry},
     {"rotate angle", PageInquiry::RotateAngle, {NumberReply("20200", "180")}, S_OK, 180,
-     InquiryOf("20200")},
+     Inquiry("20200")},
     {"rotate angle read fails: its own result", PageInquiry::RotateAngle, {{WL_E_RESET}},
-     WL_E_RESET, 0, InquiryOf("20200")},
+     WL_E_RESET, 0, Inquiry("20200")},
 };
 
 TEST_F(ScanSequenceTest, PageInquiries)

@@ -120,7 +120,7 @@ TEST_F(ImageAreaTest, SetImageSize)
     }
 }
 
-const Replies kGeometry = {Number("1024", "640"), Number("1025", "80"), Number("1026", "880")};
+const Replies kGeometry = {NumberReply("1024", "640"), NumberReply("1025", "80"), NumberReply("1026", "880")};
 const Sent kGeometryInquiries = {Inquiry("1024"), Inquiry("1025"), Inquiry("1026")};
 
 TEST_F(ImageAreaTest, SetImageSize2SendsALetterPageAndReadsTheGeometry)
@@ -153,30 +153,30 @@ const GeometryCase kGeometryCases[] = {
     {"All", false, kGeometry, S_OK, 3, 640, 80, 880},
     // A null reply does not stop the sequence.
     {"FirstNotSupported", false,
-     {Number("1024", "N"), Number("1025", "80"), Number("1026", "880")}, S_OK, 3, 0, 80, 880},
+     {NumberReply("1024", "N"), NumberReply("1025", "80"), NumberReply("1026", "880")}, S_OK, 3, 0, 80, 880},
     {"LastNotSupported", false,
-     {Number("1024", "640"), Number("1025", "80"), Number("1026", "N")}, S_FALSE, 3, 640, 80, 0},
+     {NumberReply("1024", "640"), NumberReply("1025", "80"), NumberReply("1026", "N")}, S_FALSE, 3, 640, 80, 0},
     {"FirstCancelledGoesOn", false,
-     {{WL_CANCELLED}, Number("1025", "80"), Number("1026", "880")}, S_OK, 3, 0, 80, 880},
-    {"SecondFails", false, {Number("1024", "640"), {WL_E_RESET}}, WL_E_RESET, 2, 640, 0, 7},
-    {"NoBytesKeepsTheValue", false, {{WL_OK, ""}, Number("1025", "80"), Number("1026", "880")},
+     {{WL_CANCELLED}, NumberReply("1025", "80"), NumberReply("1026", "880")}, S_OK, 3, 0, 80, 880},
+    {"SecondFails", false, {NumberReply("1024", "640"), {WL_E_RESET}}, WL_E_RESET, 2, 640, 0, 7},
+    {"NoBytesKeepsTheValue", false, {{WL_OK, ""}, NumberReply("1025", "80"), NumberReply("1026", "880")},
      S_OK, 3, 5, 80, 880},
 
-    {"ExtendedAll", true, {Number("21024", "640"), Number("21025", "80"), Number("21026", "880")},
+    {"ExtendedAll", true, {NumberReply("21024", "640"), NumberReply("21025", "80"), NumberReply("21026", "880")},
      S_OK, 3, 640, 80, 880},
-    {"ExtendedNoPixels", true, {Number("21024", "0")}, S_FALSE, 1, 0, 6, 7},
-    {"ExtendedFirstNotSupported", true, {Number("21024", "N")}, S_FALSE, 1, 0, 6, 7},
-    {"ExtendedSecondCancelled", true, {Number("21024", "640"), {WL_CANCELLED}}, WL_CANCELLED, 2,
+    {"ExtendedNoPixels", true, {NumberReply("21024", "0")}, S_FALSE, 1, 0, 6, 7},
+    {"ExtendedFirstNotSupported", true, {NumberReply("21024", "N")}, S_FALSE, 1, 0, 6, 7},
+    {"ExtendedSecondCancelled", true, {NumberReply("21024", "640"), {WL_CANCELLED}}, WL_CANCELLED, 2,
      640, 0, 7},
-    {"ExtendedSecondNotSupported", true, {Number("21024", "640"), Number("21025", "N")}, S_FALSE,
+    {"ExtendedSecondNotSupported", true, {NumberReply("21024", "640"), NumberReply("21025", "N")}, S_FALSE,
      2, 640, 0, 7},
     {"ExtendedFirstFails", true, {{WL_E_RESET}}, E_FAIL, 1, 0, 6, 7},
-    {"ExtendedThirdFails", true, {Number("21024", "640"), Number("21025", "80"), {WL_E_IO}},
+    {"ExtendedThirdFails", true, {NumberReply("21024", "640"), NumberReply("21025", "80"), {WL_E_IO}},
      E_FAIL, 3, 640, 80, 0},
-    {"ExtendedWrongEcho", true, {Number("1024", "640")}, E_FAIL, 1, 0, 6, 7},
+    {"ExtendedWrongEcho", true, {NumberReply("1024", "640")}, E_FAIL, 1, 0, 6, 7},
     // The pixels keep their old value, which is not 0.
     {"ExtendedNoBytesGoesOn", true,
-     {{WL_OK, ""}, Number("21025", "80"), Number("21026", "880")}, S_OK, 3, 5, 80, 880},
+     {{WL_OK, ""}, NumberReply("21025", "80"), NumberReply("21026", "880")}, S_OK, 3, 5, 80, 880},
 };
 
 TEST_F(ImageAreaTest, UpdateAreaParameters)

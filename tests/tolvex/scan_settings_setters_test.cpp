@@ -85,16 +85,16 @@ TEST_F(ScanSettersTest, AcceptedAndFaults)
 {
     for (const SetterCase &s : kSetters) {
         const Sent command{s.sent};
-        Expect(s, "accepted", {Ack(s.ackForm, "1")}, S_OK, kUntouched, command);
-        Expect(s, "empty error stack", Replies{Ack(s.ackForm, "0")} + Status(0), S_FALSE, 10007,
+        Expect(s, "accepted", {AckReply(s.ackForm, "1")}, S_OK, kUntouched, command);
+        Expect(s, "empty error stack", Replies{AckReply(s.ackForm, "0")} + StatusReplies(0), S_FALSE, 10007,
                command + StatusWrites(0));
-        Expect(s, "not supported", Replies{AckNotSupported(s.ackForm)} + Status(2), S_FALSE, 2,
+        Expect(s, "not supported", Replies{AckNotSupported(s.ackForm)} + StatusReplies(2), S_FALSE, 2,
                command + StatusWrites(2));
-        Expect(s, "value 3", {Ack(s.ackForm, "3")}, E_FAIL, kUntouched, command);
-        Expect(s, "another command's ack", {Ack("20999", "1")}, E_FAIL, kUntouched, command);
+        Expect(s, "value 3", {AckReply(s.ackForm, "3")}, E_FAIL, kUntouched, command);
+        Expect(s, "another command's ack", {AckReply("20999", "1")}, E_FAIL, kUntouched, command);
         Expect(s, "read fails", {{WL_E_RESET}}, E_FAIL, kUntouched, command);
         Expect(s, "read cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, command);
-        Expect(s, "status read fails", {Ack(s.ackForm, "0"), {WL_E_PEER_CLOSED}}, E_FAIL,
+        Expect(s, "status read fails", {AckReply(s.ackForm, "0"), {WL_E_PEER_CLOSED}}, E_FAIL,
                kUntouched, command + Sent{Inquiry("257")});
         Expect(s, "send fails", {}, s.sendFailureIsOwn ? WL_E_TIMEOUT : E_FAIL, kUntouched,
                command, WL_E_TIMEOUT);
@@ -106,11 +106,11 @@ TEST_F(ScanSettersTest, RefusalsPassOnOnlyTheirOwnList)
     for (const SetterCase &s : kSetters) {
         for (int32_t number : s.passedOn)
             Expect(s, ("passed on " + std::to_string(number)).c_str(),
-                   Replies{Ack(s.ackForm, "0")} + Status(number), S_FALSE,
+                   Replies{AckReply(s.ackForm, "0")} + StatusReplies(number), S_FALSE,
                    static_cast<uint32_t>(number), Sent{s.sent} + StatusWrites(number));
         for (int32_t number : s.notPassedOn)
             Expect(s, ("not passed on " + std::to_string(number)).c_str(),
-                   Replies{Ack(s.ackForm, "0")} + Status(number), S_FALSE, 10007,
+                   Replies{AckReply(s.ackForm, "0")} + StatusReplies(number), S_FALSE, 10007,
                    Sent{s.sent} + StatusWrites(number));
     }
 }
@@ -119,20 +119,20 @@ TEST_F(ScanSettersTest, CompressionModeIsRecordedOnlyWhenAccepted)
 {
     m_CompressionMode = 0;
     uint32_t error = kUntouched;
-    Fresh(Replies{Ack("10308", "0")} + Status(10001));
+    Fresh(Replies{AckReply("10308", "0")} + StatusReplies(10001));
     EXPECT_EQ(SD_SetCompressionMode(130, &error), S_FALSE);
     EXPECT_EQ(m_CompressionMode, 0);
-    Fresh({Ack("10308", "5")});
+    Fresh({AckReply("10308", "5")});
     EXPECT_EQ(SD_SetCompressionMode(130, &error), E_FAIL);
     EXPECT_EQ(m_CompressionMode, 0);
-    Fresh({Ack("10308", "1")});
+    Fresh({AckReply("10308", "1")});
     EXPECT_EQ(SD_SetCompressionMode(130, &error), S_OK);
     EXPECT_EQ(m_CompressionMode, 130);
 }
 
 TEST_F(ScanSettersTest, ErrorVariableMayBeNull)
 {
-    Fresh(Replies{Ack("20105", "0")} + Status(10001));
+    Fresh(Replies{AckReply("20105", "0")} + StatusReplies(10001));
     EXPECT_EQ(SD_SetScanType(1, nullptr), S_FALSE);
     EXPECT_EQ(PendingReplies(), 0u);
 }

@@ -34,8 +34,8 @@ struct PixelTypeCase {
     std::vector<int32_t> writeResults = {};
 };
 
-const ScriptedReply kTypeOk = Ack("10325", "1");
-const ScriptedReply kWidthOk = Ack("10312", "1");
+const ScriptedReply kTypeOk = AckReply("10325", "1");
+const ScriptedReply kWidthOk = AckReply("10312", "1");
 
 const PixelTypeCase kPixelTypeCases[] = {
     {"BlackAndWhite", PixelType(0, 1), {kTypeOk, kWidthOk}, S_OK, kUntouched,
@@ -54,19 +54,19 @@ const PixelTypeCase kPixelTypeCases[] = {
      kOldBits},
     {"Color24SendsNoWidth", PixelType(2, 24), {kTypeOk}, S_OK, kUntouched, {Esc("*a5T")},
      kOldBits},
-    {"Gray16TypeRefused", PixelType(1, 16), Replies{Ack("10325", "0")} + Status(10001), S_FALSE,
+    {"Gray16TypeRefused", PixelType(1, 16), Replies{AckReply("10325", "0")} + StatusReplies(10001), S_FALSE,
      10001, Sent{Esc("*a4T")} + StatusWrites(10001), kOldBits},
     {"ClassThreeSendsNothing", PixelType(3, 8), {}, E_FAIL, kUntouched, {}, kOldBits},
     {"AllBitsSetSendsNothing", -1, {}, E_FAIL, kUntouched, {}, kOldBits},
-    {"TypeRefusedSendsNoWidth", PixelType(1, 8), Replies{Ack("10325", "0")} + Status(10503),
+    {"TypeRefusedSendsNoWidth", PixelType(1, 8), Replies{AckReply("10325", "0")} + StatusReplies(10503),
      S_FALSE, 10503, Sent{Esc("*a4T")} + StatusWrites(10503), kOldBits},
-    {"TypeRefusedNotPassedOn", PixelType(1, 8), Replies{Ack("10325", "0")} + Status(11000),
+    {"TypeRefusedNotPassedOn", PixelType(1, 8), Replies{AckReply("10325", "0")} + StatusReplies(11000),
      S_FALSE, 10007, Sent{Esc("*a4T")} + StatusWrites(11000), kOldBits},
     // The width is recorded before the device answers.
     {"WidthRefusedKeepsNewBits", PixelType(1, 8),
-     Replies{kTypeOk, Ack("10312", "0")} + Status(10001), S_FALSE, 10001,
+     Replies{kTypeOk, AckReply("10312", "0")} + StatusReplies(10001), S_FALSE, 10001,
      Sent{Esc("*a4T"), Esc("*a8G")} + StatusWrites(10001), 8},
-    {"WidthValueTwoFails", PixelType(2, 8), {kTypeOk, Ack("10312", "2")}, E_FAIL, kUntouched,
+    {"WidthValueTwoFails", PixelType(2, 8), {kTypeOk, AckReply("10312", "2")}, E_FAIL, kUntouched,
      {Esc("*a5T"), Esc("*a24G")}, 24},
     {"WidthSendFails", PixelType(1, 12), {kTypeOk}, E_FAIL, kUntouched,
      {Esc("*a4T"), Esc("*a12G")}, 12, {0, WL_E_RESET}},
@@ -108,8 +108,8 @@ struct ResolutionCase {
     std::vector<int32_t> writeResults = {};
 };
 
-const ScriptedReply kXOk = Ack("10323", "1");
-const ScriptedReply kYOk = Ack("10324", "1");
+const ScriptedReply kXOk = AckReply("10323", "1");
+const ScriptedReply kYOk = AckReply("10324", "1");
 
 const ResolutionCase kResolutionCases[] = {
     {"Both", 300, 600, {kXOk, kYOk}, S_OK, kUntouched, {Esc("*a300R"), Esc("*a600S")}, 300, 600},
@@ -119,13 +119,13 @@ const ResolutionCase kResolutionCases[] = {
      {Esc("*a200R"), Esc("*a200S")}, 200, 200},
     {"NeitherSendsNothing", 0, 0, {}, S_FALSE, 2, {}, kOldX, kOldY},
     {"NegativeNeitherSendsNothing", -300, -1, {}, S_FALSE, 2, {}, kOldX, kOldY},
-    {"XRefusedSendsNoY", 300, 600, Replies{Ack("10323", "0")} + Status(10503), S_FALSE, 10503,
+    {"XRefusedSendsNoY", 300, 600, Replies{AckReply("10323", "0")} + StatusReplies(10503), S_FALSE, 10503,
      Sent{Esc("*a300R")} + StatusWrites(10503), kOldX, kOldY},
-    {"XRefusedNotPassedOn", 300, 600, Replies{Ack("10323", "0")} + Status(11003), S_FALSE,
+    {"XRefusedNotPassedOn", 300, 600, Replies{AckReply("10323", "0")} + StatusReplies(11003), S_FALSE,
      10007, Sent{Esc("*a300R")} + StatusWrites(11003), kOldX, kOldY},
-    {"YRefused", 300, 600, Replies{kXOk, Ack("10324", "0")} + Status(2), S_FALSE, 2,
+    {"YRefused", 300, 600, Replies{kXOk, AckReply("10324", "0")} + StatusReplies(2), S_FALSE, 2,
      Sent{Esc("*a300R"), Esc("*a600S")} + StatusWrites(2), kOldX, kOldY},
-    {"XValueTwoFails", 300, 600, {Ack("10323", "2")}, E_FAIL, kUntouched, {Esc("*a300R")}, kOldX,
+    {"XValueTwoFails", 300, 600, {AckReply("10323", "2")}, E_FAIL, kUntouched, {Esc("*a300R")}, kOldX,
      kOldY},
     {"XAckCancelled", 300, 600, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {Esc("*a300R")},
      kOldX, kOldY},
@@ -177,10 +177,10 @@ _SCANPARAM_1 SampleParameters()
 const Sent kAllSteps = {Esc("*z1T"),   Esc("*a0C"),   Esc("*z0D"),   Esc("*z1F"),
                         Esc("*z3M"),   Esc("*z-1L"),  Esc("*a4T"),   Esc("*a8G"),
                         Esc("*a300R"), Esc("*a600S"), Esc("*z40000P"), Esc("*z0B")};
-const Replies kAllAccepted = {Ack("20105", "1"), Ack("10308", "1"), Ack("20106", "1"),
-                              Ack("20103", "1"), Ack("20108", "1"), Ack("20107", "1"),
-                              Ack("10325", "1"), Ack("10312", "1"), Ack("10323", "1"),
-                              Ack("10324", "1"), Ack("20111", "1"), Ack("20104", "1")};
+const Replies kAllAccepted = {AckReply("20105", "1"), AckReply("10308", "1"), AckReply("20106", "1"),
+                              AckReply("20103", "1"), AckReply("20108", "1"), AckReply("20107", "1"),
+                              AckReply("10325", "1"), AckReply("10312", "1"), AckReply("10323", "1"),
+                              AckReply("10324", "1"), AckReply("20111", "1"), AckReply("20104", "1")};
 
 Replies FirstReplies(size_t count)
 {
@@ -231,18 +231,18 @@ struct StopCase {
 };
 
 const StopCase kStopCases[] = {
-    {"FeedDirectionRefused", 3, Replies{Ack("20103", "0")} + Status(10001),
+    {"FeedDirectionRefused", 3, Replies{AckReply("20103", "0")} + StatusReplies(10001),
      Sent{Esc("*z1F")} + StatusWrites(10001), S_FALSE, 10001},
-    {"ScanTypeRefusedEmptyStack", 0, Replies{Ack("20105", "0")} + Status(0),
+    {"ScanTypeRefusedEmptyStack", 0, Replies{AckReply("20105", "0")} + StatusReplies(0),
      Sent{Esc("*z1T")} + StatusWrites(0), S_FALSE, 10007},
-    {"BindingRefused", 11, Replies{Ack("20104", "0")} + Status(10503),
+    {"BindingRefused", 11, Replies{AckReply("20104", "0")} + StatusReplies(10503),
      Sent{Esc("*z0B")} + StatusWrites(10503), S_FALSE, 10503},
     // A failed send gives the setter's own negative result, which this call
     // reports as E_FAIL.
     {"ScanTypeSendFails", 0, {}, Sent{Esc("*z1T")}, E_FAIL, kUntouched, WL_E_RESET},
     {"CompressionAckCancelled", 1, {{WL_CANCELLED}}, Sent{Esc("*a0C")}, WL_CANCELLED, kUntouched},
-    {"PaperSizeValueFive", 10, {Ack("20111", "5")}, Sent{Esc("*z40000P")}, E_FAIL, kUntouched},
-    {"StatusReadFails", 5, {Ack("20107", "0"), {WL_E_IO}},
+    {"PaperSizeValueFive", 10, {AckReply("20111", "5")}, Sent{Esc("*z40000P")}, E_FAIL, kUntouched},
+    {"StatusReadFails", 5, {AckReply("20107", "0"), {WL_E_IO}},
      Sent{Esc("*z-1L"), Inquiry("257")}, E_FAIL, kUntouched},
 };
 
@@ -338,7 +338,7 @@ TEST_F(ScanSettingsV1Test, LogsEveryStep)
 TEST_F(ScanSettingsV1Test, LogsNoEndOfARefusedStep)
 {
     SwitchLog(true);
-    Fresh(Replies{Ack("20105", "0")} + Status(10001));
+    Fresh(Replies{AckReply("20105", "0")} + StatusReplies(10001));
     uint32_t error = kUntouched;
     ASSERT_EQ(SD_SetScanParameters(SampleParameters(), &error), S_FALSE);
     EXPECT_EQ(LogLinesOf("SD_SetScanParameters()"),

@@ -103,23 +103,23 @@ struct RecordCase {
 std::vector<RecordCase> RecordCases()
 {
     std::vector<RecordCase> cases = {
-        {"Accepted", {Ack(kAckForm, "1")}, S_OK, S_OK, kUntouched, {kSent}},
-        {"RefusedEmptyStack", Replies{Ack(kAckForm, "0")} + Status(0), S_FALSE, S_FALSE, 10007,
+        {"Accepted", {AckReply(kAckForm, "1")}, S_OK, S_OK, kUntouched, {kSent}},
+        {"RefusedEmptyStack", Replies{AckReply(kAckForm, "0")} + StatusReplies(0), S_FALSE, S_FALSE, 10007,
          Sent{kSent} + StatusWrites(0)},
-        {"RefusedNotPassedOn", Replies{Ack(kAckForm, "0")} + Status(10011), S_FALSE, S_FALSE,
+        {"RefusedNotPassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(10011), S_FALSE, S_FALSE,
          10007, Sent{kSent} + StatusWrites(10011)},
-        {"RefusedNotPassedOn10024", Replies{Ack(kAckForm, "0")} + Status(10024), S_FALSE,
+        {"RefusedNotPassedOn10024", Replies{AckReply(kAckForm, "0")} + StatusReplies(10024), S_FALSE,
          S_FALSE, 10007, Sent{kSent} + StatusWrites(10024)},
-        {"NotSupported", Replies{AckNotSupported(kAckForm)} + Status(10503), S_FALSE, S_FALSE,
+        {"NotSupported", Replies{AckNotSupported(kAckForm)} + StatusReplies(10503), S_FALSE, S_FALSE,
          10503, Sent{kSent} + StatusWrites(10503)},
-        {"ValueTwo", {Ack(kAckForm, "2")}, E_FAIL, E_FAIL, kUntouched, {kSent}},
+        {"ValueTwo", {AckReply(kAckForm, "2")}, E_FAIL, E_FAIL, kUntouched, {kSent}},
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, WL_CANCELLED, kUntouched, {kSent}},
         // The send's own result, which the dispatching call reports as E_FAIL.
         {"SendFails", {}, WL_E_RESET, E_FAIL, kUntouched, {kSent}, WL_E_RESET},
     };
     for (int32_t number : {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017, 10018, 10019,
                            10020, 10021, 10022, 10023, 10503})
-        cases.push_back({"PassedOn", Replies{Ack(kAckForm, "0")} + Status(number), S_FALSE,
+        cases.push_back({"PassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(number), S_FALSE,
                          S_FALSE, static_cast<uint32_t>(number),
                          Sent{kSent} + StatusWrites(number)});
     return cases;
@@ -150,7 +150,7 @@ TEST_F(ScanSettingsV2Test, RecordsNothing)
     m_XResolution = 111;
     m_YResolution = 222;
     m_CompressionMode = 7;
-    Fresh({Ack(kAckForm, "1")});
+    Fresh({AckReply(kAckForm, "1")});
     uint32_t error = kUntouched;
     ASSERT_EQ(SD_SetScanParameters(Parameters(), &error), S_OK);
     EXPECT_EQ(m_BitsPerPixel, 99);
@@ -162,7 +162,7 @@ TEST_F(ScanSettingsV2Test, RecordsNothing)
 TEST_F(ScanSettingsV2Test, LogsTheSendWithoutText)
 {
     SwitchLog(true);
-    Fresh({Ack(kAckForm, "1")});
+    Fresh({AckReply(kAckForm, "1")});
     uint32_t error = kUntouched;
     ASSERT_EQ(SD_SetScanParameters2(Parameters(), &error), S_OK);
     EXPECT_EQ(LogLinesOf("SD_SetScanParameters2()"),

@@ -1,7 +1,7 @@
-// Shared by the scan tests: a scripted transport, the scan values of the
-// module set to a known geometry and restored afterwards, a scratch folder
-// for output files, a recorder of the file-error message box, the log of the
-// test's own, and the wire forms of the device's scan replies.
+// Shared by the scan tests: the base fixture with a log of the test's own
+// (its scratch folder also takes the output files), the scan values of the
+// module set to a known geometry and restored afterwards, a recorder of the
+// file-error message box, and the wire forms of the device's scan replies.
 #ifndef QUARTO_TEST_SCAN_TEST_FIXTURE_H
 #define QUARTO_TEST_SCAN_TEST_FIXTURE_H
 
@@ -10,26 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "exchange_test_fixture.h"
-#include "host/win32.h"
 #include "module_state.h"
-#include "scratch_dir.h"
-#include "test_registry.h"
-
-using Bytes = std::string;  // raw bytes, zero bytes included
+#include "tolvex_test_fixture.h"
 
 // ---- What the device sends ----
 
-// A number inquiry's reply ("21001", "4096") or its not-supported form ("N").
-inline ScriptedReply NumberReply(const std::string &form, const std::string &value)
-{
-    return {WL_OK, Esc("*s" + form + "d" + value + (value == "N" ? "" : "V"))};
-}
-// The acknowledgement of a command whose inquiry template is form.
-inline ScriptedReply AckReply(const std::string &form, const std::string &value)
-{
-    return {WL_OK, Esc("*s" + form + "r" + value + "V")};
-}
 // One block of image data as the transport delivers it.
 inline ScriptedReply Block(const Bytes &bytes)
 {
@@ -43,15 +28,7 @@ inline ScriptedReply EmptyBlock()
 // The current error's reply: 0 for none (not supported), else the number.
 inline ScriptedReply CurrentError(int32_t error)
 {
-    return NumberReply("259", error == 0 ? "N" : std::to_string(error));
-}
-// The replies of a status read (SD_GetScannerStatus): the stack depth and,
-// when the stack is not empty, the current error.
-inline std::vector<ScriptedReply> StatusReplies(int32_t error)
-{
-    if (error == 0)
-        return {NumberReply("257", "0")};
-    return {NumberReply("257", "1"), NumberReply("259", std::to_string(error))};
+    return NumberReply(InquiryForm(CMD_CURRENT_ERROR), error == 0 ? "N" : std::to_string(error));
 }
 // The end of a page: an empty block and no current error.
 inline std::vector<ScriptedReply> PageEnd()
@@ -61,23 +38,11 @@ inline std::vector<ScriptedReply> PageEnd()
 
 // ---- What the library sends ----
 
-inline std::string InquiryOf(const std::string &form)
-{
-    return Esc("*s" + form + "E");
-}
 inline const std::string kStartCommand = Esc("*w1S");
 inline const std::string kDataRequest = Esc("*w0S");
-inline const std::string kPageSizeInquiry = InquiryOf("21001");
-inline const std::string kErrorInquiry = InquiryOf("259");
-inline const std::string kDepthInquiry = InquiryOf("257");
+inline const std::string kPageSizeInquiry = Inquiry("21001");
 inline const std::string kAbortCommand = Esc("*h0E");
 inline const std::string kResetCommand = Esc("E");
-inline std::vector<std::string> StatusWrites(int32_t error)
-{
-    if (error == 0)
-        return {kDepthInquiry};
-    return {kDepthInquiry, kErrorInquiry};
-}
 
 template <typename T>
 std::vector<T> Concat(std::vector<std::vector<T>> parts)
@@ -153,17 +118,11 @@ inline void RecordFileError(const char *path, uint32_t error)
     ShownFileErrors().push_back({path ? path : "", error});
 }
 
-inline const char kScanLogOnRegistry[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-    "\"All\"=dword:00000001\n";
-
-class ScanTest : public ExchangeTest {
+class ScanTest : public TolvexLogTest {
 protected:
     void SetUp() override
     {
-        ExchangeTest::SetUp();
+        TolvexLogTest::SetUp();
         ShownFileErrors().clear();
         HostSetFileErrorHook(&RecordFileError);
         SetGeometry(24, 4, 2);
@@ -175,14 +134,12 @@ protected:
     }
     void TearDown() override
     {
-        if (logOn_)
-            SwitchLog(false);
         HostSetFileErrorHook(nullptr);
         m_bScanStarted = 0;
         m_BytesTotal = 0;
         m_CompressionMode = 0;
         SetGeometry(0, 0, 0);
-        ExchangeTest::TearDown();
+        TolvexLogTest::TearDown();
     }
 
     // The geometry that the settings would have recorded for the pattern.
@@ -194,39 +151,12 @@ protected:
         m_BytesPerLine = static_cast<int32_t>(PatternBytesPerLine(bits, width));
     }
 
-    // Points m_Log at this test's own file, on or off.
-    void SwitchLog(bool on)
-    {
-        logOn_ = on;
-        registry_.load(on ? kScanLogOnRegistry : "");
-        m_Log.Create(logFile_.c_str(), "a", kTolvexLogSwitch);
-    }
-    std::string Log() const { return ReadLogFile(logFile_); }
     // The messages of the log lines of caller, in order; callee "" for none.
     std::vector<std::string> LogMessages(const std::string &caller, const std::string &callee) const
     {
-        std::vector<std::string> messages;
-        const std::string field = "(" + std::string(kTolvexModuleName) + ") " + caller + " " +
-                                  (callee.empty() ? " " : callee + " ");
-        const std::string log = Log();
-        size_t start = 0;
-        while (start < log.size()) {
-            size_t end = log.find('\n', start);
-            if (end == std::string::npos)
-                end = log.size();
-            const std::string line = log.substr(start, end - start);
-            const size_t at = line.find(field);
-            if (at != std::string::npos)
-                messages.push_back(line.substr(at + field.size()));
-            start = end + 1;
-        }
-        return messages;
+        return TextAfterMarker(Log(), "(" + std::string(kTolvexModuleName) + ") " + caller + " " +
+                                          (callee.empty() ? " " : callee + " "));
     }
-
-    ScratchDir dir_;
-    TestRegistry registry_{dir_};
-    std::string logFile_ = dir_.file("scan.log");
-    bool logOn_ = false;
 };
 
 #endif

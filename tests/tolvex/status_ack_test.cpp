@@ -23,7 +23,7 @@ constexpr AcknowledgedCommand kSendResultOnSend{XCMD_COMPRESSION, AckSendFailure
 
 ScriptedReply Ack(const std::string &number)
 {
-    return {WL_OK, Esc("*s21105r" + number + "V")};
+    return AckReply("21105", number);
 }
 
 struct AckCase {
@@ -37,8 +37,8 @@ struct AckCase {
 };
 
 const std::vector<std::string> kNoWrites;
-const std::vector<std::string> kDepthOnly{DepthInquiry()};
-const std::vector<std::string> kStatusRead{DepthInquiry(), CurrentErrorInquiry()};
+const std::vector<std::string> kDepthOnly{kDepthInquiry};
+const std::vector<std::string> kStatusRead{kDepthInquiry, kErrorInquiry};
 
 // Cases that come out the same under both send rules.
 const AckCase kAckCases[] = {

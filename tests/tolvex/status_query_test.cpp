@@ -24,20 +24,20 @@ struct ScannerStatusCase {
 
 const ScannerStatusCase kScannerStatusCases[] = {
     {"OneError", {DepthReply(1), CurrentErrorReply(10503)}, S_OK, 10503,
-     {DepthInquiry(), CurrentErrorInquiry()}},
-    {"EmptyStack", {DepthReply(0)}, S_FALSE, kUnwritten, {DepthInquiry()}},
-    {"DepthNotSupported", {{WL_OK, Esc("*s257dN")}}, S_FALSE, kUnwritten, {DepthInquiry()}},
-    {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, kErrorStackUnreadable, {DepthInquiry()}},
+     {kDepthInquiry, kErrorInquiry}},
+    {"EmptyStack", {DepthReply(0)}, S_FALSE, kUnwritten, {kDepthInquiry}},
+    {"DepthNotSupported", {{WL_OK, Esc("*s257dN")}}, S_FALSE, kUnwritten, {kDepthInquiry}},
+    {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, kErrorStackUnreadable, {kDepthInquiry}},
     {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, kErrorStackUnreadable,
-     {DepthInquiry()}},
-    {"DepthCancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, {DepthInquiry()}},
+     {kDepthInquiry}},
+    {"DepthCancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, {kDepthInquiry}},
     // A stack with entries but no current error: err was cleared first.
     {"CurrentErrorNotSupported", {DepthReply(2), {WL_OK, Esc("*s259dN")}}, S_FALSE, 0,
-     {DepthInquiry(), CurrentErrorInquiry()}},
+     {kDepthInquiry, kErrorInquiry}},
     {"CurrentErrorCancelled", {DepthReply(2), {WL_CANCELLED}}, WL_CANCELLED, 0,
-     {DepthInquiry(), CurrentErrorInquiry()}},
+     {kDepthInquiry, kErrorInquiry}},
     {"CurrentErrorReadFails", {DepthReply(2), {WL_E_RESET}}, WL_E_RESET, 0,
-     {DepthInquiry(), CurrentErrorInquiry()}},
+     {kDepthInquiry, kErrorInquiry}},
 };
 
 TEST_F(StatusTest, ScannerStatus)
@@ -60,7 +60,7 @@ TEST_F(StatusTest, ErrorStackDepth)
     int32_t depth = kUnwritten;
     EXPECT_EQ(SD_InquireCurrentErrorStackDepth(&depth), S_OK);
     EXPECT_EQ(depth, 4);
-    EXPECT_EQ(Writes(), std::vector<std::string>{DepthInquiry()});
+    EXPECT_EQ(Writes(), std::vector<std::string>{kDepthInquiry});
 }
 
 TEST_F(StatusTest, CurrentErrorLogLines)
@@ -88,7 +88,7 @@ TEST_F(StatusTest, CurrentErrorLogLines)
         Script({c.reply});
         int32_t err = kUnwritten;
         EXPECT_EQ(SD_ReadCurrentErrorNumber(&err), c.result);
-        EXPECT_EQ(Writes(), std::vector<std::string>{CurrentErrorInquiry()});
+        EXPECT_EQ(Writes(), std::vector<std::string>{kErrorInquiry});
         const std::string log = Log();
         const size_t start = log.find("SD_ReadCurrentErrorNumber()  === READ CURRENT ERROR START ===");
         const size_t outcome = log.find(std::string("SD_ReadCurrentErrorNumber()  ") + c.outcome);
