@@ -54,10 +54,10 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
               "  Vertical resolution     75 to 600 dpi\n"
               "  Document feeder         yes\n"
               "  Two-sided scanning      yes\n"
-              "  Pixel types             0 1 2\n"
+              "  Pixel types             0 (black-and-white) 1 (gray) 2 (colour)\n"
               "  Density adjustment      0 to 100\n"
               "  Scan modes              0 1 2 3 4 5 6 7 8\n"
-              "  Compression modes       0 129 130 131\n"
+              "  Compression modes       0 (none) 129 130 131\n"
               "  Paper size types        0x0003\n");
 }
 

@@ -28,17 +28,38 @@ std::string DeviceName(const _DEVINFO &info)
     return name;
 }
 
-// The values the device lists for one setting, blank-separated; "none"
-// when it lists none.
-std::string SupportedValues(const char *setting)
+// A readable name for a value the library knows the meaning of, or null.
+using ValueName = const char *(*)(int16_t value);
+
+const char *PixelTypeName(int16_t value)
+{
+    switch (value) {
+    case 0: return "black-and-white";
+    case 1: return "gray";
+    case 2: return "colour";
+    default: return nullptr;
+    }
+}
+
+const char *CompressionName(int16_t value)
+{
+    return value == 0 ? "none" : nullptr;
+}
+
+// The values the device lists for one setting, blank-separated, each with
+// its name where one is known ("1 (gray)"); "none" when it lists none.
+std::string SupportedValues(const char *setting, ValueName name = nullptr)
 {
     int16_t values[kSupportCapacity] = {};
     int32_t count = kSupportCapacity;
     if (SD_GetSupportValue(setting, values, &count) != 1 || count <= 0)
         return "none";
     std::ostringstream text;
-    for (int32_t i = 0; i < count && i < kSupportCapacity; ++i)
+    for (int32_t i = 0; i < count && i < kSupportCapacity; ++i) {
         text << (i > 0 ? " " : "") << values[i];
+        if (const char *known = name ? name(values[i]) : nullptr)
+            text << " (" << known << ")";
+    }
     return text.str();
 }
 
@@ -62,11 +83,11 @@ void PrintCapabilities()
     PrintRow("Vertical resolution", Range(low, high, " dpi"));
     PrintRow("Document feeder", SD_EnableADF() ? "yes" : "no");
     PrintRow("Two-sided scanning", SD_IsDuplexSupported() ? "yes" : "no");
-    PrintRow("Pixel types", SupportedValues("color"));
+    PrintRow("Pixel types", SupportedValues("color", PixelTypeName));
     SD_GetLDARange(&low, &high);
     PrintRow("Density adjustment", Range(low, high, ""));
     PrintRow("Scan modes", SupportedValues("scan"));
-    PrintRow("Compression modes", SupportedValues("compression"));
+    PrintRow("Compression modes", SupportedValues("compression", CompressionName));
     std::ostringstream paper;
     paper << "0x" << std::hex << std::setw(4) << std::setfill('0')
           << static_cast<uint16_t>(SD_GetPaperSizeType());
