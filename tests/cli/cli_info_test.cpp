@@ -61,6 +61,16 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
               "  Paper size types        0x0003\n");
 }
 
+TEST_F(CliDeviceTest, InfoOverTlsRecordsTheDevicesKeyOnFirstUse)
+{
+    const ProgramRun run =
+        Tool({"info", "--host", sim_->address(), "--ssl", "--user", "demo"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Device name:        NORDVALE Quarto 4250\n"), std::string::npos);
+    EXPECT_NE(ReadTextFile(registry_.userFile()).find(sim_->keyFingerprint()), std::string::npos);
+}
+
 TEST_F(CliDeviceTest, StatusPrintsTheErrorStack)
 {
     sim_->WithModel([](mfpsim::DeviceModel &model) { model.PushError(10020); });
