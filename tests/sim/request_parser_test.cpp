@@ -21,16 +21,6 @@ Request Parse(const std::string &bytes)
     return ParseRequest(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
 }
 
-std::vector<uint32_t> AllCodes()
-{
-    std::vector<uint32_t> codes;
-    for (uint32_t code = 0; code < kSclRowCount; ++code)
-        codes.push_back(code);
-    for (uint32_t code = kXsclFirstCode; code < kXsclFirstCode + kXsclRowCount; ++code)
-        codes.push_back(code);
-    return codes;
-}
-
 // The code a shared template resolves to.
 uint32_t ResolvedInquiryCode(uint32_t code)
 {
@@ -73,7 +63,7 @@ std::string EncodeCommand(uint32_t code)
 TEST(RequestParser, EveryCommandOfBothTablesReadsBackToItsCode)
 {
     int commands = 0;
-    for (uint32_t code : AllCodes()) {
+    for (uint32_t code : SD_AllCommandCodes()) {
         if (SD_FindCommandRow(code)->command[0] == 0)
             continue;
         ++commands;
@@ -98,7 +88,7 @@ TEST(RequestParser, EveryCommandOfBothTablesReadsBackToItsCode)
 
 TEST(RequestParser, EveryInquiryOfBothTablesReadsBackWithItsKind)
 {
-    for (uint32_t code : AllCodes()) {
+    for (uint32_t code : SD_AllCommandCodes()) {
         for (char kind : {'E', 'C', 'R', 'L', 'H'}) {
             char buffer[256] = {};
             const uint32_t count = SD_BuildInquire(buffer, code, static_cast<uint8_t>(kind));

@@ -44,20 +44,9 @@ const TrailingBytesRule *TrailingBytesOf(uint32_t code)
     return nullptr;
 }
 
-// Every code that selects a row, in code order.
-std::vector<uint32_t> AllCodes()
-{
-    std::vector<uint32_t> codes;
-    for (uint32_t code = 0; code < kSclRowCount; ++code)
-        codes.push_back(code);
-    for (uint32_t code = kXsclFirstCode; code < kXsclFirstCode + kXsclRowCount; ++code)
-        codes.push_back(code);
-    return codes;
-}
-
 const std::vector<uint32_t> &Codes()
 {
-    static const std::vector<uint32_t> codes = AllCodes();
+    static const std::vector<uint32_t> codes = SD_AllCommandCodes();
     return codes;
 }
 

@@ -226,3 +226,13 @@ const SCL_TABLE *SD_FindCommandRow(uint32_t code)
     }
     return nullptr;
 }
+
+std::vector<uint32_t> SD_AllCommandCodes()
+{
+    std::vector<uint32_t> codes;
+    for (uint32_t code = 0; code < kSclRowCount; ++code)
+        codes.push_back(code);
+    for (uint32_t code = kXsclFirstCode; code < kXsclFirstCode + kXsclRowCount; ++code)
+        codes.push_back(code);
+    return codes;
+}

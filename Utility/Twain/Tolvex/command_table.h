@@ -6,6 +6,7 @@
 #define TOLVEX_COMMAND_TABLE_H
 
 #include <cstdint>
+#include <vector>
 
 // One row. In a template '#' stands for the first number, '$' for the second,
 // and in an inquiry template 'R' for the inquiry's kind letter. An empty
@@ -28,6 +29,9 @@ extern const SCL_TABLE XSCL[kXsclRowCount];
 // The row that code selects (SCL row code for codes below 108, XSCL row
 // code - 1000 for codes 1000 to 1046), or null for every other code.
 const SCL_TABLE *SD_FindCommandRow(uint32_t code);
+
+// Every code that selects a row, in code order: 0 to 107, then 1000 to 1046.
+std::vector<uint32_t> SD_AllCommandCodes();
 
 // The codes that operations use. Commands take a code as uint16_t and
 // inquiries as uint32_t; one code names a command and the inquiry that
