@@ -1,6 +1,6 @@
 #include "frame_reader.h"
 
-#include "Logwriter.h"
+#include "log_writer.h"
 #include "wirelink.h"
 
 ReadBudget::ReadBudget(uint32_t sliceMs, uint32_t stallLimitMs, Deadline *lastByte)

@@ -4,7 +4,7 @@
 #ifndef WIRELINK_LINK_LOG_H
 #define WIRELINK_LINK_LOG_H
 
-#include "Logwriter.h"
+#include "log_writer.h"
 
 class LinkLog {
 public:

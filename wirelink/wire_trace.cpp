@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Logwriter.h"
+#include "log_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "Utility.h"
+#include "utility.h"
 
 namespace {
 

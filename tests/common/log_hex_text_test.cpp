@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Logwriter.h"
+#include "log_writer.h"
 
 namespace {
 

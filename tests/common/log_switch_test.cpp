@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "Logwriter.h"
+#include "log_writer.h"
 #include "log_test_support.h"
 
 namespace {

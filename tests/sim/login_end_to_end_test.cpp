@@ -13,7 +13,7 @@
 #include "Tolvex.h"
 #include "login_data.h"
 #include "login_negotiation.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
 #include "test_registry.h"

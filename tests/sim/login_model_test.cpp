@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "des_encrypt.h"
+#include "cipher_des.h"
 #include "device_model.h"
 #include "qzenc.h"
 #include "sim_test_support.h"

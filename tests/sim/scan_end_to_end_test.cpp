@@ -17,8 +17,8 @@
 #include "expected_scan_files.h"
 #include "host/host_hooks.h"
 #include "host/win32.h"
-#include "module_state.h"
-#include "output_file.h"
+#include "state_module.h"
+#include "file_output.h"
 #include "tolvex_session.h"
 #include "wirelink.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Tolvex.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "tolvex_session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "md5_digest.h"
+#include "cipher_md5.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "des_encrypt.h"
+#include "cipher_des.h"
 #include "scratch_dir.h"
 #include "test_registry.h"
 

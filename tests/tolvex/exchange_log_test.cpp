@@ -3,7 +3,7 @@
 // password and range senders write nothing, so no password reaches the file.
 #include "exchange.h"
 #include "exchange_test_fixture.h"
-#include "module_state.h"
+#include "state_module.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "credential_keys.h"
 #include "hex_bytes.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "qzenc.h"
 #include "tolvex_test_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Tolvex.h"
-#include "output_file.h"
+#include "file_output.h"
 #include "scan_test_fixture.h"
 
 // SD_GetScanDataToFile, whose output type is the compression mode, or

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "module_state.h"
+#include "state_module.h"
 #include "tolvex_test_fixture.h"
 
 // What the error variable holds when nothing wrote it.

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "module_state.h"
+#include "state_module.h"
 #include "tolvex_test_fixture.h"
 
 // ---- What the device sends ----

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "status_test_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "acknowledged_command.h"
-#include "module_state.h"
+#include "status_ack.h"
+#include "state_module.h"
 #include "tolvex_test_fixture.h"
 
 class StatusTest : public TolvexLogTest {

@@ -13,7 +13,7 @@
 
 #include "host/host_hooks.h"
 #include "host/win32.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_scripts.h"
 #include "scratch_dir.h"
 #include "scripted_transport.h"

@@ -6,7 +6,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
-#include "des_encrypt.h"
+#include "cipher_des.h"
 #include "qzenc.h"
 
 namespace mfpsim {

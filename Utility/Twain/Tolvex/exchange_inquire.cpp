@@ -6,7 +6,7 @@
 #include "command_encoder.h"
 #include "command_table.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 #include "wirelink.h"
 

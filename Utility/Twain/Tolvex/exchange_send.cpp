@@ -1,7 +1,7 @@
 // Command senders: encode one command and write it to the device in one piece.
 #include "command_encoder.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "wirelink.h"
 
 namespace {

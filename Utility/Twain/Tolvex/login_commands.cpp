@@ -2,10 +2,10 @@
 // inquiries about the logged-in user. Each login sends prepared login data as
 // it is given; building it is login_data.cpp's work.
 #include "Tolvex.h"
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 #include "wirelink.h"
 

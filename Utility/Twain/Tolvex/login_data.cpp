@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "Tolvex.h"
-#include "des_encrypt.h"
-#include "md5_digest.h"
-#include "module_state.h"
+#include "cipher_des.h"
+#include "cipher_md5.h"
+#include "state_module.h"
 #include "qzenc.h"
 
 namespace {

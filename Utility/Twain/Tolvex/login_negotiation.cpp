@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "Tolvex.h"
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
 #include "login_data.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 #include "wirelink.h"
 

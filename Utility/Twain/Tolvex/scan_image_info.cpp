@@ -1,10 +1,10 @@
 // What the device tells about the page being scanned: its image information
 // record, its data size and its rotate angle.
 #include "Tolvex.h"
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 
 namespace {

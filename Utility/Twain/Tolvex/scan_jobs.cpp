@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "Tolvex.h"
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 #include "wirelink.h"
 

@@ -1,10 +1,10 @@
 // The scan sequence: starting a page or a whole scan, asking for the data,
 // asking whether another page follows, and ending or aborting a scan.
 #include "Tolvex.h"
-#include "acknowledged_command.h"
+#include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
-#include "module_state.h"
+#include "state_module.h"
 #include "reply_check.h"
 
 namespace {

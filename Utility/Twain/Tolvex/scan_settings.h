@@ -3,7 +3,7 @@
 // arithmetic. The exported operations are declared in Tolvex.h.
 //
 // Every setter sends its command and reads the device's acknowledgement
-// (acknowledged_command.h), on the caller's thread, blocking in the exchange
+// (status_ack.h), on the caller's thread, blocking in the exchange
 // primitives' reads. Results: S_OK accepted; S_FALSE refused, with *pError
 // set by the refusal resolution (the device's error number when the setter
 // passes it on, else 10007); E_FAIL for a failed exchange, a malformed

@@ -1,7 +1,7 @@
 // The scan values that callers read and set directly: the recorded
 // geometry, the byte count and the scan state. No exchange with the device.
 #include "Tolvex.h"
-#include "module_state.h"
+#include "state_module.h"
 
 int32_t TOLVEX_CALL SD_GetPixelsPerLine(void) { return m_PixelsPerLine; }
 

@@ -1,7 +1,7 @@
 // CUtility::getRegStrData: one text value from the registry.
 #include <cstring>
 
-#include "Utility.h"
+#include "utility.h"
 
 namespace {
 

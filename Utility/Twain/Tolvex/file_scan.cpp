@@ -1,0 +1,220 @@
+// The two file operations: a page of image data into a bitmap file or a raw
+// data file, through one transfer buffer per call.
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "Tolvex.h"
+#include "status_ack.h"
+#include "bitmap_header.h"
+#include "host/win32.h"
+#include "state_module.h"
+#include "file_output.h"
+#include "bitmap_row_writer.h"
+
+namespace {
+
+constexpr HRESULT kCancelled = 2;  // the transport's result 2
+constexpr uint32_t kTransferBufferSize = 1048576;
+// The byte count announced for compressed data, whose size is not known.
+constexpr uint32_t kCompressedBytesTotal = 3145728;
+
+enum class Output { Bitmap, Raw };
+
+// How a page transfer ended.
+struct TransferEnd {
+    HRESULT result;  // of the last block read; S_OK after the end of the data
+    bool fileError;  // a write failed (the file holds the cause)
+};
+
+std::unique_ptr<uint8_t[]> AllocateZeroed(uint32_t size)
+{
+    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]());
+}
+
+bool WriteBitmapHeaders(OutputFile &file)
+{
+    uint8_t headers[kMaxBitmapHeadersSize];
+    const uint32_t size = SD_EncodeBitmapHeaders(headers);
+    return file.Write(headers, size);
+}
+
+// The page's byte count as the device's geometry gives it, in the 32-bit
+// signed arithmetic of the device's own driver (a product too large wraps).
+uint32_t UncompressedBytesTotal()
+{
+    const uint32_t product = static_cast<uint32_t>(m_PixelsPerLine) *
+                             static_cast<uint32_t>(m_LinesPerPage) *
+                             static_cast<uint32_t>(m_BitsPerPixel);
+    return static_cast<uint32_t>(static_cast<int32_t>(product) / 8);
+}
+
+// Reads blocks into buffer (size bytes) until the end of the data or a read
+// result other than S_OK, and writes them: rows of bytesPerLine bytes padded
+// to 4 (bitmap) or the blocks unchanged (raw). *pReadError is the block
+// read's error variable.
+TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint32_t size,
+                         uint32_t bytesPerLine, uint32_t *pReadError)
+{
+    std::optional<RowWriter> rows;
+    if (output == Output::Bitmap)
+        rows.emplace(file, buffer, size, bytesPerLine);
+    int32_t lastBuffer = 0;
+    while (lastBuffer == 0) {
+        uint32_t count = 0;
+        const HRESULT result = SD_ReadDataBlock(rows ? rows->Next() : buffer,
+                                                rows ? rows->Room() : size, &count, &lastBuffer,
+                                                pReadError);
+        if (result != S_OK)
+            return {result, false};
+        if (!(rows ? rows->Append(count) : file.Write(buffer, count)))
+            return {E_FAIL, true};
+    }
+    return {S_OK, false};
+}
+
+// Logs a recorded line size that no buffer can take.
+void LogUnwritableLineSize(const char *function)
+{
+    m_Log.WriteLog(kTolvexModuleName, function, nullptr, "BYTES PER LINE OUT OF RANGE(%d)",
+                   m_BytesPerLine);
+}
+
+// Closes the file after a failure that is not the file's; a close error is
+// shown when the operation shows its file errors. Always E_FAIL.
+HRESULT CloseAfterFailure(OutputFile &file, const char *path, bool showFileErrors)
+{
+    if (!file.Close() && showFileErrors)
+        HostShowFileError(path, file.LastError());
+    return E_FAIL;
+}
+
+// A file error of SD_GetScanDataToFile: shown, the file closed, E_FAIL.
+HRESULT FileFailure(OutputFile &file, const char *path)
+{
+    const uint32_t error = file.LastError();
+    file.Close();
+    HostShowFileError(path, error);
+    return E_FAIL;
+}
+
+HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
+{
+    const Output output = m_CompressionMode == 0 ? Output::Bitmap : Output::Raw;
+    m_BytesTotal = output == Output::Bitmap ? UncompressedBytesTotal() : kCompressedBytesTotal;
+
+    OutputFile file;
+    if (!file.Create(path)) {
+        HostShowFileError(path, file.LastError());
+        return E_FAIL;
+    }
+    // The buffer is a whole number of rows in either mode; a line size that
+    // gives none fails before anything is asked of the device.
+    if (!SD_IsWritableLineSize(m_BytesPerLine)) {
+        LogUnwritableLineSize("SD_GetScanDataToFile()");
+        return CloseAfterFailure(file, path, true);
+    }
+    if (SD_GetScanData() < 0)
+        return CloseAfterFailure(file, path, true);
+    if (output == Output::Bitmap && !WriteBitmapHeaders(file))
+        return FileFailure(file, path);
+
+    const auto bytesPerLine = static_cast<uint32_t>(m_BytesPerLine);
+    const uint32_t size = kTransferBufferSize / bytesPerLine * bytesPerLine;
+    std::unique_ptr<uint8_t[]> buffer = AllocateZeroed(size);
+    if (!buffer)
+        return CloseAfterFailure(file, path, true);
+
+    uint32_t readError = 0;
+    const TransferEnd end =
+        TransferPage(file, output, buffer.get(), size, bytesPerLine, &readError);
+    if (end.fileError)
+        return FileFailure(file, path);
+    m_bScanStarted = 0;
+    buffer.reset();
+    const bool closed = file.Close();
+
+    // A cancelled transfer leaves the device mid-page: reset it.
+    if (end.result == kCancelled)
+        SD_EndScan();
+    if (!closed) {
+        HostShowFileError(path, file.LastError());
+        return E_FAIL;
+    }
+    if (end.result == S_FALSE && pError != nullptr)
+        *pError = (readError == 10001 || readError == 12002) ? readError : kErrorNotPassedOn;
+    return end.result;
+}
+
+// The end of SD_ScanToFile once the file is closed: a cancelled transfer is
+// aborted at the device, a refusal's error number reaches the caller.
+HRESULT FinishScanToFile(HRESULT result, uint32_t &ownError, uint32_t *pError)
+{
+    if (result == kCancelled)
+        SD_AbortTransfer(&ownError);
+    if (result == S_FALSE && pError != nullptr)
+        *pError = ownError;
+    return result;
+}
+
+HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int32_t *pValue,
+                   uint32_t *pError)
+{
+    const Output output = iFileType == 0 ? Output::Bitmap : Output::Raw;
+    OutputFile file;
+    if (!file.Create(path)) {
+        HostShowFileError(path, file.LastError());
+        return E_FAIL;
+    }
+    // Only rows need the line size; raw data go through unchanged.
+    if (output == Output::Bitmap && !SD_IsWritableLineSize(m_BytesPerLine)) {
+        LogUnwritableLineSize("SD_ScanToFile()");
+        return CloseAfterFailure(file, path, false);
+    }
+
+    uint32_t ownError = 0;
+    const HRESULT started = SD_StartScan(bFirstPage, pValue, &ownError);
+    if (started < 0)
+        return CloseAfterFailure(file, path, false);
+    if (started == S_FALSE || started == kCancelled) {
+        const bool closed = file.Close();
+        const HRESULT result = FinishScanToFile(started, ownError, pError);
+        return closed ? result : E_FAIL;
+    }
+    if (output == Output::Bitmap && !WriteBitmapHeaders(file))
+        return CloseAfterFailure(file, path, false);
+
+    std::unique_ptr<uint8_t[]> buffer = AllocateZeroed(kTransferBufferSize);
+    if (!buffer)
+        return CloseAfterFailure(file, path, false);
+    const TransferEnd end = TransferPage(file, output, buffer.get(), kTransferBufferSize,
+                                         static_cast<uint32_t>(m_BytesPerLine), &ownError);
+    if (end.fileError)
+        return CloseAfterFailure(file, path, false);
+    const bool closed = file.Close();
+    buffer.reset();
+    const HRESULT result = FinishScanToFile(end.result, ownError, pError);
+    return closed ? result : E_FAIL;
+}
+
+}  // namespace
+
+int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
+{
+    // The file is closed by OutputFile's destructor on this path too.
+    try {
+        return GetScanDataToFile(lpszFileName, pError);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType, int32_t bFirstPage,
+                                  int32_t *pValue, uint32_t *pError)
+{
+    try {
+        return ScanToFile(lpszFileName, iFileType, bFirstPage, pValue, pError);
+    } catch (...) {
+        return E_FAIL;
+    }
+}
