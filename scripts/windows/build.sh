@@ -41,10 +41,14 @@ cmake -S "$QUARTO_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QUARTO_TOOLCHAIN" \
 cmake --build "$build" -j "$(jobs)"
 
 if [ "$mode" = dlls ]; then
+  # The SDK as a driver developer takes it: DLLs, import libraries, headers,
+  # the CMake package and the docs (docs/sdk.md).
+  cmake --install "$build" --prefix "$build/sdk" >/dev/null
   echo "Windows DLLs (32-bit) in $build/bin:"
   (cd "$build/bin" && ls -1 ./*.dll | sed 's|^\./|  |')
   echo "import libraries in $build/lib:"
   (cd "$build/lib" && ls -1 ./*.dll.a | sed 's|^\./|  |')
+  echo "the installable SDK (bin, lib, include/quarto, lib/cmake/Quarto) in $build/sdk"
 else
   echo "$build"
 fi

@@ -1,0 +1,18 @@
+/* A driver's smallest use of the installed SDK: it includes the public
+ * headers, links the libraries and calls them. Without an address the connect
+ * fails before anything is opened, so the program needs no device. */
+#include <stdio.h>
+
+#include "Tolvex.h"
+#include "wirelink.h"
+
+int main(void)
+{
+    uint32_t error = 0;
+    int32_t connected;
+
+    ND_SetUsingSSL(0);
+    connected = SD_ConnectDevice(NULL, "user", "", "", "", &error);
+    printf("connect=%d error=%u\n", (int)connected, (unsigned)error);
+    return connected == 0 && error == 2 ? 0 : 1;
+}
