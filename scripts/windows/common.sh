@@ -11,7 +11,7 @@ MINGW_TRIPLE=i686-w64-mingw32
 
 # What building the DLLs needs: the compilers, and what unpacking and building
 # Debian's OpenSSL source package takes.
-WINDOWS_BUILD_PACKAGES=(cmake make python3 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
+WINDOWS_BUILD_PACKAGES=(cmake make python3 libcli11-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   binutils-mingw-w64-i686 dpkg-dev perl xz-utils debian-archive-keyring)
 # What testing adds: GoogleTest's sources and 32-bit Wine.
 WINDOWS_TEST_PACKAGES=(googletest wine wine32:i386)

@@ -25,3 +25,8 @@ trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # failed test gets up to two more tries; a real failure fails all three.
 ctest --test-dir "$QUARTO_ROOT/build/windows-test" --output-on-failure -j "$(jobs)" \
   --repeat until-pass:3 "$@"
+# The tool itself under Wine against the Linux simulator (skipped when ctest
+# was asked for a part only).
+if [ $# -eq 0 ]; then
+  "$here/tool_test.sh"
+fi

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The Windows tool (tolvex.exe of the Windows test build) under Wine against
+# the Linux device simulator on a loopback address: info, a scan to a bitmap
+# file read back by the independent reader, the log switch, and exit codes.
+#
+# usage: tool_test.sh [MFPSIM]   MFPSIM: the native simulator (default: the
+#                                one of ./run test's build, built if missing)
+set -uo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/common.sh"
+source "$here/wine.sh"
+
+tool="$QUARTO_ROOT/build/windows-test/bin/tolvex.exe"
+simulator="${1:-$QUARTO_ROOT/build/test/tools/mfpsim/mfpsim}"
+if [ ! -x "$simulator" ]; then
+  log "building the native device simulator for the tool's test"
+  cmake -S "$QUARTO_ROOT" -B "$QUARTO_ROOT/build/windows-tool-sim" -DCMAKE_BUILD_TYPE=Release \
+    -DQUARTO_BUILD_TESTS=OFF >/dev/null && \
+    cmake --build "$QUARTO_ROOT/build/windows-tool-sim" -j "$(jobs)" --target mfpsim >/dev/null \
+    || { log "the simulator did not build"; exit 1; }
+  simulator="$QUARTO_ROOT/build/windows-tool-sim/tools/mfpsim/mfpsim"
+fi
+[ -f "$tool" ] || { log "no $tool: run build.sh tests first"; exit 1; }
+
+wine_prefix_ensure
+# A server of the prefix with its output away from our pipes (as test.sh
+# starts one); one that is running already is kept.
+wineserver --persistent </dev/null >/dev/null 2>&1 || true
+
+work="$(mktemp -d)"
+sim_pid=""
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The simulator on a free random loopback address.
+for _ in 1 2 3 4 5 6 7 8; do
+  address="127.$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1))"
+  "$simulator" --address "$address" >"$work/mfpsim.log" 2>&1 &
+  sim_pid=$!
+  for _ in $(seq 50); do
+    grep -q listening "$work/mfpsim.log" && break 2
+    kill -0 "$sim_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; sim_pid=""
+done
+[ -n "$sim_pid" ] || { log "the simulator did not start: $(cat "$work/mfpsim.log")"; exit 1; }
+
+passed=0 failed=0
+# check NAME EXPECTED_EXIT PATTERN -- ARGS...: runs the tool in $work with
+# ARGS; passes when it exits with EXPECTED_EXIT and its output matches PATTERN.
+check() {
+  local name=$1 expected=$2 pattern=$3
+  shift 4
+  local output status
+  # Output to a file, not a pipe: a Wine process that outlives the tool must
+  # not hold the test up by keeping a pipe open.
+  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "$tool" "$@" \
+    >"$work/output" 2>&1 </dev/null)
+  status=$?
+  output="$(cat "$work/output")"
+  if [ "$status" -eq "$expected" ] && printf '%s' "$output" | grep -q -E -- "$pattern"; then
+    passed=$((passed + 1))
+    echo "ok: $name"
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $name (exit $status, expected $expected; wanted /$pattern/):"
+    printf '%s\n' "$output" | sed 's/^/    /'
+  fi
+}
+
+check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
+check "scan to a bitmap file" 0 "page\.bmp" -- \
+  scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
+if [ -f "$work/page.bmp" ]; then
+  # The geometry the tool printed, read back by the independent reader.
+  (cd "$work" && TOLVEX_PASSWORD=demo "$here/wine-run.sh" "$tool" scan --host "$address" \
+    --user demo --resolution 75 --mode color -x 50 -y 40 --force -o page.bmp >"$work/output" 2>&1 \
+    </dev/null)
+  line="$(cat "$work/output")"
+  width="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\1/p')"
+  height="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\2/p')"
+  if python3 "$QUARTO_ROOT/tests/tolvex/bmp_reader.py" "$work/page.bmp" 24 "$width" "$height"; then
+    passed=$((passed + 1)); echo "ok: the bitmap holds the test pattern (${width} x ${height})"
+  else
+    failed=$((failed + 1)); echo "FAILED: the bitmap does not hold the test pattern ($line)"
+  fi
+fi
+check "an existing file is kept" 6 "exists" -- \
+  scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
+check "log on" 0 "on" -- log on
+check "log shows on" 0 "on" -- log status
+check "log off" 0 "off" -- log off
+password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --user demo
+check "a typo in a flag" 2 "" -- info --hots "$address"
+check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
+
+echo "tolvex.exe under Wine: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
