@@ -19,7 +19,8 @@ enum class RegistryRoot { LocalMachine, CurrentUser };
 const char *RegistryRootName(RegistryRoot root);
 
 // One line of the file a document was read from (a value continued with
-// backslashes spans several), as byte offsets into the file: begin is where
+// backslashes spans several; a section, all of its), as byte offsets into
+// the file: begin is where
 // its text starts, end where its text stops before the line end ("\n" or
 // "\r\n"), next where the line after it starts (end when it is the file's
 // last line and has no line end).
@@ -45,10 +46,10 @@ struct RegistrySection {
     // backslash, no leading or trailing one; "" is the root itself). UTF-8.
     std::string path;
     std::vector<RegistryValue> values;
-    // Read from a file: the lines that make the key what it reads as since
-    // it was last deleted: the headers of its sections and every value line
-    // below them that could be read (deletions included). Empty for a key
-    // that has no section in the file.
+    // Read from a file: its sections since it was last deleted, each from
+    // its header to the next section line (or the end of the file), as
+    // begin and end (== next). Empty for a key that has no section in the
+    // file.
     std::vector<RegistryTextLine> lines;
     // Where a new value of the key goes: after the last line of its last
     // section that is neither blank nor a comment. Meaningful when lines is

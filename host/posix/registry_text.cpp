@@ -424,7 +424,6 @@ RegistryText ReadRegistryText(const char *bytes, size_t length, RegistryRoot roo
             bool deletion = false;
             if (!ParseValueLine(line, read.version4, &value, &deletion))
                 continue;  // a bad line
-            current->lines.push_back(logical);
             if (deletion) {
                 DeleteRegistryValue(*current, value.name);
             } else {
@@ -435,6 +434,8 @@ RegistryText ReadRegistryText(const char *bytes, size_t length, RegistryRoot roo
         }
         if (header) {
             std::string path;
+            if (current)
+                current->lines.back().end = current->lines.back().next = physical.begin;
             foreign = false;
             current = nullptr;
             switch (ParseSectionLine(line, root, &path)) {
@@ -459,6 +460,8 @@ RegistryText ReadRegistryText(const char *bytes, size_t length, RegistryRoot roo
         if (current && !line.empty() && line[0] != ';')
             current->lastLine = physical;
     }
+    if (current)
+        current->lines.back().end = current->lines.back().next = read.textEnd;
     return read;
 }
 
@@ -516,11 +519,8 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
             removed.insert(removed.end(), old.lines.begin(), old.lines.end());
     }
 
-    // A value's lines are also its key's: each line goes once.
-    auto byBegin = [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin < b.begin; };
-    auto same = [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin == b.begin; };
-    std::sort(removed.begin(), removed.end(), byBegin);
-    removed.erase(std::unique(removed.begin(), removed.end(), same), removed.end());
+    std::sort(removed.begin(), removed.end(),
+              [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin < b.begin; });
     for (const RegistryTextLine &gone : removed)
         edits.push_back({gone.begin, gone.next, std::string()});
     for (ValueInsertion &insertion : insertions) {

@@ -49,12 +49,12 @@ TEST(RegistryFile, RemovingAValueOrKeyRemovesOnlyItsLines)
                                         "\"y\"=dword:2\n"
                                         "[HKEY_LOCAL_MACHINE\\B]\n"
                                         "[HKEY_LOCAL_MACHINE\\A]\n")},
-        {.what = "a key loses its headers and readable lines since its deletion, and its subkeys",
+        {.what = "a key loses its sections since its deletion, and its subkeys theirs",
          .before = kHeader + std::string("[HKEY_LOCAL_MACHINE\\K]\n"
                                          "\"old\"=dword:1\n"
                                          "[-HKEY_LOCAL_MACHINE\\K]\n"
                                          "[HKEY_LOCAL_MACHINE\\K]\n"
-                                         "; kept\n"
+                                         "; about K\n"
                                          "\"a\"=dword:1\n"
                                          "\"Broken\"=dwrd:1\n"
                                          "\"a\"=-\n"
@@ -69,8 +69,6 @@ TEST(RegistryFile, RemovingAValueOrKeyRemovesOnlyItsLines)
          .after = kHeader + std::string("[HKEY_LOCAL_MACHINE\\K]\n"
                                         "\"old\"=dword:1\n"
                                         "[-HKEY_LOCAL_MACHINE\\K]\n"
-                                        "; kept\n"
-                                        "\"Broken\"=dwrd:1\n"
                                         "[HKEY_CURRENT_USER\\K]\n"
                                         "\"u\"=dword:1\n"
                                         "[HKEY_LOCAL_MACHINE\\L]\n"
@@ -102,7 +100,7 @@ TEST(RegistryFile, RemovingAValueOrKeyRemovesOnlyItsLines)
                  d.deleteKey("A");
                  host::SetRegistryValue(d.createKey("A"), Dword("y", 2));
              },
-         .after = kHeader + std::string("; end\n\n[HKEY_LOCAL_MACHINE\\A]\n\"y\"=dword:00000002\n")},
+         .after = kHeader + std::string("\n[HKEY_LOCAL_MACHINE\\A]\n\"y\"=dword:00000002\n")},
     };
     for (const ChangeCase &c : cases) {
         SCOPED_TRACE(c.what);
