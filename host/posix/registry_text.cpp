@@ -496,7 +496,8 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
         }
         ValueInsertion insertion{section.lastLine, {}};
         for (const RegistryValue &value : section.values) {
-            const RegistryValue *old = value.lines.empty() ? nullptr : FindRegistryValue(*before, value.name);
+            const RegistryValue *old =
+                value.lines.empty() ? nullptr : FindRegistryValue(*before, value.name);
             if (old && old->type == value.type && old->data == value.data)
                 continue;
             LONG result = FormatValue(value, read.version4, lineEnd, &line);

@@ -17,11 +17,11 @@ namespace host {
 struct RegistryText {
     std::string bytes;
     RegistryDocument document;
-    bool utf16 = false;        // UTF-16LE with a BOM; else UTF-8
-    size_t textBegin = 0;      // past the byte order mark, if any
-    size_t textEnd = 0;        // the end of whole characters (an odd byte of
-                               // a UTF-16 file lies past it)
-    bool version4 = false;     // the first line is "REGEDIT4"
+    bool utf16 = false;    // UTF-16LE with a BOM; else UTF-8
+    size_t textBegin = 0;  // past the byte order mark, if any
+    // The end of the text: an odd last byte of a UTF-16 file lies past it.
+    size_t textEnd = 0;
+    bool version4 = false;        // the first line is "REGEDIT4"
     std::string lineEnd = "\n";  // that of the first line that has one
     // The end of the file's last line when that line is a value continued
     // with a backslash, ended only by the end of the file; else npos.
