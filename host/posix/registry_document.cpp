@@ -72,7 +72,7 @@ std::string JoinKeyPath(const std::string &parent, const std::string &child)
 RegistrySection *RegistryDocument::findSection(const std::string &path)
 {
     for (RegistrySection &section : sections)
-        if (!section.foreign && SameRegistryName(section.path, path))
+        if (SameRegistryName(section.path, path))
             return &section;
     return nullptr;
 }
@@ -87,7 +87,7 @@ bool RegistryDocument::keyExists(const std::string &path) const
     if (path.empty() || findSection(path))
         return true;
     for (const RegistrySection &section : sections)
-        if (!section.foreign && IsBelow(section.path, path, nullptr))
+        if (IsBelow(section.path, path, nullptr))
             return true;
     return false;
 }
@@ -97,7 +97,7 @@ std::vector<std::string> RegistryDocument::subkeyNames(const std::string &path) 
     std::vector<std::string> names;
     for (const RegistrySection &section : sections) {
         std::string next;
-        if (section.foreign || !IsBelow(section.path, path, &next))
+        if (!IsBelow(section.path, path, &next))
             continue;
         bool known = std::any_of(names.begin(), names.end(),
                                  [&](const std::string &name) { return SameRegistryName(name, next); });
@@ -123,9 +123,8 @@ void RegistryDocument::deleteKey(const std::string &path)
 {
     sections.erase(std::remove_if(sections.begin(), sections.end(),
                                   [&](const RegistrySection &section) {
-                                      return !section.foreign &&
-                                             (SameRegistryName(section.path, path) ||
-                                              IsBelow(section.path, path, nullptr));
+                                      return SameRegistryName(section.path, path) ||
+                                             IsBelow(section.path, path, nullptr);
                                   }),
                    sections.end());
 }
@@ -144,6 +143,7 @@ void SetRegistryValue(RegistrySection &section, const RegistryValue &value)
         if (SameRegistryName(existing.name, value.name)) {
             existing.type = value.type;
             existing.data = value.data;
+            existing.lines.insert(existing.lines.end(), value.lines.begin(), value.lines.end());
             return;
         }
     }

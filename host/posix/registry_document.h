@@ -1,8 +1,10 @@
 // The content of one registry root as held in memory: its keys (sections of
-// the backing file) with their values, plus the sections of other roots that
-// share the file, kept untouched.
+// the backing file) with their values, and where each stands in the file it
+// was read from, so that a write can change those lines and no others.
 #ifndef QUARTO_HOST_REGISTRY_DOCUMENT_H
 #define QUARTO_HOST_REGISTRY_DOCUMENT_H
+
+#include <stddef.h>
 
 #include <string>
 #include <vector>
@@ -16,12 +18,27 @@ enum class RegistryRoot { LocalMachine, CurrentUser };
 // The root's name as a section header spells it ("HKEY_LOCAL_MACHINE").
 const char *RegistryRootName(RegistryRoot root);
 
+// One line of the file a document was read from (a value continued with
+// backslashes spans several; a section, all of its), as byte offsets into
+// the file: begin is where
+// its text starts, end where its text stops before the line end ("\n" or
+// "\r\n"), next where the line after it starts (end when it is the file's
+// last line and has no line end).
+struct RegistryTextLine {
+    size_t begin = 0;
+    size_t end = 0;
+    size_t next = 0;
+};
+
 struct RegistryValue {
     std::string name;  // UTF-8; "" is the default value
     DWORD type = REG_NONE;
     // The bytes as Windows keeps them: string types (REG_SZ, REG_EXPAND_SZ,
     // REG_MULTI_SZ) as UTF-16LE with whatever terminators they were given.
     std::string data;
+    // The lines that set the value since it was last absent, in file order;
+    // the value stands at the last. Empty for a value not read from a file.
+    std::vector<RegistryTextLine> lines;
 };
 
 struct RegistrySection {
@@ -29,9 +46,15 @@ struct RegistrySection {
     // backslash, no leading or trailing one; "" is the root itself). UTF-8.
     std::string path;
     std::vector<RegistryValue> values;
-    // A section of another root: foreignText holds its lines as read.
-    bool foreign = false;
-    std::string foreignText;
+    // Read from a file: its sections since it was last deleted, each from
+    // its header to the next section line (or the end of the file), as
+    // begin and end (== next). Empty for a key that has no section in the
+    // file.
+    std::vector<RegistryTextLine> lines;
+    // Where a new value of the key goes: after the last line of its last
+    // section that is neither blank nor a comment. Meaningful when lines is
+    // not empty.
+    RegistryTextLine lastLine;
 };
 
 // Names compare case-insensitively in ASCII, as Windows compares them.
@@ -67,7 +90,8 @@ public:
 };
 
 const RegistryValue *FindRegistryValue(const RegistrySection &section, const std::string &name);
-// Replaces the value of the same name (keeping its spelling) or appends it.
+// Replaces the type and data of the value of the same name (keeping its
+// spelling and adding value's lines to its own) or appends it.
 void SetRegistryValue(RegistrySection &section, const RegistryValue &value);
 void DeleteRegistryValue(RegistrySection &section, const std::string &name);
 

@@ -188,11 +188,16 @@ LONG UpdateRegistry(RegistryRoot root, const std::function<LONG(RegistryDocument
     std::string content;
     if (!ReadWholeFile(path, &content))
         return ERROR_ACCESS_DENIED;
-    RegistryDocument document = ParseRegistryText(content, root);
+    RegistryText read = ReadRegistryText(content.data(), content.size(), root);
+    RegistryDocument document = read.document;
     LONG result = change(document);
     if (result != ERROR_SUCCESS)
         return result;
-    return ReplaceFile(path, FormatRegistryText(document, root));
+    std::string text;
+    result = WriteRegistryText(read, document, root, &text);
+    if (result != ERROR_SUCCESS || text == content)
+        return result;  // nothing to write when nothing changed
+    return ReplaceFile(path, text);
 }
 
 }  // namespace host

@@ -29,11 +29,14 @@ bool RegistryWritable(RegistryRoot root);
 
 // Changes the root's file: takes the lock (flock on "<file>.lock"), reads the
 // file afresh, calls change on its document and, when change returns
-// ERROR_SUCCESS, writes the new text to a temporary file in the same folder,
-// flushes it to disk and renames it over the file. Blocks while another
-// thread or process holds the lock. Returns change's result, or
-// ERROR_ACCESS_DENIED when the file may not be written, ERROR_WRITE_FAULT
-// when writing fails (the old file is then left as it was).
+// ERROR_SUCCESS, writes what changed into the file's bytes
+// (WriteRegistryText: every other byte stays), writes them to a temporary
+// file in the same folder, flushes it to disk and renames it over the file.
+// A change that leaves the bytes as they were writes nothing. Blocks while
+// another thread or process holds the lock. Returns change's result, or
+// ERROR_ACCESS_DENIED when the file may not be written, WriteRegistryText's
+// failure (the file is then left as it was), ERROR_WRITE_FAULT when writing
+// fails (the old file is then left as it was).
 LONG UpdateRegistry(RegistryRoot root, const std::function<LONG(RegistryDocument &)> &change);
 
 }  // namespace host

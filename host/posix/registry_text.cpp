@@ -2,6 +2,9 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "unicode_text.h"
 
 namespace host {
@@ -201,21 +204,6 @@ SectionKind ParseSectionLine(const std::string &line, RegistryRoot root, std::st
     return deletion ? SectionKind::Deleted : SectionKind::Own;
 }
 
-std::string DecodeFileText(const std::string &bytes)
-{
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        std::u16string units =
-            BytesToUtf16(reinterpret_cast<const unsigned char *>(bytes.data()) + 2, bytes.size() - 2);
-        std::string text;
-        Utf16ToUtf8(units.data(), units.size(), text, true);
-        return text;
-    }
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        return bytes.substr(3);
-    return bytes;
-}
-
 std::string EscapeQuoted(const std::string &text)
 {
     std::string out = "\"";
@@ -241,7 +229,7 @@ bool QuotableText(const std::string &data, std::string *utf8)
     return Utf16ToUtf8(units.data(), units.size(), *utf8);
 }
 
-std::string FormatHex(const std::string &prefix, const std::string &data)
+std::string FormatHex(const std::string &prefix, const std::string &data, const std::string &lineEnd)
 {
     std::string out = prefix;
     for (size_t i = 0; i < data.size(); ++i) {
@@ -251,132 +239,340 @@ std::string FormatHex(const std::string &prefix, const std::string &data)
         if (i + 1 < data.size()) {
             out += ",";
             if ((i + 1) % kHexBytesPerLine == 0)
-                out += "\\\n  ";
+                out += "\\" + lineEnd + "  ";
         }
     }
     return out;
 }
 
-std::string FormatValue(const RegistryValue &value)
+bool HasLineBreak(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
+
+// The value's line(s), ending before the last line end. The bytes of string
+// types in hex are UTF-16LE in version 5.00 and UTF-8 in REGEDIT4 files.
+LONG FormatValue(const RegistryValue &value, bool version4, const std::string &lineEnd, std::string *line)
 {
+    if (HasLineBreak(value.name))
+        return ERROR_INVALID_PARAMETER;
     std::string out = value.name.empty() ? "@=" : EscapeQuoted(value.name) + "=";
     std::string text;
-    if (value.type == REG_SZ && QuotableText(value.data, &text))
-        return out + EscapeQuoted(text);
+    if (value.type == REG_SZ && QuotableText(value.data, &text)) {
+        *line = out + EscapeQuoted(text);
+        return ERROR_SUCCESS;
+    }
     if (value.type == REG_DWORD && value.data.size() == 4) {
         DWORD number = 0;
         for (int i = 3; i >= 0; --i)
             number = (number << 8) | static_cast<unsigned char>(value.data[i]);
         char digits[16];
         snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(number));
-        return out + digits;
+        *line = out + digits;
+        return ERROR_SUCCESS;
     }
-    if (value.type == REG_BINARY)
-        return FormatHex(out + "hex:", value.data);
+    if (value.type == REG_BINARY) {
+        *line = FormatHex(out + "hex:", value.data, lineEnd);
+        return ERROR_SUCCESS;
+    }
+    std::string data = value.data;
+    if (version4 && IsStringType(value.type)) {
+        std::u16string units =
+            BytesToUtf16(reinterpret_cast<const unsigned char *>(data.data()), data.size());
+        data.clear();
+        if (value.data.size() % 2 != 0 || !Utf16ToUtf8(units.data(), units.size(), data))
+            return ERROR_INVALID_DATA;
+    }
     char type[16];
     snprintf(type, sizeof type, "hex(%x):", static_cast<unsigned>(value.type));
-    return FormatHex(out + type, value.data);
+    *line = FormatHex(out + type, data, lineEnd);
+    return ERROR_SUCCESS;
 }
+
+LONG FormatSectionHeader(RegistryRoot root, const std::string &path, std::string *line)
+{
+    if (HasLineBreak(path))
+        return ERROR_INVALID_PARAMETER;
+    *line = "[" + JoinKeyPath(RegistryRootName(root), path) + "]";
+    return ERROR_SUCCESS;
+}
+
+// The code units of a file's text: bytes of UTF-8, or 16-bit little-endian
+// units of UTF-16. Offsets are byte offsets into the file.
+class FileUnits {
+public:
+    FileUnits(const std::string &bytes, bool utf16) : bytes_(bytes), utf16_(utf16) {}
+    size_t width() const { return utf16_ ? 2 : 1; }
+    char16_t at(size_t offset) const
+    {
+        const unsigned char *p = reinterpret_cast<const unsigned char *>(bytes_.data()) + offset;
+        return utf16_ ? static_cast<char16_t>(p[0] | (p[1] << 8)) : static_cast<char16_t>(p[0]);
+    }
+    // The UTF-8 text of [begin, end); in UTF-16 a lone surrogate reads as U+FFFD.
+    std::string decode(size_t begin, size_t end) const
+    {
+        if (!utf16_)
+            return bytes_.substr(begin, end - begin);
+        std::u16string units =
+            BytesToUtf16(reinterpret_cast<const unsigned char *>(bytes_.data()) + begin, end - begin);
+        std::string text;
+        Utf16ToUtf8(units.data(), units.size(), text, true);
+        return text;
+    }
+    // UTF-8 text (valid, as the writer makes it) in the file's encoding.
+    std::string encode(const std::string &text) const
+    {
+        if (!utf16_)
+            return text;
+        std::u16string units;
+        Utf8ToUtf16(text.data(), text.size(), units, true);
+        return Utf16ToBytes(units);
+    }
+
+private:
+    const std::string &bytes_;
+    bool utf16_;
+};
+
+// A change to the file's bytes: [begin, end) becomes text (UTF-8); begin ==
+// end inserts.
+struct TextEdit {
+    size_t begin;
+    size_t end;
+    std::string text;
+};
+
+// New value lines for one key, to go after the line at `after`.
+struct ValueInsertion {
+    RegistryTextLine after;
+    std::vector<std::string> lines;
+};
 
 }  // namespace
 
-RegistryDocument ParseRegistryText(const std::string &fileBytes, RegistryRoot root)
+
+RegistryText ReadRegistryText(const char *bytes, size_t length, RegistryRoot root)
 {
-    RegistryDocument document;
-    std::string text = DecodeFileText(fileBytes);
-    bool version4 = false;
+    RegistryText read;
+    if (length > 0)
+        read.bytes.assign(bytes, length);
+    const std::string &file = read.bytes;
+    if (length >= 2 && static_cast<unsigned char>(file[0]) == 0xFF &&
+        static_cast<unsigned char>(file[1]) == 0xFE) {
+        read.utf16 = true;
+        read.textBegin = 2;
+        read.textEnd = 2 + (length - 2) / 2 * 2;
+    } else {
+        read.textBegin = file.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        read.textEnd = length;
+    }
+    FileUnits units(file, read.utf16);
+    const size_t width = units.width();
+    RegistryDocument &document = read.document;
+    bool lineEndKnown = false;
     bool firstLine = true;
+    bool foreign = false;                // in another root's section
     RegistrySection *current = nullptr;  // own section receiving values
     std::string pending;                 // a value line continued with '\'
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string raw = text.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
-        start = end + 1;
+    size_t pendingBegin = 0;
+    size_t start = read.textBegin;
+    while (start < read.textEnd) {
+        size_t newline = start;
+        while (newline < read.textEnd && units.at(newline) != '\n')
+            newline += width;
+        RegistryTextLine physical;
+        physical.begin = start;
+        physical.end = newline;
+        if (physical.end > start && units.at(physical.end - width) == '\r')
+            physical.end -= width;
+        physical.next = newline < read.textEnd ? newline + width : read.textEnd;
+        if (!lineEndKnown && newline < read.textEnd) {
+            lineEndKnown = true;
+            read.lineEnd = physical.end < newline ? "\r\n" : "\n";
+        }
+        std::string raw = units.decode(physical.begin, physical.end);
+        start = physical.next;
         std::string line = TrimRight(TrimLeft(raw));
 
         if (firstLine) {
             firstLine = false;
             if (line == kHeader4) {
-                version4 = true;
+                read.version4 = true;
                 continue;
             }
             if (line == kHeader5)
                 continue;
         }
         bool header = pending.empty() && !line.empty() && line[0] == '[';
-        if (current && current->foreign && !header) {
-            // Another root's section is written back as it was read.
-            if (!line.empty())
-                current->foreignText += "\n" + raw;
-            continue;
-        }
+        if (foreign && !header)
+            continue;  // another root's lines are not read
         if (!pending.empty() || (!line.empty() && (line[0] == '"' || line[0] == '@'))) {
+            if (pending.empty())
+                pendingBegin = physical.begin;
             bool continued = !line.empty() && line.back() == '\\';
             if (continued)
                 line.pop_back();
             pending += line;
-            if (continued && start < text.size())
+            if (continued && start < read.textEnd)
                 continue;
+            if (continued)
+                read.openContinuation = physical.end;
+            RegistryTextLine logical{pendingBegin, physical.end, physical.next};
             line = pending;
             pending.clear();
+            if (!current)
+                continue;  // a value outside any own section
+            current->lastLine = logical;
             RegistryValue value;
             bool deletion = false;
-            if (!current || !ParseValueLine(line, version4, &value, &deletion))
-                continue;  // a bad line, or a value outside any own section
-            if (deletion)
+            if (!ParseValueLine(line, read.version4, &value, &deletion))
+                continue;  // a bad line
+            if (deletion) {
                 DeleteRegistryValue(*current, value.name);
-            else
+            } else {
+                value.lines.push_back(logical);
                 SetRegistryValue(*current, value);
+            }
             continue;
         }
         if (header) {
             std::string path;
+            if (current)
+                current->lines.back().end = current->lines.back().next = physical.begin;
+            foreign = false;
+            current = nullptr;
             switch (ParseSectionLine(line, root, &path)) {
             case SectionKind::Own:
                 current = &document.createKey(path);
+                current->lines.push_back(physical);
+                current->lastLine = physical;
                 break;
             case SectionKind::Deleted:
                 document.deleteKey(path);
-                current = nullptr;
                 break;
-            case SectionKind::Foreign: {
-                RegistrySection foreign;
-                foreign.foreign = true;
-                foreign.foreignText = raw;
-                document.sections.push_back(foreign);
-                current = &document.sections.back();
+            case SectionKind::Foreign:
+                foreign = true;
                 break;
-            }
             case SectionKind::Bad:
-                current = nullptr;
                 break;
             }
             continue;
         }
-        // Comments (';'), blank lines and anything else are skipped.
+        // Comments (';') and blank lines are skipped, and so is anything
+        // else; a new value still goes after such other text.
+        if (current && !line.empty() && line[0] != ';')
+            current->lastLine = physical;
     }
-    return document;
+    if (current)
+        current->lines.back().end = current->lines.back().next = read.textEnd;
+    return read;
 }
 
-std::string FormatRegistryText(const RegistryDocument &document, RegistryRoot root)
+RegistryDocument ParseRegistryText(const std::string &fileBytes, RegistryRoot root)
 {
-    std::string out = std::string(kHeader5) + "\n";
-    for (const RegistrySection &section : document.sections) {
-        out += "\n";
-        if (section.foreign) {
-            out += section.foreignText + "\n";
+    return ReadRegistryText(fileBytes.data(), fileBytes.size(), root).document;
+}
+
+LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed, RegistryRoot root,
+                       std::string *out)
+{
+    const std::string &lineEnd = read.lineEnd;
+    std::vector<TextEdit> edits;
+    std::vector<RegistryTextLine> removed;
+    std::vector<ValueInsertion> insertions;
+    std::string newSections;
+    std::string line;
+    for (const RegistrySection &section : changed.sections) {
+        const RegistrySection *before =
+            section.lines.empty() ? nullptr : read.document.findSection(section.path);
+        if (!before) {
+            LONG result = FormatSectionHeader(root, section.path, &line);
+            if (result != ERROR_SUCCESS)
+                return result;
+            newSections += lineEnd + line + lineEnd;
+            for (const RegistryValue &value : section.values) {
+                if ((result = FormatValue(value, read.version4, lineEnd, &line)) != ERROR_SUCCESS)
+                    return result;
+                newSections += line + lineEnd;
+            }
             continue;
         }
-        out += "[" + JoinKeyPath(RegistryRootName(root), section.path) + "]\n";
-        for (const RegistryValue &value : section.values)
-            out += FormatValue(value) + "\n";
+        ValueInsertion insertion{section.lastLine, {}};
+        for (const RegistryValue &value : section.values) {
+            const RegistryValue *old =
+                value.lines.empty() ? nullptr : FindRegistryValue(*before, value.name);
+            if (old && old->type == value.type && old->data == value.data)
+                continue;
+            LONG result = FormatValue(value, read.version4, lineEnd, &line);
+            if (result != ERROR_SUCCESS)
+                return result;
+            if (value.lines.empty())
+                insertion.lines.push_back(line);
+            else
+                edits.push_back({value.lines.back().begin, value.lines.back().end, line});
+        }
+        if (!insertion.lines.empty())
+            insertions.push_back(insertion);
+        for (const RegistryValue &old : before->values)
+            if (!FindRegistryValue(section, old.name))
+                removed.insert(removed.end(), old.lines.begin(), old.lines.end());
     }
-    return out;
+    for (const RegistrySection &old : read.document.sections) {
+        const RegistrySection *now = changed.findSection(old.path);
+        if (!now || now->lines.empty())
+            removed.insert(removed.end(), old.lines.begin(), old.lines.end());
+    }
+
+    std::sort(removed.begin(), removed.end(),
+              [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin < b.begin; });
+    for (const RegistryTextLine &gone : removed)
+        edits.push_back({gone.begin, gone.next, std::string()});
+    for (ValueInsertion &insertion : insertions) {
+        // New lines go after the line's text, before its line end. When that
+        // line is itself removed, they take its place instead (going back
+        // over removed lines just above it).
+        size_t at = insertion.after.end;
+        bool lineStart = false;
+        for (auto gone = removed.rbegin(); gone != removed.rend(); ++gone) {
+            if (gone->begin < at && at <= gone->next) {
+                at = gone->begin;
+                lineStart = true;
+            }
+        }
+        std::string text;
+        for (const std::string &value : insertion.lines)
+            text += lineStart ? value + lineEnd : lineEnd + value;
+        // A blank line ends a continued value that the end of the file ended.
+        if (!lineStart && at == read.openContinuation)
+            text = lineEnd + text;
+        edits.push_back({at, at, text});
+    }
+    if (!newSections.empty()) {
+        FileUnits units(read.bytes, read.utf16);
+        std::string text = newSections;
+        if (read.textEnd == read.textBegin)
+            text = kHeader5 + lineEnd + text;
+        else if (units.at(read.textEnd - units.width()) != '\n')
+            text = lineEnd + text;
+        edits.push_back({read.textEnd, read.textEnd, text});
+    }
+
+    // In file order; an insertion goes before a change at the same place.
+    std::stable_sort(edits.begin(), edits.end(), [](const TextEdit &a, const TextEdit &b) {
+        if (a.begin != b.begin)
+            return a.begin < b.begin;
+        return a.begin == a.end && b.begin != b.end;
+    });
+    FileUnits units(read.bytes, read.utf16);
+    std::string result;
+    size_t copied = 0;
+    for (const TextEdit &edit : edits) {
+        if (edit.begin < copied)
+            return ERROR_INVALID_DATA;  // overlapping changes: none are made
+        result.append(read.bytes, copied, edit.begin - copied);
+        result += units.encode(edit.text);
+        copied = edit.end;
+    }
+    result.append(read.bytes, copied, std::string::npos);
+    *out = result;
+    return ERROR_SUCCESS;
 }
 
 }  // namespace host

@@ -83,4 +83,42 @@ TEST(CliLog, OnKeepsTheOtherValuesOfTheKey)
     EXPECT_NE(text.find("\"Tolvex\"=dword:00000001"), std::string::npos) << text;
 }
 
+TEST(CliLog, OnAndOffKeepAHandWrittenFileAsItWas)
+{
+    // Written by an administrator: a comment, a typo, a line left
+    // unfinished, the user's section, CRLF line ends.
+    const std::string before =
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+        "\"Broken\"=dwrd:1\r\n"
+        "\"Unfinished\"=\"C:\\\\Quarto\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+        "\"Tolvex\"=dword:00000000\r\n";
+    const std::string on =
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+        "\"Broken\"=dwrd:1\r\n"
+        "\"Unfinished\"=\"C:\\\\Quarto\r\n"
+        "\"Tolvex\"=dword:00000001\r\n"
+        "\r\n"
+        "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+        "\"Tolvex\"=dword:00000000\r\n";
+    ScratchDir dir;
+    TestRegistry registry(dir);
+    registry.load(before);
+
+    EXPECT_EQ(Log(dir, "on").exitCode, 0);
+    EXPECT_EQ(ReadTextFile(registry.machineFile()), on);
+    EXPECT_EQ(Log(dir, "off").exitCode, 0);
+    std::string off = on;
+    off.replace(off.find("dword:00000001"), 14, "dword:00000000");
+    EXPECT_EQ(ReadTextFile(registry.machineFile()), off);
+    EXPECT_EQ(ReadTextFile(registry.userFile()), before);
+}
+
 }  // namespace
