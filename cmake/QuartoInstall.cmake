@@ -85,6 +85,13 @@ foreach(tool tolvex_cli mfpsim)
   endif()
 endforeach()
 
+# The SANE backend where the SANE front-end library looks for backends.
+if(TARGET sane_quarto)
+  set_target_properties(sane_quarto PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+  install(TARGETS sane_quarto LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sane
+          NAMELINK_SKIP COMPONENT tools)
+endif()
+
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md
