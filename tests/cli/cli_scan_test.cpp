@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -253,6 +254,30 @@ bool DeviceGot(mfpsim::Simulator &sim, const std::string &request)
     return false;
 }
 
+// For a test of a device that never ends a page: a tool that fails to stop
+// would fill the disk, so it is killed once path grows past maxBytes or the
+// run takes 60 s (the test then fails on its exit code). Returns when the
+// tool has exited.
+std::function<void(int)> Watchdog(const std::string &path, uintmax_t maxBytes)
+{
+    return [path, maxBytes](int pid) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string pidText, name, state;
+            if (!(stat >> pidText >> name >> state) || state == "Z")
+                return;
+            std::error_code ignored;
+            const uintmax_t size = std::filesystem::file_size(path, ignored);
+            if ((!ignored && size > maxBytes) || std::chrono::steady_clock::now() > limit) {
+                kill(pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+}
+
 const std::string kStartPage = "\x1b*w1S";
 const std::string kAbort = "\x1b*h0E";
 
@@ -328,8 +353,9 @@ TEST_F(CliScanTest, APageBeyondItsAnnouncedSizeFailsAndKeepsTheAnnouncedBytes)
         StartDevice(scenario);
         std::vector<std::string> args = kSmallArea;
         args.insert(args.end(), {"--mode", "gray", "--format", c.format, "--force"});
+        const std::string name = std::string("scan-1.") + c.format;
 
-        const ProgramRun run = Scan(args);
+        const ProgramRun run = Scan(args, Watchdog(dir_.file(name), 1 << 20));
 
         EXPECT_EQ(run.exitCode, 3) << run.err;
         EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
@@ -342,7 +368,6 @@ TEST_F(CliScanTest, APageBeyondItsAnnouncedSizeFailsAndKeepsTheAnnouncedBytes)
         } else {
             EXPECT_TRUE(DeviceGot(*sim_, kAbort));
         }
-        const std::string name = std::string("scan-1.") + c.format;
         const uint64_t size = ReadTextFile(dir_.file(name)).size();
         if (std::string(c.format) == "raw")
             EXPECT_EQ(size, kSmallGrayPage);
@@ -369,7 +394,7 @@ TEST_F(CliScanTest, EmptyBlocksThatNeverEndThePageAreBounded)
     std::vector<std::string> args = kSmallArea;
     args.insert(args.end(), {"--mode", "gray"});
 
-    const ProgramRun run = Scan(args);
+    const ProgramRun run = Scan(args, Watchdog(dir_.file("scan-1.bmp"), 1 << 20));
 
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("the device sent 16 empty blocks in a row without ending the page"),
