@@ -67,11 +67,13 @@ WIRELINK_API int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, v
  * the capacity *count, into buffer (the caller's). Never delivers more than
  * *count bytes nor bytes of the next frame. Waits up to the read slice for a
  * first byte; once one came, it finishes the piece, bounded by the stall
- * limit. Returns 0 with *count set to the bytes delivered (0 for an empty
+ * limit. While a request written by ND_Write has had no byte of its answer,
+ * the shorter reply limit applies instead. Returns 0 with *count set to the bytes delivered (0 for an empty
  * frame, which ends a page of image data), 1 when nothing came within the
  * read slice (*count 0), 2 when cancelled (*count bytes of the frame landed,
  * the rest follows in later reads), WL_E_TIMEOUT when the device stalled
- * (the link stays usable), WL_E_INVALID_ARG for a null buffer or a capacity
+ * (the link has lost its place: later reads and writes return it until
+ * ND_Close), WL_E_INVALID_ARG for a null buffer or a capacity
  * of 0, another negative value when the link failed (*count 0; later reads
  * and writes return it until ND_Close). retry is nonzero when the caller asks again
  * after a 1; the stall limit counts across such calls. overlapped must be
@@ -93,6 +95,15 @@ WIRELINK_API int32_t WIRELINK_CALL ND_Close(void);
 /* Makes the pending or the next ND_Read return 2. Safe to call from any
  * thread. Returns 0. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Cancel(void);
+
+/* Reports the link's last failure since the last ND_Open, so that a caller
+ * above a library with generic results can name the cause: *result receives
+ * the WL_E_* value (WL_OK when nothing failed; an ND_Open that failed counts),
+ * and *waitedMs (may be null) for WL_E_TIMEOUT of a read the time waited
+ * without a byte, else 0. The record outlives ND_Close and is cleared by the
+ * next ND_Open. Does not block. Returns 0, or WL_E_INVALID_ARG for a null
+ * result. */
+WIRELINK_API int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs);
 
 #ifdef __cplusplus
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "boundary_guard.h"
 #include "cancel_signal.h"
 #include "frame.h"
 #include "frame_reader.h"
@@ -30,6 +31,12 @@ struct Link {
     std::unique_ptr<FrameReader> reader;
     Deadline lastByte;        // the stall limit counts from here
     int32_t broken = WL_OK;   // a failure that lost the stream's place: every later call gives it
+    // A request went out and no byte of its answer has come: the reply limit
+    // applies instead of the stall limit.
+    bool awaitingReply = false;
+    // The last failure since ND_Open, kept past ND_Close (ND_GetLastFailure).
+    int32_t lastFailure = WL_OK;
+    uint32_t lastFailureWaitedMs = 0;
 };
 
 Link &TheLink()
@@ -57,6 +64,8 @@ int32_t OpenLink(Link &link, const char *portName)
 {
     if (link.stream)
         return WL_E_ALREADY_OPEN;
+    link.lastFailure = WL_OK;
+    link.lastFailureWaitedMs = 0;
     // Created at each open, so a change of the log switch shows at the next one.
     link.log.Create();
     link.settings = LoadLinkSettings();
@@ -99,10 +108,17 @@ int32_t OpenLink(Link &link, const char *portName)
     link.stream = std::move(stream);
     link.reader.reset(new FrameReader(*link.stream, TheCancel(), link.log));
     link.broken = WL_OK;
+    link.awaitingReply = false;
     link.lastByte = LinkClock::now();
     link.log.Line("ND_Open()", nullptr, "open %s (%s)", target.deviceName.c_str(),
                   link.usingSsl ? "TLS" : "plain");
     return WL_OK;
+}
+
+void RecordFailure(Link &link, int32_t result, uint32_t waitedMs)
+{
+    link.lastFailure = result;
+    link.lastFailureWaitedMs = waitedMs;
 }
 
 // Sends one frame; a failure breaks the link (part of a frame may be out).
@@ -116,6 +132,7 @@ int32_t SendFrame(Link &link, FrameType type, const uint8_t *payload, uint32_t l
     int32_t result = link.stream->Send(frame.data(), frame.size(), until);
     if (result != WL_OK) {
         link.broken = result;
+        RecordFailure(link, result, 0);
         link.log.Line("ND_Write()", nullptr, "sending a frame of %u bytes failed: %d", length,
                       result);
     }
@@ -129,19 +146,36 @@ void TellDeviceOfCancel(Link &link, const char *caller)
     SendFrame(link, FRAME_CANCEL, nullptr, 0, DeadlineAfter(link.settings.readSliceMs));
 }
 
-// The common tail of ND_Read and ND_Read_ReceiveHeader.
-int32_t FinishRead(Link &link, const char *caller, int32_t result)
+// How long a read may go without a byte: the reply limit while a request
+// waits for its answer (never above the stall limit), else the stall limit.
+uint32_t ByteLimitMs(const Link &link)
 {
+    const LinkSettings &settings = link.settings;
+    if (link.awaitingReply && settings.replyLimitMs < settings.stallLimitMs)
+        return settings.replyLimitMs;
+    return settings.stallLimitMs;
+}
+
+// The common tail of ND_Read and ND_Read_ReceiveHeader; limitMs is the byte
+// limit the read had.
+int32_t FinishRead(Link &link, const char *caller, int32_t result, uint32_t limitMs)
+{
+    if (result == WL_OK)
+        link.awaitingReply = false;
     if (result == WL_CANCELLED) {
         if (link.reader->deviceCancelled())
             link.log.Line(caller, nullptr, "cancelled by the device");
         else
             TellDeviceOfCancel(link, caller);
     } else if (result == WL_E_TIMEOUT) {
-        link.log.Line(caller, nullptr, "no byte from the device for %u ms",
-                      link.settings.stallLimitMs);
+        // A late answer would be taken for the answer to the next request:
+        // the link has lost its place in the stream.
+        link.broken = result;
+        RecordFailure(link, result, limitMs);
+        link.log.Line(caller, nullptr, "no byte from the device for %u ms", limitMs);
     } else if (result < 0) {
         link.broken = result;
+        RecordFailure(link, result, 0);
         link.log.Line(caller, nullptr, "the link failed: %d%s", result,
                       result == WL_E_PEER_CLOSED ? " (the device closed the connection)" : "");
     }
@@ -204,8 +238,11 @@ int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapp
         if (link.settings.traceWire)
             link.log.Line("ND_Write()", nullptr, "SEND %u bytes: %s", length,
                           DescribePayload(bytes, length).c_str());
-        return SendFrame(link, FRAME_DATA, bytes, length,
-                         DeadlineAfter(link.settings.stallLimitMs));
+        const int32_t sent = SendFrame(link, FRAME_DATA, bytes, length,
+                                       DeadlineAfter(link.settings.stallLimitMs));
+        if (sent == WL_OK)
+            link.awaitingReply = true;
+        return sent;
     } catch (...) {
         return WL_E_IO;
     }
@@ -224,13 +261,14 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, i
             return started;
         if (buffer == nullptr || overlapped != nullptr || capacity == 0)
             return WL_E_INVALID_ARG;
-        ReadBudget budget(link.settings.readSliceMs, link.settings.stallLimitMs, &link.lastByte);
+        const uint32_t limitMs = ByteLimitMs(link);
+        ReadBudget budget(link.settings.readSliceMs, limitMs, &link.lastByte);
         uint8_t *bytes = static_cast<uint8_t *>(buffer);
         int32_t result = link.reader->ReadPayload(bytes, capacity, count, budget);
         if (result == WL_OK && link.settings.traceWire)
             link.log.Line("ND_Read()", nullptr, "RECV %u bytes: %s", *count,
                           DescribePayload(bytes, *count).c_str());
-        return FinishRead(link, "ND_Read()", result);
+        return FinishRead(link, "ND_Read()", result, limitMs);
     } catch (...) {
         return WL_E_IO;
     }
@@ -247,12 +285,13 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *re
         int32_t started = StartRead(link, "ND_Read_ReceiveHeader()", retry);
         if (started != WL_OK)
             return started;
-        ReadBudget budget(link.settings.readSliceMs, link.settings.stallLimitMs, &link.lastByte);
+        const uint32_t limitMs = ByteLimitMs(link);
+        ReadBudget budget(link.settings.readSliceMs, limitMs, &link.lastByte);
         int32_t result = link.reader->PeekLength(receivedSize, budget);
         if (result == WL_OK && link.settings.traceWire)
             link.log.Line("ND_Read_ReceiveHeader()", nullptr,
                           "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
-        return FinishRead(link, "ND_Read_ReceiveHeader()", result);
+        return FinishRead(link, "ND_Read_ReceiveHeader()", result, limitMs);
     } catch (...) {
         return WL_E_IO;
     }
@@ -279,6 +318,20 @@ int32_t WIRELINK_CALL ND_Cancel(void)
 {
     TheCancel().Raise();
     return WL_OK;
+}
+
+int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
+{
+    Link &link = TheLink();
+    return GuardBoundary(link.log.writer(), "wirelink.dll", "ND_GetLastFailure()",
+                         int32_t{WL_E_IO}, [&]() -> int32_t {
+                             if (result == nullptr)
+                                 return WL_E_INVALID_ARG;
+                             *result = link.lastFailure;
+                             if (waitedMs != nullptr)
+                                 *waitedMs = link.lastFailureWaitedMs;
+                             return WL_OK;
+                         });
 }
 
 }  // extern "C"

@@ -21,6 +21,8 @@ public:
         ;
 
     bool enabled() const { return writer_.IsEnabled(); }
+    // The writer itself, for the boundary guard's line.
+    CLogwriter &writer() { return writer_; }
 
 private:
     CLogwriter writer_;

@@ -52,6 +52,7 @@ void ReadRoot(HKEY root, LinkSettings *settings)
     ReadTimeout(key, "ConnectTimeoutMs", &settings->connectTimeoutMs);
     ReadTimeout(key, "ReadSliceMs", &settings->readSliceMs);
     ReadTimeout(key, "StallLimitMs", &settings->stallLimitMs);
+    ReadTimeout(key, "ReplyLimitMs", &settings->replyLimitMs);
     ReadText(key, "TlsVerify", &settings->peerCheckText);
     ReadText(key, "TlsCAPath", &settings->caPath);
     ReadText(key, "TlsPin", &settings->pins);

@@ -17,6 +17,7 @@ struct LinkSettings {
     uint32_t connectTimeoutMs = 10000;  // "ConnectTimeoutMs": TCP connect, and the TLS handshake
     uint32_t readSliceMs = 5000;        // "ReadSliceMs": an ND_Read waits this long, then gives 1
     uint32_t stallLimitMs = 120000;     // "StallLimitMs": no byte this long gives a time-out
+    uint32_t replyLimitMs = 25000;      // "ReplyLimitMs": the same for the answer to a request
     PeerCheckMode peerCheck = PeerCheckMode::Tofu;  // "TlsVerify"
     std::string peerCheckText = "tofu"; // the TlsVerify text as read (for the log)
     bool peerCheckUnknown = false;      // TlsVerify held a text that is no mode

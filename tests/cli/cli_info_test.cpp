@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,105 @@ TEST_F(CliDeviceTest, AWrongPasswordIsALoginFailure)
 
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("login"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the device refused the login"), std::string::npos) << run.err;
+}
+
+// The transport's limits, short: a read slice of 100 ms, a reply limit of
+// 300 ms (the tool's library waits 1 s between its reads).
+const char kShortLimits[] = "Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink]\n"
+                            "\"ReadSliceMs\"=dword:00000064\n"
+                            "\"ReplyLimitMs\"=dword:0000012c\n";
+
+struct ConnectFaultCase {
+    const char *name;
+    mfpsim::FaultAction action;
+    std::optional<uint32_t> code;  // the request whose reply it hits; none: every one
+    int exitCode;
+    const char *cause;
+};
+
+// A device that fails in the connect: the cause reaches the user, and only
+// a refused login is a login failure (exit 4).
+const ConnectFaultCase kConnectFaultCases[] = {
+    {"silent", mfpsim::FaultAction::Stall, std::nullopt, 3,
+     "the link opened, but the device stopped answering (no byte for 0.3 s)"},
+    {"closes", mfpsim::FaultAction::CloseAfter, 1042, 3,
+     "the link opened, but the device closed the connection"},
+    {"malformed", mfpsim::FaultAction::Malformed, 1042, 3,
+     "the device answered a request of the connect with a malformed or empty reply"},
+    {"malformed capability record", mfpsim::FaultAction::Malformed, 4, 3,
+     "the device answered a request of the connect with a malformed or empty reply"},
+};
+
+TEST_F(CliDeviceTest, TheCauseOfAFailedConnectReachesTheUser)
+{
+    registry_.load(kShortLimits);
+    for (const ConnectFaultCase &c : kConnectFaultCases) {
+        SCOPED_TRACE(c.name);
+        sim_->ClearFaults();
+        mfpsim::Fault fault;
+        fault.action = c.action;
+        fault.code = c.code;
+        if (c.code == 4u)
+            fault.uploadKind = 258;
+        sim_->AddFault(fault);
+
+        const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"});
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.cause), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("login"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A device whose answers no real device gives: a fault of the device, not
+// a report to print.
+TEST_F(CliDeviceTest, ImplausibleAnswersAreAFaultOfTheDevice)
+{
+    const struct {
+        const char *name;
+        const char *sections;  // interface version, information, capabilities
+        const char *what;
+    } cases[] = {
+        {"version 0",
+         R"("interface_version": {"major": 0, "minor": 0},
+            "device_information": {"name": "NORDVALE Quarto 4250"},
+            "capabilities": {"max_x_resolution": 600, "max_y_resolution": 600})",
+         "(interface version 0.0)"},
+        {"no name",
+         R"("interface_version": {"major": 2, "minor": 0},
+            "device_information": {"name": ""},
+            "capabilities": {"max_x_resolution": 600, "max_y_resolution": 600})",
+         "(an empty device name)"},
+        {"no capabilities",
+         R"("interface_version": {"major": 2, "minor": 0},
+            "device_information": {"name": "NORDVALE Quarto 4250"},
+            "capabilities": {})",
+         "(resolutions of 0 to 0 by 0 to 0 dpi)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mfpsim::Scenario scenario;
+        std::string problem;
+        ASSERT_TRUE(mfpsim::ParseScenario(
+            std::string("{") + c.sections +
+                R"(, "login": {"user_login_type": 0, "account_login_type": 0}})",
+            &scenario, &problem))
+            << problem;
+        sim_.reset();
+        sim_ = mfpsim::Simulator::Start(scenario, mfpsim::SimulatorOptions(), &problem);
+        ASSERT_NE(sim_, nullptr) << problem;
+
+        const ProgramRun run = Tool({"info", "--host", sim_->address()}, {});
+
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_NE(run.err.find(std::string("the device's answers are implausible ") + c.what),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 TEST_F(CliDeviceTest, NoDeviceListeningIsAConnectionFailure)

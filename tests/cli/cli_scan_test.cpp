@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -235,6 +236,231 @@ TEST_F(CliScanTest, InterruptMidPageCancelsAndKeepsThePartialFile)
     for (const std::string &payload : received)
         abort |= payload == "\x1b*h0E";
     EXPECT_TRUE(abort);
+}
+
+mfpsim::InquiryAnswer Number(int32_t value)
+{
+    mfpsim::InquiryAnswer answer;
+    answer.form = mfpsim::InquiryAnswer::Form::Number;
+    answer.number = value;
+    return answer;
+}
+
+bool DeviceGot(mfpsim::Simulator &sim, const std::string &request)
+{
+    for (const std::string &payload : sim.transcript().Received())
+        if (payload == request)
+            return true;
+    return false;
+}
+
+// For a test of a device that never ends a page: a tool that fails to stop
+// would fill the disk, so it is killed once path grows past maxBytes or the
+// run takes 60 s (the test then fails on its exit code). Returns when the
+// tool has exited.
+std::function<void(int)> Watchdog(const std::string &path, uintmax_t maxBytes)
+{
+    return [path, maxBytes](int pid) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+            std::string pidText, name, state;
+            if (!(stat >> pidText >> name >> state) || state == "Z")
+                return;
+            std::error_code ignored;
+            const uintmax_t size = std::filesystem::file_size(path, ignored);
+            if ((!ignored && size > maxBytes) || std::chrono::steady_clock::now() > limit) {
+                kill(pid, SIGKILL);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+}
+
+const std::string kStartPage = "\x1b*w1S";
+const std::string kAbort = "\x1b*h0E";
+
+// A row of 2 GiB (715827882 pixels at 24 bits) and other pages no device
+// scans: refused before the page starts, with no file and no memory spent.
+TEST_F(CliScanTest, GeometryThatNoRealPageHasIsRefusedBeforeTheScan)
+{
+    const struct {
+        const char *name;
+        int32_t pixels, bytes, lines;
+    } cases[] = {
+        {"a row of 2 GiB", 715827882, 2147483646, 1},
+        {"too many lines", 100, 300, 65536},
+        {"more than 4 GiB", 65535, 196605, 65535},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+        scenario.inquiries[1038] = Number(c.pixels);  // version 2's geometry inquiries
+        scenario.inquiries[1039] = Number(c.bytes);
+        scenario.inquiries[1040] = Number(c.lines);
+        sim_.reset();
+        StartDevice(scenario);
+
+        const ProgramRun run = Scan({});
+
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_NE(run.err.find("the device announced a page that no real page has"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::ifstream(dir_.file("scan-1.bmp")).good());
+        EXPECT_FALSE(DeviceGot(*sim_, kStartPage));
+    }
+}
+
+struct BrokenPageCase {
+    const char *name;
+    const char *format;
+    mfpsim::PageFault::Action action;
+    uint64_t afterBytes;
+    const char *problem;  // what the tool says of the page
+    const char *kept;     // and of the file
+};
+
+// 75 dpi, 20 x 10 mm in gray: 59 x 29 pixels, rows of 59 bytes, 1711 bytes,
+// in frames of 64 KiB: one frame.
+constexpr uint64_t kSmallGrayPage = 59 * 29;
+
+// Pages that go on beyond their end: the tool takes the bytes the device
+// announced and no more, aborts the transfer and fails, and names the file.
+const BrokenPageCase kBrokenPageCases[] = {
+    {"raw page that never ends", "raw", mfpsim::PageFault::Action::Endless, 0,
+     "the device sent more data than the 1711 bytes of the page it announced",
+     "all 29 lines are in \"scan-1.raw\""},
+    {"bitmap page that never ends", "bmp", mfpsim::PageFault::Action::Endless, 0,
+     "the device sent more data than the 1711 bytes of the page it announced",
+     "all 29 lines are in \"scan-1.bmp\""},
+    {"duplicated frame", "bmp", mfpsim::PageFault::Action::Duplicate, kSmallGrayPage,
+     "the device sent more data than the 1711 bytes of the page it announced",
+     "all 29 lines are in \"scan-1.bmp\""},
+};
+
+TEST_F(CliScanTest, APageBeyondItsAnnouncedSizeFailsAndKeepsTheAnnouncedBytes)
+{
+    for (const BrokenPageCase &c : kBrokenPageCases) {
+        SCOPED_TRACE(c.name);
+        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+        mfpsim::ScheduledPageFault fault;
+        fault.fault.action = c.action;
+        fault.fault.afterBytes = c.afterBytes;
+        scenario.scanning.pageFaults.push_back(fault);
+        sim_.reset();
+        StartDevice(scenario);
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--mode", "gray", "--format", c.format, "--force"});
+        const std::string name = std::string("scan-1.") + c.format;
+
+        const ProgramRun run = Scan(args, Watchdog(dir_.file(name), 1 << 20));
+
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.kept), std::string::npos) << run.err;
+        // A device that streams for ever reads no request meanwhile: the
+        // abort is sent but not confirmed.
+        if (c.action == mfpsim::PageFault::Action::Endless) {
+            EXPECT_NE(run.err.find("the device did not confirm the abort"), std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_TRUE(DeviceGot(*sim_, kAbort));
+        }
+        const uint64_t size = ReadTextFile(dir_.file(name)).size();
+        if (std::string(c.format) == "raw")
+            EXPECT_EQ(size, kSmallGrayPage);
+        else
+            EXPECT_EQ(size, 1078 + 29 * 60u);  // headers, gray palette, rows padded to 60
+    }
+}
+
+// A device that answers each read of the current error at the page's end
+// with an error that asks to read again, and another empty block: bounded.
+TEST_F(CliScanTest, EmptyBlocksThatNeverEndThePageAreBounded)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::ScheduledPageFault cut;
+    cut.fault.action = mfpsim::PageFault::Action::Error;
+    cut.fault.afterBytes = 59 * 10;
+    cut.fault.error = 1024;
+    scenario.scanning.pageFaults.push_back(cut);
+    mfpsim::Fault again;
+    again.action = mfpsim::FaultAction::EmptyAfter;
+    again.code = 49;
+    scenario.faults.push_back(again);
+    StartDevice(scenario);
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--mode", "gray"});
+
+    const ProgramRun run = Scan(args, Watchdog(dir_.file("scan-1.bmp"), 1 << 20));
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("the device sent 16 empty blocks in a row without ending the page"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("the partial page is in \"scan-1.bmp\" (10 of 29 lines)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(DeviceGot(*sim_, kAbort));
+}
+
+struct CutPageCase {
+    const char *name;
+    mfpsim::PageFault::Action action;
+    uint64_t afterBytes;
+    int exitCode;
+    const char *said;
+};
+
+// The page breaks off: the cause reaches the user, and the file is named
+// for what it holds.
+const CutPageCase kCutPageCases[] = {
+    {"the device closes mid-page", mfpsim::PageFault::Action::Close, 59 * 10, 3,
+     "tolvex: reading page 1: the device closed the connection\n"
+     "tolvex: the partial page is in \"scan-1.bmp\" (10 of 29 lines)\n"},
+    {"the device closes before the page's end", mfpsim::PageFault::Action::Close,
+     kSmallGrayPage, 3,
+     "tolvex: reading page 1: the device closed the connection\n"
+     "tolvex: all 29 lines are in \"scan-1.bmp\"\n"},
+    {"the device stalls", mfpsim::PageFault::Action::Stall, 59 * 10, 3,
+     "tolvex: reading page 1: the device stopped answering (no byte for 0.3 s)\n"
+     "tolvex: the partial page is in \"scan-1.bmp\" (10 of 29 lines)\n"},
+    {"the device cancels", mfpsim::PageFault::Action::Cancel, 59 * 10, 5,
+     "tolvex: the device cancelled the transfer; the partial page is in \"scan-1.bmp\" "
+     "(10 of 29 lines)\n"},
+};
+
+TEST_F(CliScanTest, APageThatBreaksOffNamesItsCause)
+{
+    // The stall limit 300 ms: the first block of the page is the answer
+    // to the start, later ones keep the stall limit.
+    registry_.load("Windows Registry Editor Version 5.00\n\n"
+                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink]\n"
+                   "\"ReadSliceMs\"=dword:00000064\n"
+                   "\"StallLimitMs\"=dword:0000012c\n");
+    for (const CutPageCase &c : kCutPageCases) {
+        SCOPED_TRACE(c.name);
+        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+        mfpsim::ScheduledPageFault fault;
+        fault.fault.action = c.action;
+        fault.fault.afterBytes = c.afterBytes;
+        scenario.scanning.frameSize = 59 * 5;  // rows of 59 bytes, 5 a frame
+        scenario.scanning.pageFaults.push_back(fault);
+        sim_.reset();
+        StartDevice(scenario);
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--mode", "gray", "--force"});
+
+        const ProgramRun run = Scan(args);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        if (c.afterBytes == kSmallGrayPage) {  // every line came: the file is not called partial
+            EXPECT_EQ(run.err.find("partial"), std::string::npos) << run.err;
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // device (its scenario), the result and every request the library sent.
 #include "connect_case.h"
 
+#include <chrono>
+
 #include "Tolvex.h"
 #include "host/host_hooks.h"
 #include "host/win32.h"
@@ -215,6 +217,31 @@ TEST_F(ConnectLifecycle, AReplyLaterThanTheReadSliceIsWaitedFor)
     uint32_t dwError = 99;
     EXPECT_EQ(Connect(false, "demo", "demo", "", "", &dwError), 1);
     EXPECT_GE(retryWaits, 2) << "the settling wait and at least one retry";
+}
+
+// A device that accepts and never answers costs one reply limit: the
+// version inquiry times out, which breaks the link, so the connect asks
+// nothing more and its disconnect closes without waiting for the logout.
+TEST_F(ConnectLifecycle, SilentDeviceCostsOneReplyLimit)
+{
+    registry_.load(SessionRegistry(50, "", "\"ReplyLimitMs\"=dword:000000c8\n"));  // 200 ms
+    ASSERT_TRUE(StartDevice(ScenarioOf(LoginDeviceJson(2, 1, 0, 0))));
+    mfpsim::Fault silent;
+    silent.action = mfpsim::FaultAction::Stall;
+    sim_->AddFault(silent);
+    uint32_t dwError = 99;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Connect(false, "demo", "demo", "", "", &dwError), 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)) << "the stall limit is 10 s";
+    ASSERT_TRUE(WaitForRequests(1));
+    EXPECT_EQ(Requests(), std::vector<std::string>{Esc("*s21004E")});
+    int32_t failure = WL_OK;
+    uint32_t waited = 0;
+    EXPECT_EQ(ND_GetLastFailure(&failure, &waited), WL_OK);
+    EXPECT_EQ(failure, WL_E_TIMEOUT);
+    EXPECT_EQ(waited, 200u);
+    EXPECT_EQ(SD_DisconnectDevice(), WL_E_NOT_OPEN) << "the failed connect closed the link";
 }
 
 // Nothing listens: the open fails with "refused" (4), nothing is sent, and

@@ -155,4 +155,54 @@ TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
     }
 }
 
+TEST(ScanWire, FaultsThatSendMoreThanThePage)
+{
+    // A duplicated frame: the frame that ended at after_bytes comes twice,
+    // then the rest of the page and its end.
+    {
+        SCOPED_TRACE("duplicate");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 50, "action": "duplicate"}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        const Received page = ReadPage(client, 170);
+        EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 50, 50, 20}));
+        EXPECT_EQ(page.bytes.substr(0, 50), page.bytes.substr(50, 50));
+        EXPECT_TRUE(page.ended);
+    }
+    // A page that never ends: filler frames after its 120 bytes.
+    {
+        SCOPED_TRACE("endless");
+        auto sim = StartSimulator(ScenarioOf(Device(
+            R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})")));
+        ASSERT_TRUE(sim);
+        RawClient client(sim->address(), mfpsim::kPlainPort);
+        SetSmallPage(client);
+        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        const Received page = ReadPage(client, 400);
+        EXPECT_GE(page.bytes.size(), 400u);
+        EXPECT_FALSE(page.ended);
+        EXPECT_EQ(page.bytes.substr(120, 50), std::string(50, '\x5a'));
+    }
+}
+
+TEST(ScanWire, EmptyAfterSendsAnEmptyFrameBehindEachAnswer)
+{
+    auto sim = StartSimulator(ScenarioOf(
+        R"({"error_stack": [1024], "faults": [{"action": "empty_after", "code": 49}]})"));
+    ASSERT_TRUE(sim);
+    RawClient client(sim->address(), mfpsim::kPlainPort);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(client.Send(Esc("*s259E")));
+        EXPECT_EQ(client.ReadReply(), Esc("*s259d1024V"));
+        FrameType type = FRAME_CANCEL;
+        std::string payload = "x";
+        ASSERT_TRUE(client.ReadFrame(&type, &payload));
+        EXPECT_EQ(type, FRAME_DATA);
+        EXPECT_EQ(payload, "");
+    }
+}
+
 }  // namespace

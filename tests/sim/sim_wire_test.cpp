@@ -2,6 +2,7 @@
 // out, the transcript, garbage, broken framing, faults, addresses and stop.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,21 @@ TEST(SimulatorWire, ExchangesAndTheTranscriptHoldsBothSides)
         EXPECT_EQ(entries[i].payload, expected[i].second) << i;
         EXPECT_EQ(entries[i].connection, 1u);
     }
+}
+
+TEST(SimulatorWire, TheTranscriptLimitOfTheOptionsHolds)
+{
+    mfpsim::SimulatorOptions options;
+    options.transcriptLimit = 0;  // as the mfpsim program runs
+    std::string problem;
+    auto sim = Simulator::Start(ScenarioOf(kScenario), options, &problem);
+    ASSERT_TRUE(sim) << problem;
+    RawClient client(sim->address(), mfpsim::kPlainPort);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.Send(Esc("*s21004E")));
+    EXPECT_EQ(client.ReadReply(), Esc("*s21004d2V"));
+    EXPECT_TRUE(sim->transcript().Entries().empty());
+    EXPECT_TRUE(sim->transcript().WaitForReceived(1, std::chrono::milliseconds(0)));
 }
 
 TEST(SimulatorWire, GarbageGetsAGrammarBreakingReplyAndServiceGoesOn)

@@ -158,7 +158,7 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
         {"no minor version: the version inquiry answers S_FALSE",
          {MajorVersion("2"), MinorVersion("N")}, versionWrites, 0},
         {"the version inquiry fails in the transport",
-         {{WL_E_PEER_CLOSED}, {WL_E_PEER_CLOSED}}, versionWrites, 0},
+         {{WL_E_PEER_CLOSED}}, {Esc("*s21004E")}, 0},
         {"information refused, device status 2",
          Join(Join(versions, {UploadRefused(264)}), StatusReplies(2)),
          Join(infoWrites, StatusWrites(2)), 2},

@@ -47,10 +47,11 @@ TEST_F(ConnectionTest, InterfaceVersion)
         {"no minor version", {MajorVersion("2"), MinorVersion("N")}, S_FALSE, 2, 0, both},
         // Only a failed inquiry fails the call: the minor result stands.
         {"no major version", {MajorVersion("N"), MinorVersion("0")}, S_OK, 0, 0, both},
-        {"major fails in the transport", {{WL_E_TIMEOUT}, MinorVersion("3")}, E_FAIL, 0, 3, both},
+        // A failed major inquiry ends the exchange: the minor one is not sent.
+        {"major fails in the transport", {{WL_E_TIMEOUT}}, E_FAIL, 0, 0, {kMajorVersionInquiry}},
         {"minor fails in the transport", {MajorVersion("1"), {WL_E_RESET}}, E_FAIL, 1, 0, both},
-        {"malformed major reply", {{WL_OK, Esc("*s21005d1V")}, MinorVersion("0")}, E_FAIL, 0, 0,
-         both},
+        {"malformed major reply", {{WL_OK, Esc("*s21005d1V")}}, E_FAIL, 0, 0,
+         {kMajorVersionInquiry}},
         {"cancelled at the major inquiry", {{WL_CANCELLED}}, WL_CANCELLED, 0, kUnset,
          {kMajorVersionInquiry}},
         {"cancelled at the minor inquiry", {MajorVersion("2"), {WL_CANCELLED}}, WL_CANCELLED, 2,

@@ -31,7 +31,7 @@ const NumberCase kNumberCases[] = {
     {"FullEchoNoReplyLetter", {{WL_OK, Esc("*s25E")}}, E_FAIL, 0},
     {"NoDigits", {{WL_OK, Esc("*s25dV")}}, S_OK, 0},
     {"BytesBeforeEsc", {{WL_OK, "\r\n" + Esc("*s25d7V")}}, S_OK, 7},
-    {"ZeroByteRead", {{WL_OK, ""}}, S_OK, kUnwritten},
+    {"EmptyReplyFails", {{WL_OK, ""}}, E_FAIL, 0},
     {"Pending", {{WL_PENDING}, {WL_OK, Esc("*s25d1V")}}, S_OK, 1},
     {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, 0},
     {"ReadFails", {{WL_E_PEER_CLOSED}}, WL_E_PEER_CLOSED, 0},
@@ -105,14 +105,15 @@ TEST_F(ExchangeTest, NumberInquiryEncodesOrRefusesTheCode)
         std::string sent;  // empty: nothing may be written
     } cases[] = {
         // The text inquiries 60 to 80 are refused before encoding; their
-        // neighbours go to the encoder (81 has no inquiry template).
+        // neighbours go to the encoder (81 has no inquiry template). Encoded
+        // inquiries are sent, and the empty reply scripted for them fails.
         {60, 'E', E_INVALIDARG, ""},
         {80, 'E', E_INVALIDARG, ""},
         {70, 'E', E_INVALIDARG, ""},
-        {59, 'E', S_OK, Esc("*s1034E")},
+        {59, 'E', E_FAIL, Esc("*s1034E")},
         {81, 'E', E_INVALIDARG, ""},
-        {8, 'C', S_OK, Esc("*s10323C")},
-        {1042, 'E', S_OK, Esc("*s21004E")},
+        {8, 'C', E_FAIL, Esc("*s10323C")},
+        {1042, 'E', E_FAIL, Esc("*s21004E")},
         {3, 'E', E_INVALIDARG, ""},
         {108, 'E', E_INVALIDARG, ""},
         {1047, 'E', E_INVALIDARG, ""},
@@ -170,7 +171,7 @@ const TextCase kTextCases[] = {
     {"NotSupported", {{WL_OK, Esc("*s4dN")}}, 16, S_FALSE, ""},
     {"WrongEcho", {{WL_OK, Esc("*s5d5Whello")}}, 16, E_FAIL, ""},
     {"NumberTerminator", {{WL_OK, Esc("*s4d5V")}}, 16, E_FAIL, ""},
-    {"ZeroByteRead", {{WL_OK, ""}}, 16, S_OK, ""},
+    {"EmptyReplyFails", {{WL_OK, ""}}, 16, E_FAIL, ""},
     {"Cancelled", {{WL_CANCELLED}}, 16, WL_CANCELLED, ""},
     {"ReadFails", {{WL_E_TIMEOUT}}, 16, WL_E_TIMEOUT, ""},
 };
@@ -200,8 +201,8 @@ TEST_F(ExchangeTest, TextInquiryAcceptsOnlyTextCodes)
         HRESULT result;
         std::string sent;
     } cases[] = {
-        {60, S_OK, Esc("*s4E")},     {80, S_OK, Esc("*s32E")},
-        {1000, S_OK, Esc("*s20106R")}, {59, E_INVALIDARG, ""},
+        {60, E_FAIL, Esc("*s4E")},     {80, E_FAIL, Esc("*s32E")},
+        {1000, E_FAIL, Esc("*s20106R")}, {59, E_INVALIDARG, ""},
         {81, E_INVALIDARG, ""},       {999, E_INVALIDARG, ""},
         {1047, E_INVALIDARG, ""},     {44, E_INVALIDARG, ""},
     };

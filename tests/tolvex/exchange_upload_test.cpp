@@ -38,7 +38,7 @@ const UploadCase kUploadCases[] = {
     {"NotSupported", {{WL_OK, Esc("*s257tN")}}, 16, S_FALSE, ""},
     {"WrongReplyLetter", {{WL_OK, Esc("*s257p5Whello")}}, 16, E_FAIL, ""},
     {"WrongKindEchoed", {{WL_OK, Esc("*s258t5Whello")}}, 16, E_FAIL, ""},
-    {"ZeroByteRead", {{WL_OK, ""}}, 16, S_OK, ""},
+    {"EmptyReplyFails", {{WL_OK, ""}}, 16, E_FAIL, ""},
     {"Pending", {{WL_PENDING}, {WL_OK, Esc("*s257t2Wok")}}, 16, S_OK, "ok"},
     {"Cancelled", {{WL_CANCELLED}}, 16, WL_CANCELLED, ""},
     {"ReadFails", {{WL_E_RESET}}, 16, WL_E_RESET, ""},
@@ -118,7 +118,7 @@ const Upload2Case kUpload2Cases[] = {
     {"NotSupported", {{WL_OK, Esc("*s257tN")}}, S_FALSE, "", {256}},
     {"NoCount", {{WL_OK, Esc("*s257t5Whello")}}, E_FAIL, "", {256}},
     {"WrongReplyLetter", {{WL_OK, Esc("*s257p5:1/1Whello")}}, E_FAIL, "", {256}},
-    {"ZeroByteHead", {{WL_OK, ""}}, S_OK, "", {256}},
+    {"EmptyHeadFails", {{WL_OK, ""}}, E_FAIL, "", {256}},
     {"HeadCancelled", {{WL_CANCELLED}}, WL_CANCELLED, "", {256}},
 };
 

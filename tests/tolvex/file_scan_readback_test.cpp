@@ -43,4 +43,38 @@ TEST_F(BitmapReadbackTest, AnIndependentReaderSeesTheTestPattern)
 #endif
 }
 
+// A version 2 device's settings record no bits per pixel: both file
+// operations take them from the geometry, and the reader accepts the file.
+TEST_F(BitmapReadbackTest, WithoutRecordedBitsTheGeometryGivesThem)
+{
+#if defined(QUARTO_PYTHON) && defined(QUARTO_BMP_READER)
+    for (const ReadbackCase &c : kReadbackCases) {
+        for (const bool dataToFile : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.bits) + (dataToFile ? " SD_GetScanDataToFile"
+                                                              : " SD_ScanToFile"));
+            scripted_transport::Reset();
+            SetGeometry(c.bits, c.width, c.height);
+            m_BitsPerPixel = 0;
+            Script(Blocks(PatternPage(c.bits, c.width, c.height), 1000));
+            Script(PageEnd());
+            const std::string path = dir_.file("v2-" + std::to_string(c.bits) + ".bmp");
+            if (dataToFile) {
+                ASSERT_EQ(SD_GetScanDataToFile(path.c_str(), nullptr), S_OK);
+                EXPECT_EQ(SD_GetBytesTotal(), c.width * c.height * c.bits / 8);
+            } else {
+                ASSERT_EQ(SD_ScanToFile(path.c_str(), 0, 1, nullptr, nullptr), S_OK);
+            }
+            EXPECT_EQ(SD_GetBitsPerPixel(), 0);  // the getter hands out what was recorded
+            const std::string command = std::string("\"") + QUARTO_PYTHON + "\" \"" +
+                                        QUARTO_BMP_READER + "\" \"" + path + "\" " +
+                                        std::to_string(c.bits) + " " + std::to_string(c.width) +
+                                        " " + std::to_string(c.height);
+            EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        }
+    }
+#else
+    GTEST_SKIP() << "no Python to run the reader on this host";
+#endif
+}
+
 }  // namespace

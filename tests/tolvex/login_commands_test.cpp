@@ -169,7 +169,7 @@ const InquiryCase kInquiryCases[] = {
     {"ForbiddenNotSupported", UserInquiry::Forbidden, {NumberReply("20005", "N")}, S_FALSE, 0},
     {"ForbiddenWrongEcho", UserInquiry::Forbidden, {NumberReply("20006", "0")}, E_FAIL, 0},
     {"ForbiddenReadFails", UserInquiry::Forbidden, {{WL_E_RESET}}, WL_E_RESET, 0},
-    {"ForbiddenNoBytesKeepsTheValue", UserInquiry::Forbidden, {{WL_OK, ""}}, S_OK, 7},
+    {"ForbiddenEmptyReplyFails", UserInquiry::Forbidden, {{WL_OK, ""}}, E_FAIL, 0},
 };
 
 TEST_F(LoginTest, UserInquiries)

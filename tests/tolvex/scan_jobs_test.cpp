@@ -241,7 +241,7 @@ std::vector<DocCase> DocCases()
         // The count 0 is no document; the error stack is not read.
         {"CountZero", {AckReply(kDocAck, "0")}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"NotSupported", {AckNotSupported(kDocAck)}, E_FAIL, kUntouched, {kDocSent}, 0},
-        {"NoBytesKeepsTheCount", {{WL_OK, ""}}, S_OK, kUntouched, {kDocSent}, kOldTotal},
+        {"EmptyReplyFails", {{WL_OK, ""}}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"CountTooLarge", {AckReply(kDocAck, "4000000000")}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"ReadFails", {{WL_E_RESET}}, E_FAIL, kUntouched, {kDocSent}, 0},
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kDocSent}, 0},

@@ -159,8 +159,7 @@ const GeometryCase kGeometryCases[] = {
     {"FirstCancelledGoesOn", false,
      {{WL_CANCELLED}, NumberReply("1025", "80"), NumberReply("1026", "880")}, S_OK, 3, 0, 80, 880},
     {"SecondFails", false, {NumberReply("1024", "640"), {WL_E_RESET}}, WL_E_RESET, 2, 640, 0, 7},
-    {"NoBytesKeepsTheValue", false, {{WL_OK, ""}, NumberReply("1025", "80"), NumberReply("1026", "880")},
-     S_OK, 3, 5, 80, 880},
+    {"EmptyReplyFails", false, {{WL_OK, ""}}, E_FAIL, 1, 0, 6, 7},
 
     {"ExtendedAll", true, {NumberReply("21024", "640"), NumberReply("21025", "80"), NumberReply("21026", "880")},
      S_OK, 3, 640, 80, 880},
@@ -174,9 +173,7 @@ const GeometryCase kGeometryCases[] = {
     {"ExtendedThirdFails", true, {NumberReply("21024", "640"), NumberReply("21025", "80"), {WL_E_IO}},
      E_FAIL, 3, 640, 80, 0},
     {"ExtendedWrongEcho", true, {NumberReply("1024", "640")}, E_FAIL, 1, 0, 6, 7},
-    // The pixels keep their old value, which is not 0.
-    {"ExtendedNoBytesGoesOn", true,
-     {{WL_OK, ""}, NumberReply("21025", "80"), NumberReply("21026", "880")}, S_OK, 3, 5, 80, 880},
+    {"ExtendedEmptyReplyFails", true, {{WL_OK, ""}}, E_FAIL, 1, 0, 6, 7},
 };
 
 TEST_F(ImageAreaTest, UpdateAreaParameters)
@@ -199,12 +196,12 @@ TEST_F(ImageAreaTest, UpdateAreaParameters)
     }
 }
 
-TEST_F(ImageAreaTest, ExtendedEmptyAreaWithNoBytes)
+TEST_F(ImageAreaTest, ExtendedEmptyReplyIsNoGeometry)
 {
-    // A reply without bytes leaves 0 pixels per line: the area is empty.
+    // A reply without bytes answers nothing: the geometry is not read.
     Fresh({{WL_OK, ""}});
     m_PixelsPerLine = 0;
-    EXPECT_EQ(SD_UpdateAreaParameters2(), S_FALSE);
+    EXPECT_EQ(SD_UpdateAreaParameters2(), E_FAIL);
     EXPECT_EQ(Writes(), Sent{Inquiry("21024")});
 }
 

@@ -166,7 +166,7 @@ TEST_F(ScanSettingsV2Test, LogsTheSendWithoutText)
     uint32_t error = kUntouched;
     ASSERT_EQ(SD_SetScanParameters2(Parameters(), &error), S_OK);
     EXPECT_EQ(LogLinesOf("SD_SetScanParameters2()"),
-              std::vector<std::string>{"SD_SetScanParameters2() SD_SendCommandWithBinary() "});
+              std::vector<std::string>{"SD_SetScanParameters2() SD_SendCommandWithBinary()  "});
 }
 
 }  // namespace

@@ -152,8 +152,139 @@ TEST_F(LinkFailureTest, DeviceEndingTheConnectionGivesItsResult)
         EXPECT_EQ("", bytes);
         EXPECT_EQ(c.result, Read(64, &bytes));  // and so on until closed
         EXPECT_EQ(WL_OK, ND_Close());
+        // The cause outlives the close, for a caller whose library closed it.
+        int32_t failure = WL_OK;
+        uint32_t waited = 99;
+        EXPECT_EQ(WL_OK, ND_GetLastFailure(&failure, &waited));
+        EXPECT_EQ(c.result, failure);
+        EXPECT_EQ(0u, waited);
         device_->Join();
     }
+}
+
+TEST_F(LinkFailureTest, LastFailureIsClearedByTheNextOpenAndNeedsAResult)
+{
+    device_->Serve([](PeerConnection &peer) { peer.Close(); });
+    OpenDevice();
+    std::string bytes;
+    EXPECT_EQ(WL_E_PEER_CLOSED, Read(64, &bytes));
+    EXPECT_EQ(WL_OK, ND_Close());
+    device_->Join();
+    EXPECT_EQ(WL_E_INVALID_ARG, ND_GetLastFailure(nullptr, nullptr));
+
+    Gate done;
+    device_->Serve([&done](PeerConnection &peer) {
+        done.Wait();
+        peer.Close();
+    });
+    OpenDevice();
+    int32_t failure = 99;
+    EXPECT_EQ(WL_OK, ND_GetLastFailure(&failure, nullptr));
+    EXPECT_EQ(WL_OK, failure);
+    EXPECT_EQ(WL_OK, ND_Close());
+    done.Open();
+    device_->Join();
+}
+
+// A read that timed out has lost its place: a late reply would be taken for
+// the answer to the next request. Every later call fails at once.
+TEST_F(LinkFailureTest, TimeOutBreaksTheLinkUntilClose)
+{
+    Configure(DwordValue("ReadSliceMs", 40) + DwordValue("StallLimitMs", 200));
+    Gate done;
+    device_->Serve([&done](PeerConnection &peer) {
+        std::string request;
+        FrameType type = FRAME_DATA;
+        EXPECT_TRUE(peer.ReceiveFrame(&request, &type));
+        done.Wait();
+        peer.SendFrame("late reply");  // after the time-out
+        done.Wait();
+        peer.Close();
+    });
+    OpenDevice();
+    ASSERT_EQ(WL_OK, ND_Write("ask", 3, nullptr));
+    std::string bytes;
+    int32_t result = Read(64, &bytes, 0);
+    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
+        result = Read(64, &bytes, 1);
+    ASSERT_EQ(WL_E_TIMEOUT, result);
+    int32_t failure = WL_OK;
+    uint32_t waited = 0;
+    EXPECT_EQ(WL_OK, ND_GetLastFailure(&failure, &waited));
+    EXPECT_EQ(WL_E_TIMEOUT, failure);
+    EXPECT_EQ(200u, waited);
+    done.Open();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WL_E_TIMEOUT, Read(64, &bytes, 0));
+    EXPECT_EQ("", bytes);
+    EXPECT_EQ(WL_E_TIMEOUT, ND_Write("next", 4, nullptr));
+    uint32_t size = 7;
+    EXPECT_EQ(WL_E_TIMEOUT, ND_Read_ReceiveHeader(4, &size, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_EQ(WL_OK, ND_Close());
+    device_->Join();
+}
+
+// The answer to a request must begin within the reply limit; once it has,
+// the frames that follow unasked (image data) keep the longer stall limit.
+TEST_F(LinkFailureTest, ReplyLimitForAnAnswerStallLimitForWhatFollows)
+{
+    Configure(DwordValue("ReadSliceMs", 40) + DwordValue("StallLimitMs", 600) +
+              DwordValue("ReplyLimitMs", 100));
+    Gate done;
+    device_->Serve([&done](PeerConnection &peer) {
+        std::string request;
+        FrameType type = FRAME_DATA;
+        EXPECT_TRUE(peer.ReceiveFrame(&request, &type));
+        peer.SendFrame("first block");
+        done.Wait();
+        peer.Close();
+    });
+    OpenDevice();
+    ASSERT_EQ(WL_OK, ND_Write("start", 5, nullptr));
+    std::string bytes;
+    int32_t result = Read(64, &bytes, 0);
+    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
+        result = Read(64, &bytes, 1);
+    ASSERT_EQ(WL_OK, result);
+    EXPECT_EQ("first block", bytes);
+    // No request is waiting: the next block may take the stall limit.
+    auto start = std::chrono::steady_clock::now();
+    result = Read(64, &bytes, 0);
+    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
+        result = Read(64, &bytes, 1);
+    EXPECT_EQ(WL_E_TIMEOUT, result);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+    EXPECT_NE(std::string::npos, LogText().find("no byte from the device for 600 ms"));
+    EXPECT_EQ(WL_OK, ND_Close());
+
+    // A request that gets no answer at all ends after the reply limit.
+    done.Open();
+    device_->Join();
+    Gate second;
+    device_->Serve([&second](PeerConnection &peer) {
+        std::string request;
+        FrameType type = FRAME_DATA;
+        EXPECT_TRUE(peer.ReceiveFrame(&request, &type));
+        second.Wait();
+        peer.Close();
+    });
+    OpenDevice();
+    ASSERT_EQ(WL_OK, ND_Write("ask", 3, nullptr));
+    start = std::chrono::steady_clock::now();
+    result = Read(64, &bytes, 0);
+    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
+        result = Read(64, &bytes, 1);
+    EXPECT_EQ(WL_E_TIMEOUT, result);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    int32_t failure = WL_OK;
+    uint32_t waited = 0;
+    EXPECT_EQ(WL_OK, ND_GetLastFailure(&failure, &waited));
+    EXPECT_EQ(100u, waited);
+    EXPECT_NE(std::string::npos, LogText().find("no byte from the device for 100 ms"));
+    EXPECT_EQ(WL_OK, ND_Close());
+    second.Open();
+    device_->Join();
 }
 
 TEST_F(LinkFailureTest, SilentDeviceGivesPendingThenTimeOutAfterTheStallLimit)

@@ -17,6 +17,7 @@ TEST(LinkSettings, DefaultsWhenNothingIsSet)
     EXPECT_EQ(10000u, settings.connectTimeoutMs);
     EXPECT_EQ(5000u, settings.readSliceMs);
     EXPECT_EQ(120000u, settings.stallLimitMs);
+    EXPECT_EQ(25000u, settings.replyLimitMs);
     EXPECT_EQ(PeerCheckMode::Tofu, settings.peerCheck);
     EXPECT_FALSE(settings.peerCheckUnknown);
     EXPECT_FALSE(settings.traceWire);
@@ -30,6 +31,7 @@ TEST(LinkSettings, UserValuesOverrideMachineValuesOneByOne)
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink]\n"
                   "\"ReadSliceMs\"=dword:00000064\n"
                   "\"StallLimitMs\"=dword:0000012c\n"
+                  "\"ReplyLimitMs\"=dword:000000c8\n"
                   "\"TlsVerify\"=\"pin\"\n"
                   "\"TlsPin\"=\"machine-pin\"\n"
                   "\"TraceWire\"=dword:00000001\n\n"
@@ -42,6 +44,7 @@ TEST(LinkSettings, UserValuesOverrideMachineValuesOneByOne)
     LinkSettings settings = LoadLinkSettings();
     EXPECT_EQ(50u, settings.readSliceMs);
     EXPECT_EQ(300u, settings.stallLimitMs);
+    EXPECT_EQ(200u, settings.replyLimitMs);
     EXPECT_EQ(10000u, settings.connectTimeoutMs);
     EXPECT_EQ(PeerCheckMode::Ca, settings.peerCheck);
     EXPECT_EQ("/etc/devices-ca.pem", settings.caPath);

@@ -25,6 +25,7 @@ std::optional<FaultAction> FaultActionNamed(const std::string &text)
         {"delay", FaultAction::Delay},         {"stall", FaultAction::Stall},
         {"close_after", FaultAction::CloseAfter}, {"truncate", FaultAction::Truncate},
         {"malformed", FaultAction::Malformed}, {"cancel", FaultAction::Cancel},
+        {"empty_after", FaultAction::EmptyAfter},
     };
     for (const auto &entry : kNames) {
         if (text == entry.name)

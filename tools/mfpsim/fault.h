@@ -22,6 +22,8 @@ enum class FaultAction {
                  // `bytes` payload bytes (fewer than announced), then close
     Malformed,   // send a reply that breaks the grammar instead
     Cancel,      // send a cancel frame instead of the reply
+    EmptyAfter,  // send the reply, then an empty data frame (a page end that
+                 // comes again after every answer)
 };
 
 struct Fault {
@@ -41,6 +43,8 @@ struct PageFault {
         Stall,   // send nothing more; the device goes on reading requests
         Close,   // drop the connection
         Cancel,  // send a cancel frame instead of the rest
+        Duplicate,  // send the frame that ended at afterBytes once more
+        Endless,    // after the page's bytes, send filler frames and never end
     };
     Action action = Action::Error;
     uint64_t afterBytes = 0;
@@ -52,7 +56,7 @@ struct PageFault {
 bool FaultMatches(const Fault &fault, const Request &request, uint64_t requestNumber);
 
 // The action named by text ("delay", "stall", "close_after", "truncate",
-// "malformed", "cancel"); nullopt for any other text.
+// "malformed", "cancel", "empty_after"); nullopt for any other text.
 std::optional<FaultAction> FaultActionNamed(const std::string &text);
 
 }  // namespace mfpsim

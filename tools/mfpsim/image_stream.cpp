@@ -23,6 +23,8 @@ void ImageStream::StartPage(size_t index)
     page_ = index;
     sentOfPage_ = 0;
     rowIndex_ = -1;
+    lastFrame_.clear();
+    duplicated_ = false;
 }
 
 void ImageStream::AppendPageBytes(std::string *frame, uint64_t count)
@@ -59,7 +61,19 @@ ImageStream::Step ImageStream::Next(std::string *frame, int32_t *error)
     const Page &page = pages_[page_];
     const uint64_t total = PageBytes(page.geometry);
     // A fault beyond the page's end never fires.
-    if (page.fault && page.fault->afterBytes <= total && sentOfPage_ >= page.fault->afterBytes) {
+    const bool faultDue =
+        page.fault && page.fault->afterBytes <= total && sentOfPage_ >= page.fault->afterBytes;
+    if (faultDue && page.fault->action == PageFault::Action::Duplicate && !duplicated_ &&
+        !lastFrame_.empty()) {
+        duplicated_ = true;
+        *frame = lastFrame_;
+        return Step::Frame;
+    }
+    if (page.fault && page.fault->action == PageFault::Action::Endless && sentOfPage_ >= total) {
+        frame->assign(frameSize_, '\x5a');
+        return Step::Frame;
+    }
+    if (faultDue) {
         switch (page.fault->action) {
         case PageFault::Action::Error:
             *error = page.fault->error;
@@ -74,6 +88,9 @@ ImageStream::Step ImageStream::Next(std::string *frame, int32_t *error)
         case PageFault::Action::Cancel:
             stopped_ = true;
             return Step::Cancel;
+        case PageFault::Action::Duplicate:
+        case PageFault::Action::Endless:
+            break;  // handled above
         }
     }
     if (sentOfPage_ < total) {
@@ -81,6 +98,8 @@ ImageStream::Step ImageStream::Next(std::string *frame, int32_t *error)
         if (page.fault && page.fault->afterBytes > sentOfPage_)
             room = std::min(room, page.fault->afterBytes - sentOfPage_);
         AppendPageBytes(frame, room);
+        if (page.fault && page.fault->action == PageFault::Action::Duplicate)
+            lastFrame_ = *frame;
         return Step::Frame;
     }
     // The page is complete.

@@ -112,6 +112,9 @@ int main(int argc, char **argv)
     }
     options.certFile = args.certFile;
     options.keyFile = args.keyFile;
+    // Nothing in the program reads the transcript: kept, it would grow by
+    // up to 4 MiB a page for as long as the program runs.
+    options.transcriptLimit = 0;
     options.log = [](const std::string &message) {
         std::fprintf(stderr, "mfpsim: %s\n", message.c_str());
     };

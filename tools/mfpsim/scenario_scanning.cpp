@@ -30,6 +30,10 @@ ScheduledPageFault ReadPageFault(const json &value, const std::string &where)
         scheduled.fault.action = PageFault::Action::Close;
     else if (action == "cancel")
         scheduled.fault.action = PageFault::Action::Cancel;
+    else if (action == "duplicate")
+        scheduled.fault.action = PageFault::Action::Duplicate;
+    else if (action == "endless")
+        scheduled.fault.action = PageFault::Action::Endless;
     else
         Fail(where + ".action", "unknown action \"" + action + "\"");
     if (value.contains("error"))

@@ -153,6 +153,14 @@ bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
         return SendFrames(link, cancel, LengthsOf(cancel), all, connection, transcript) ==
                ByteLink::Status::Ok;
     }
+    case FaultAction::EmptyAfter: {
+        std::vector<OutFrame> frames = reply.frames;
+        frames.push_back({FRAME_DATA, std::string()});
+        if (SendFrames(link, frames, LengthsOf(frames), all, connection, transcript) !=
+            ByteLink::Status::Ok)
+            return false;
+        return !reply.stream || SendStream(link, *reply.stream, connection, state);
+    }
     case FaultAction::CloseAfter:
         SendFrames(link, reply.frames, LengthsOf(reply.frames), fault.bytes, connection,
                    transcript);

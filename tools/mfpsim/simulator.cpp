@@ -100,6 +100,7 @@ std::unique_ptr<Simulator> Simulator::Start(Scenario scenario, const SimulatorOp
 {
     auto impl = std::make_unique<Impl>(std::move(scenario));
     impl->state.log = options.log;
+    impl->state.transcript.SetByteLimit(options.transcriptLimit);
     if (options.certFile.empty() != options.keyFile.empty()) {
         *problem = "give both the certificate and the key file, or neither";
         return nullptr;

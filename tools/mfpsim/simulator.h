@@ -6,6 +6,7 @@
 #ifndef MFPSIM_SIMULATOR_H
 #define MFPSIM_SIMULATOR_H
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@ struct SimulatorOptions {
     // Told of notable events (broken frames, failed handshakes); called on
     // the connection threads. May be empty.
     std::function<void(const std::string &)> log;
+    // The most bytes the transcript keeps (Transcript::SetByteLimit): all by
+    // default, for tests; the mfpsim program keeps none.
+    size_t transcriptLimit = SIZE_MAX;
 };
 
 class Simulator {

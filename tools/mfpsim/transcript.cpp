@@ -2,13 +2,40 @@
 
 namespace mfpsim {
 
+namespace {
+
+size_t Cost(const TranscriptEntry &entry)
+{
+    return entry.payload.size() + Transcript::kEntryOverhead;
+}
+
+}  // namespace
+
+void Transcript::SetByteLimit(size_t limit)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    limit_ = limit;
+    while (!entries_.empty() && bytes_ > limit_) {
+        bytes_ -= Cost(entries_.front());
+        entries_.pop_front();
+    }
+}
+
 void Transcript::Add(TranscriptEntry entry)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (entry.direction == Direction::Received)
             ++received_;
-        entries_.push_back(std::move(entry));
+        const size_t cost = Cost(entry);
+        if (cost <= limit_) {
+            while (!entries_.empty() && bytes_ + cost > limit_) {
+                bytes_ -= Cost(entries_.front());
+                entries_.pop_front();
+            }
+            bytes_ += cost;
+            entries_.push_back(std::move(entry));
+        }
     }
     changed_.notify_all();
 }
@@ -16,7 +43,7 @@ void Transcript::Add(TranscriptEntry entry)
 std::vector<TranscriptEntry> Transcript::Entries() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return entries_;
+    return std::vector<TranscriptEntry>(entries_.begin(), entries_.end());
 }
 
 std::vector<std::string> Transcript::PayloadsOf(Direction direction) const
@@ -51,6 +78,7 @@ void Transcript::Clear()
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
     received_ = 0;
+    bytes_ = 0;
 }
 
 }  // namespace mfpsim

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,6 +31,13 @@ struct TranscriptEntry {
 
 class Transcript {
 public:
+    // The most bytes the transcript holds (each entry counts its payload and
+    // kEntryOverhead); beyond it the oldest entries go first, so a simulator
+    // that runs for days holds a ring of its latest frames. 0 keeps nothing
+    // (WaitForReceived still counts). Unbounded unless set.
+    void SetByteLimit(size_t limit);
+    static constexpr size_t kEntryOverhead = 64;
+
     void Add(TranscriptEntry entry);
     std::vector<TranscriptEntry> Entries() const;
     // The payloads of the data frames received, in order.
@@ -47,8 +56,10 @@ private:
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::vector<TranscriptEntry> entries_;
-    size_t received_ = 0;
+    std::deque<TranscriptEntry> entries_;
+    size_t received_ = 0;  // frames received since start or Clear, kept or not
+    size_t bytes_ = 0;     // what the kept entries count
+    size_t limit_ = SIZE_MAX;
 };
 
 }  // namespace mfpsim

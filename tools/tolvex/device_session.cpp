@@ -45,9 +45,25 @@ int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
 {
     std::cerr << "tolvex: connect to " << PortText(options) << ": ";
     if (error == 0) {
-        std::cerr << "the link opened, but the login or a request of the connect failed "
-                     "(with 'tolvex log on' the library's log names the step)\n";
-        return kExitLogin;
+        // The library's result is generic; the transport knows a failure of
+        // the link, and the capability record, read just before the login,
+        // tells a failed login from an earlier step.
+        const std::string cause = LinkFailureCause();
+        if (!cause.empty()) {
+            std::cerr << "the link opened, but " << cause << "\n";
+            return kExitConnection;
+        }
+        int16_t low = 0, high = 0;
+        SD_GetXResolutionRange(&low, &high);
+        if (high > 0) {
+            std::cerr << "the device refused the login (with 'tolvex log on' the library's log "
+                         "names the step)\n";
+            return kExitLogin;
+        }
+        std::cerr << "the link opened, but the device answered a request of the connect with a "
+                     "malformed or empty reply, or does not support it (with 'tolvex log on' "
+                     "the library's log names the step)\n";
+        return kExitConnection;
     }
     if (error == kInfoRefusedStatus || error == kRefusalNotPassedOn) {
         std::cerr << "the device refused its information record (device error " << error;
@@ -128,6 +144,9 @@ int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceEr
         std::cerr << "\n";
         return kExitDeviceRefused;
     }
-    std::cerr << ResultText(result) << "\n";
+    // After a failure of the link every later call fails with it: its cause
+    // says more than the library's generic result.
+    const std::string cause = LinkFailureCause();
+    std::cerr << (cause.empty() ? ResultText(result) : cause) << "\n";
     return kExitConnection;
 }

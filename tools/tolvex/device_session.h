@@ -21,9 +21,10 @@ struct ConnectOptions {
 // ends with SD_DisconnectDevice); otherwise writes one line to standard error
 // and returns the exit code: kExitUsage for a host the transport cannot take
 // or a password that cannot be read or is too long, kExitConnection when the
-// link did not open, kExitDeviceRefused when the device refused its
-// information record, kExitLogin when the link opened and a later step (the
-// login, mostly) failed. Blocks for the connect.
+// link did not open or failed, or the device sent a reply the library does
+// not take, kExitDeviceRefused when the device refused its information
+// record, kExitLogin when the device refused the login (the step after the
+// capability record). Blocks for the connect.
 int ConnectDevice(const ConnectOptions &options);
 
 // Whether host is a text the transport takes as the address of its port
@@ -33,7 +34,8 @@ bool IsUsableHost(const std::string &host);
 
 // Writes the failure line of a call after the connect ("tolvex: STEP: ...")
 // with its result and, when the device refused (S_FALSE) and deviceError is
-// not 0, the device's error number; returns the exit code for it:
+// not 0, the device's error number; when the link failed, its cause
+// (LinkFailureCause) instead of the result. Returns the exit code for it:
 // kExitDeviceRefused for S_FALSE, kExitConnection otherwise.
 int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceError);
 

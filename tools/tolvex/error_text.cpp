@@ -63,7 +63,7 @@ std::string ResultText(int32_t result)
     if (result == WL_CANCELLED)
         return "the transfer was cancelled";
     if (result == kResultFail)
-        return "the exchange failed or the reply was malformed";
+        return "the device sent a malformed or empty reply";
     if (result == kResultInvalidArg)
         return "the library cannot encode the request";
     if (const char *meaning = TransportErrorMeaning(result))
@@ -71,4 +71,21 @@ std::string ResultText(int32_t result)
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08x", static_cast<unsigned>(result));
     return std::string("result ") + hex;
+}
+
+std::string LinkFailureCause()
+{
+    int32_t failure = WL_OK;
+    uint32_t waitedMs = 0;
+    if (ND_GetLastFailure(&failure, &waitedMs) != WL_OK || failure == WL_OK)
+        return "";
+    if (failure == WL_E_TIMEOUT && waitedMs > 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "the device stopped answering (no byte for %.1f s)",
+                      waitedMs / 1000.0);
+        return text;
+    }
+    if (const char *meaning = TransportErrorMeaning(failure))
+        return meaning;
+    return "transport error " + std::to_string(failure);
 }

@@ -15,8 +15,14 @@ const char *TransportErrorMeaning(int32_t result);
 const char *DeviceErrorMeaning(uint32_t error);
 
 // The text of a failed call's result: "the device does not support it"
-// (S_FALSE), "cancelled" (2), "malformed or failed exchange" (E_FAIL),
-// the transport meaning of a WL_E_* value, or the value in hex.
+// (S_FALSE), "cancelled" (2), a malformed or empty reply (E_FAIL), the
+// transport meaning of a WL_E_* value, or the value in hex.
 std::string ResultText(int32_t result);
+
+// The cause of the link's last failure since it was opened
+// (ND_GetLastFailure), in words: "the device stopped answering (no byte for
+// 25.0 s)", "the device closed the connection", "the connection was reset",
+// "the device broke the framing", ...; empty when the link has not failed.
+std::string LinkFailureCause();
 
 #endif

@@ -94,6 +94,23 @@ void PrintCapabilities()
     PrintRow("Paper size types", paper.str());
 }
 
+// What makes the device's answers implausible (a version below 1, no name,
+// no resolution), or empty when they are plausible.
+std::string Implausible(int32_t major, int32_t minor, const _DEVINFO &info)
+{
+    if (major < 1 || minor < 0)
+        return "interface version " + std::to_string(major) + "." + std::to_string(minor);
+    if (DeviceName(info).empty())
+        return "an empty device name";
+    int16_t lowX = 0, highX = 0, lowY = 0, highY = 0;
+    SD_GetXResolutionRange(&lowX, &highX);
+    SD_GetYResolutionRange(&lowY, &highY);
+    if (highX <= 0 || highY <= 0 || lowX > highX || lowY > highY)
+        return "resolutions of " + Range(lowX, highX, "") + " by " + Range(lowY, highY, "") +
+               " dpi";
+    return "";
+}
+
 int PrintInfo()
 {
     int32_t major = 0, minor = 0;
@@ -105,6 +122,12 @@ int PrintInfo()
     const int32_t read = SD_GetDeviceInformation2(&info, sizeof info, &error);
     if (read != kResultOk)
         return ReportStepFailure("reading the device information", read, error);
+    const std::string implausible = Implausible(major, minor, info);
+    if (!implausible.empty()) {
+        std::cerr << "tolvex: the device's answers are implausible (" << implausible
+                  << "): a fault of the device\n";
+        return kExitConnection;
+    }
 
     std::cout << "Interface version:  " << major << "." << minor << "\n";
     std::cout << "Device name:        " << DeviceName(info) << "\n";

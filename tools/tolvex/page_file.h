@@ -2,9 +2,9 @@
 // to 4 bytes, in the order the device sends them, which is bottom-up) or the
 // device's bytes unchanged.
 //
-// The tool writes its own bitmap rather than calling SD_ScanToFile: the
-// library's bitmap header takes the bits per pixel that only the version 1
-// settings record, so on a version 2 device it would say 0 bits.
+// The tool writes its own bitmap rather than calling SD_ScanToFile, so that
+// it bounds each page by the size the device announced and names what the
+// file holds when a transfer breaks off (scan_command.cpp).
 #ifndef TOLVEX_CLI_PAGE_FILE_H
 #define TOLVEX_CLI_PAGE_FILE_H
 

@@ -23,8 +23,14 @@ namespace {
 constexpr int32_t kResultOk = 0;
 constexpr int32_t kResultCancelled = 2;
 constexpr uint32_t kBlockSize = 1 << 20;  // as the library's own file operations
-// A bitmap's rows must fit its 32-bit size fields.
-constexpr uint64_t kLargestBitmapImage = 0xffffffffull - 2048;
+// The largest page the tool takes (docs/cli.md): no real page comes near
+// these, and a device that announces more is broken or hostile. A page's
+// bytes (rows padded to 4) must also fit a bitmap's 32-bit size fields.
+constexpr int32_t kMaxPixelsPerLine = 65535;
+constexpr int32_t kMaxLines = 65535;
+constexpr uint64_t kLargestPage = 0xffffffffull - 2048;
+// Empty blocks in a row that do not end the page: then the device is stuck.
+constexpr int kMaxEmptyBlocks = 16;
 // The tool's settings values (the device's own numbers, passed unchanged).
 constexpr int16_t kScanTypeFlatbed = 0;
 constexpr int16_t kScanTypeFeeder = 1;
@@ -113,16 +119,21 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     geometry->bitsPerPixel = BitsPerPixelFor(options);
     const int64_t expectedLine =
         (static_cast<int64_t>(geometry->pixelsPerLine) * geometry->bitsPerPixel + 7) / 8;
-    const uint64_t paddedLine = (static_cast<uint64_t>(geometry->bytesPerLine) + 3) / 4 * 4;
-    if (geometry->pixelsPerLine <= 0 || geometry->lines <= 0 ||
-        geometry->bytesPerLine != expectedLine ||
-        (options.format == ScanFormat::Bmp &&
-         paddedLine * static_cast<uint64_t>(geometry->lines) > kLargestBitmapImage)) {
-        std::cerr << "tolvex: the device announced a page the tool cannot take: "
-                  << geometry->pixelsPerLine << " pixels of " << geometry->bitsPerPixel
+    const uint64_t paddedLine =
+        (static_cast<uint64_t>(static_cast<uint32_t>(geometry->bytesPerLine)) + 3) / 4 * 4;
+    const bool plausible =
+        geometry->pixelsPerLine > 0 && geometry->pixelsPerLine <= kMaxPixelsPerLine &&
+        geometry->lines > 0 && geometry->lines <= kMaxLines &&
+        paddedLine * static_cast<uint64_t>(geometry->lines) <= kLargestPage;
+    if (!plausible || geometry->bytesPerLine != expectedLine) {
+        std::cerr << "tolvex: the device announced a page "
+                  << (plausible ? "that does not agree with the mode"
+                                : "that no real page has")
+                  << ": " << geometry->pixelsPerLine << " pixels of " << geometry->bitsPerPixel
                   << " bits in " << geometry->bytesPerLine << " bytes per line, "
-                  << geometry->lines << " lines\n";
-        return kExitDeviceRefused;
+                  << geometry->lines << " lines (the tool takes up to " << kMaxPixelsPerLine
+                  << " pixels a line, " << kMaxLines << " lines and 4 GiB a page)\n";
+        return kExitConnection;
     }
     return kExitSuccess;
 }
@@ -142,8 +153,14 @@ std::string MiB(uint64_t bytes)
     return text;
 }
 
-// What the tool does with a page whose transfer ended early: the file keeps
-// what arrived (a bitmap shows the rows that came), or goes when nothing did.
+uint64_t PageBytes(const PageGeometry &geometry)
+{
+    return static_cast<uint64_t>(geometry.bytesPerLine) * static_cast<uint64_t>(geometry.lines);
+}
+
+// What the tool does with a page whose transfer failed: the file keeps what
+// arrived (a bitmap shows the rows that came), or goes when nothing did. A
+// file with every line is named as whole.
 std::string KeepPartial(PageFile &file, const PageGeometry &geometry)
 {
     std::string problem;
@@ -152,7 +169,12 @@ std::string KeepPartial(PageFile &file, const PageGeometry &geometry)
         return "no image data had arrived, so no file was kept";
     }
     file.Close(&problem);
-    return "the partial page is in \"" + file.path() + "\" (" + std::to_string(file.rows()) +
+    const uint64_t lines = file.bytesReceived() / static_cast<uint64_t>(geometry.bytesPerLine);
+    const std::string note = problem.empty() ? "" : " (" + problem + ")";
+    if (file.bytesReceived() >= PageBytes(geometry))
+        return "all " + std::to_string(geometry.lines) + " lines are in \"" + file.path() +
+               "\"" + note;
+    return "the partial page is in \"" + file.path() + "\" (" + std::to_string(lines) +
            " of " + std::to_string(geometry.lines) + " lines" +
            (problem.empty() ? "" : "; " + problem) + ")";
 }
@@ -172,6 +194,7 @@ public:
 private:
     int Transfer(PageFile &file, int page);
     int Cancelled(PageFile &file);
+    int AbortAndKeep(PageFile &file);
 
     const ScanOptions &options_;
     const PageGeometry &geometry_;
@@ -221,11 +244,12 @@ int PageScan::Run(int page)
 
 int PageScan::Transfer(PageFile &file, int page)
 {
-    const uint64_t total =
-        static_cast<uint64_t>(geometry_.bytesPerLine) * static_cast<uint64_t>(geometry_.lines);
+    const uint64_t total = PageBytes(geometry_);
     ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
     progress.Update(0);
+    const std::string step = "reading page " + std::to_string(page);
     int32_t last = 0;
+    int emptyBlocks = 0;
     while (last == 0) {
         uint32_t count = 0;
         uint32_t error = 0;
@@ -236,13 +260,31 @@ int PageScan::Transfer(PageFile &file, int page)
         }
         if (result != kResultOk) {
             progress.Finish();
-            const int code = ReportStepFailure("reading page " + std::to_string(page), result,
-                                               error);
+            const int code = ReportStepFailure(step, result, error);
             std::cerr << "tolvex: " << KeepPartial(file, geometry_) << "\n";
             return code;
         }
+        if (count == 0) {
+            // With every byte of the page in hand, an empty block ends it
+            // whatever the device's error inquiry said.
+            if (file.bytesReceived() >= total)
+                break;
+            // A device that answers each end-of-page inquiry with "read
+            // again" and another empty block would hold the tool for ever.
+            if (++emptyBlocks >= kMaxEmptyBlocks) {
+                progress.Finish();
+                std::cerr << "tolvex: " << step << ": the device sent " << kMaxEmptyBlocks
+                          << " empty blocks in a row without ending the page\n";
+                return AbortAndKeep(file);
+            }
+            continue;
+        }
+        emptyBlocks = 0;
+        // Nothing beyond the page the device announced is written or waited for.
+        const uint64_t room = total - file.bytesReceived();
+        const bool surplus = count > room;
         std::string problem;
-        if (!file.Append(block_.get(), count, &problem)) {
+        if (!file.Append(block_.get(), surplus ? static_cast<size_t>(room) : count, &problem)) {
             progress.Finish();
             std::cerr << "tolvex: " << problem << "\n";
             SD_AbortTransfer(&error);  // the device need not send the rest
@@ -250,19 +292,46 @@ int PageScan::Transfer(PageFile &file, int page)
             return kExitOutputFile;
         }
         progress.Update(file.bytesReceived());
+        if (surplus) {
+            progress.Finish();
+            std::cerr << "tolvex: " << step << ": the device sent more data than the "
+                      << total << " bytes of the page it announced; what came beyond them is "
+                                  "not written\n";
+            return AbortAndKeep(file);
+        }
     }
     progress.Finish();
     return kExitSuccess;
 }
 
-// The transport gave 2: Ctrl-C (or the device cancelled). The device is
-// told to abort the transfer; the file keeps what arrived.
-int PageScan::Cancelled(PageFile &file)
+// The device broke the page: it is told to abort the transfer, the file
+// keeps what came, and the tool fails as for a device fault.
+int PageScan::AbortAndKeep(PageFile &file)
 {
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
-    std::cerr << "tolvex: cancelled"
-              << (cancel_.requested() ? "" : " by the device") << "; "
+    std::cerr << "tolvex: "
+              << (aborted == kResultOk ? "the device aborted the transfer"
+                                       : "the device did not confirm the abort (" +
+                                             ResultText(aborted) + ")")
+              << "; " << KeepPartial(file, geometry_) << "\n";
+    return kExitConnection;
+}
+
+// The transport gave 2: after Ctrl-C the device is told to abort the
+// transfer; a cancel of the device's own is reported as such. The file
+// keeps what arrived.
+int PageScan::Cancelled(PageFile &file)
+{
+    if (!cancel_.requested()) {
+        // The device ended the transfer itself: there is nothing to abort.
+        std::cerr << "tolvex: the device cancelled the transfer; "
+                  << KeepPartial(file, geometry_) << "\n";
+        return kExitCancelled;
+    }
+    uint32_t error = 0;
+    const int32_t aborted = SD_AbortTransfer(&error);
+    std::cerr << "tolvex: cancelled; "
               << (aborted == kResultOk ? "the device aborted the transfer"
                                        : "the device did not confirm the abort (" +
                                              ResultText(aborted) + ")")

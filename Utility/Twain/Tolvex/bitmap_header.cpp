@@ -4,6 +4,7 @@
 
 #include "Tolvex.h"
 #include "host/win32.h"
+#include "state_module.h"
 
 static_assert(sizeof(BITMAPFILEHEADER) == kBitmapFileHeaderSize, "file header layout");
 static_assert(sizeof(BITMAPINFOHEADER) == kBitmapInfoHeaderSize, "information header layout");
@@ -41,11 +42,21 @@ void Put32(uint8_t *&out, uint32_t value)
 
 }  // namespace
 
+int32_t SD_BitmapBitsPerPixel()
+{
+    if (m_BitsPerPixel != 0)
+        return m_BitsPerPixel;
+    if (m_PixelsPerLine <= 0 || m_BytesPerLine <= 0)
+        return 0;
+    const int64_t derived = static_cast<int64_t>(m_BytesPerLine) * 8 / m_PixelsPerLine;
+    return derived == 1 || derived == 8 || derived == 24 ? static_cast<int32_t>(derived) : 0;
+}
+
 int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISize,
                                          BITMAPFILEHEADER *pBF, uint32_t *pBFSize, RGBQUAD *pPal,
                                          uint32_t *pcbPalSize)
 {
-    const int32_t bitsPerPixel = SD_GetBitsPerPixel();
+    const int32_t bitsPerPixel = SD_BitmapBitsPerPixel();
     const uint32_t colours = ColoursUsed(bitsPerPixel);
     if (pBISize != nullptr)
         *pBISize = kBitmapInfoHeaderSize;

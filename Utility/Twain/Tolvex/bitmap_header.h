@@ -12,6 +12,13 @@ constexpr uint32_t kMaxPaletteEntries = 256;
 constexpr uint32_t kMaxBitmapHeadersSize =
     kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * kMaxPaletteEntries;
 
+// The bits per pixel of the page's bitmap: those the settings recorded
+// (m_BitsPerPixel), or, where none were recorded (the version 2 settings
+// record none), those of the geometry the device reported: bytes per line x 8
+// / pixels per line, when that gives 1, 8 or 24; else 0. SD_GetBitsPerPixel
+// still hands out the recorded value alone.
+int32_t SD_BitmapBitsPerPixel();
+
 // Encodes, little-endian, the file header, the information header and the
 // palette (none for bit counts other than 1 and 8) that SD_BuildBitmapHeader
 // builds for the recorded geometry, into out. Returns the byte count: 54, 62

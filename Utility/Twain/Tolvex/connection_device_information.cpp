@@ -72,6 +72,12 @@ extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t 
                                     major, &failed);
     if (result == WL_CANCELLED)
         return result;
+    // After a failed exchange (a device that stopped answering, say) the
+    // link is of no more use: the minor version is not asked for.
+    if (failed) {
+        *minor = 0;
+        return E_FAIL;
+    }
     result = InquireVersion(XCMD_IF_MINOR_VERSION, "Tcp Socket IF Minor Version=%d", minor,
                             &failed);
     if (result == WL_CANCELLED)

@@ -19,18 +19,18 @@ bool IsTextInquiryCode(uint32_t code)
 }
 
 // Reads one number reply into reply (kReplyBufferSize bytes, zero-filled) and
-// checks it against inquiry. A read that fails or delivers nothing ends the
-// exchange with the read's result; *pValue is then 0, or left unwritten when
-// that result is 0. *pReceived is the count delivered.
+// checks it against inquiry. A read that fails ends the exchange with the
+// read's result, an empty reply with E_FAIL (a device that answers nothing
+// has not answered); *pValue is then 0. *pReceived is the count delivered.
 HRESULT ReadNumberReply(const char *inquiry, char *reply, uint32_t *pReceived, int32_t *pValue)
 {
-    const HRESULT read = SD_ReadReply(reply, kReplyCapacity, pReceived);
+    HRESULT read = SD_ReadReply(reply, kReplyCapacity, pReceived);
+    if (read == S_OK && *pReceived == 0)
+        read = E_FAIL;
     if (read != S_OK) {
         *pValue = 0;
         return read;
     }
-    if (*pReceived == 0)
-        return read;
     return SD_VerifyResponse(inquiry, reply, pValue, TERM_NUMBER);
 }
 
@@ -139,8 +139,10 @@ HRESULT SD_InquireString(uint32_t Inquire, char *pString, uint32_t Length, int32
     char reply[kReplyBufferSize] = {};
     uint32_t received = 0;
     const HRESULT read = SD_ReadReply(reply, kReplyCapacity, &received);
-    if (read != S_OK || received == 0)
+    if (read != S_OK)
         return read;
+    if (received == 0)
+        return E_FAIL;  // an empty reply answers nothing
     int32_t announced = 0;
     const HRESULT verified = SD_VerifyResponse(inquiry, reply, &announced, TERM_TEXT);
     if (verified != S_OK)

@@ -41,10 +41,12 @@ HRESULT SD_Upload(int32_t kind, uint8_t *pBuffer, uint32_t Length, int32_t *pRec
     uint32_t received = 0;
     if (result >= 0)
         result = SD_ReadReply(reply, capacity, &received);
+    if (result == S_OK && received == 0)
+        result = E_FAIL;  // an empty reply carries no record
     int32_t announced = 0;
-    if (result == S_OK && received > 0)
+    if (result == S_OK)
         result = SD_VerifyResponse(request, reply, &announced, TERM_TEXT);
-    if (result == S_OK && received > 0) {
+    if (result == S_OK) {
         const int32_t offset = SD_ReplyDataOffset(reply, received, TERM_TEXT);
         const uint32_t arrived = offset < 0 ? 0 : received - static_cast<uint32_t>(offset);
         if (offset < 0 || announced < 0 || static_cast<uint32_t>(announced) > arrived) {
@@ -79,8 +81,10 @@ HRESULT SD_Upload2(int32_t kind, uint8_t **pBuffer, int32_t *pBufSize, int32_t *
     char head[kReplyCapacity + 1] = {};
     uint32_t received = 0;
     const HRESULT read = SD_ReadReply(head, kReplyCapacity, &received);
-    if (read != S_OK || received == 0)
+    if (read != S_OK)
         return read;
+    if (received == 0)
+        return E_FAIL;  // an empty reply carries no record
     int32_t size = 0;
     const HRESULT verified =
         SD_VerifyUploadResponse(request, head, &size, pCount, pTotalCount, TERM_TEXT);

@@ -45,7 +45,7 @@ uint32_t UncompressedBytesTotal()
 {
     const uint32_t product = static_cast<uint32_t>(m_PixelsPerLine) *
                              static_cast<uint32_t>(m_LinesPerPage) *
-                             static_cast<uint32_t>(m_BitsPerPixel);
+                             static_cast<uint32_t>(SD_BitmapBitsPerPixel());
     return static_cast<uint32_t>(static_cast<int32_t>(product) / 8);
 }
 

@@ -122,13 +122,16 @@ extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t 
     if (result != S_FALSE && result >= 0 && result != WL_CANCELLED) {
         pLoginType->wUserLoginType = static_cast<uint16_t>(userType);
         pLoginType->wAccountLoginType = static_cast<uint16_t>(accountType);
-        pLoginType->lPublicUser = 0;
+        if (userType == 0)
+            pLoginType->lPublicUser = 0;
         if (userType != 0) {
             LogLoginType("SD_GetPublicUserSupport()", "PUBLIC USER SUPPORT START");
             uint32_t publicSupport = 0;
             result = SD_GetPublicUserSupport(&publicSupport);
-            if (result == S_OK) {
+            // After an "N" answer or a failure the field keeps what it held.
+            if (result != S_FALSE && result >= 0)
                 pLoginType->lPublicUser = publicSupport != 0 ? 1 : 0;
+            if (result == S_OK) {
                 m_Log.WriteLog(kTolvexModuleName, "SD_GetLoginType()", "SD_GetPublicUserSupport()",
                                "PUBLIC USER SUPPORT END >> PUBLIC USER SUPPORT=%d",
                                static_cast<int>(publicSupport));

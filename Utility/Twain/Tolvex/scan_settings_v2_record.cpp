@@ -55,7 +55,8 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uin
     const std::array<uint8_t, kScanParametersSize> record = SD_EncodeScanParameters(scanParam);
     const HRESULT sent = SD_SendCommandWithBinary(kScanParameters.code, kScanParametersSize,
                                                   record.data());
+    // No message text: the line's message field is a single blank.
     m_Log.WriteLog(kTolvexModuleName, "SD_SetScanParameters2()", "SD_SendCommandWithBinary()",
-                   "%s", "");
+                   nullptr);
     return SD_AcknowledgedCommand(kScanParameters, sent, pError);
 }
