@@ -72,12 +72,20 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
     uint32_t error = 0;
     if (SD_ConnectDevice(entry.host.c_str(), user.c_str(), password.c_str(), account.c_str(),
                          accountPassword.c_str(), &error) != 1) {
-        // 0 after a failed connect: the link opened and a later step, the
-        // login by far the commonest, failed. Other values name why the link
-        // did not open or the information record was refused.
-        if (error == 0) {
+        // 0 after a failed connect: the link opened and a later step failed.
+        // The transport knows whether the link itself failed (silence, a
+        // reset, broken framing); otherwise the login, the step after the
+        // records, was refused.
+        int32_t linkFailure = WL_OK;
+        ND_GetLastFailure(&linkFailure, nullptr);
+        if (error == 0 && linkFailure == WL_OK) {
             *problem = "the device refused the login";
             return SANE_STATUS_ACCESS_DENIED;
+        }
+        if (error == 0) {
+            *problem = "the link to " + entry.host + " failed during the connect (transport error " +
+                       std::to_string(linkFailure) + ")";
+            return SANE_STATUS_IO_ERROR;
         }
         *problem = "the connection to " + entry.host + " failed (error " +
                    std::to_string(error) + ")";
