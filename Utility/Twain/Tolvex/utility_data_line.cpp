@@ -1,24 +1,29 @@
 // One line of a data file at a time, with a bound on its length.
 #include "utility_data_line.h"
 
-#include <cstring>
-
 bool ReadDataLine(std::FILE *file, char *line)
 {
-    while (std::fgets(line, kDataFileLineCapacity, file) != nullptr) {
-        size_t length = std::strlen(line);
-        if (length > 0 && line[length - 1] == '\n') {
-            line[--length] = 0;
-            if (length > 0 && line[length - 1] == '\r')
-                line[--length] = 0;
-            return true;
-        }
-        if (length + 1 < static_cast<size_t>(kDataFileLineCapacity) || std::feof(file))
-            return true;  // the last line, without a line end
-        // Too long: drop the rest of it.
+    constexpr size_t kMaxLength = kDataFileLineCapacity - 1;
+    while (true) {
+        size_t length = 0;
+        bool overlong = false;
         int c;
-        while ((c = std::fgetc(file)) != EOF && c != '\n') {
+        // Byte by byte, so a NUL inside a line cannot hide where it ends.
+        while ((c = std::getc(file)) != EOF && c != '\n') {
+            if (length < kMaxLength)
+                line[length++] = static_cast<char>(c);
+            else if (!(length == kMaxLength && c == '\r'))
+                overlong = true;
         }
+        if (c == EOF && length == 0 && !overlong)
+            return false;
+        if (length > 0 && line[length - 1] == '\r')
+            --length;
+        line[length] = 0;
+        if (!overlong)
+            return true;
+        // Too long: skipped whole, the next line is read instead.
+        if (c == EOF)
+            return false;
     }
-    return false;
 }
