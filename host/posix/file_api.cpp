@@ -52,7 +52,7 @@ DWORD WriteError(int error)
 
 HostFile *FromHandle(HANDLE handle)
 {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || host::IsObjectHandleValue(handle))
         return nullptr;
     return static_cast<HostFile *>(handle);
 }
@@ -128,9 +128,6 @@ BOOL WriteFile(HANDLE hFile, const void *lpBuffer, DWORD nNumberOfBytesToWrite,
 
 int host::FileDescriptorOf(HANDLE handle)
 {
-    // Object handles (mappings, mutexes, processes) are no heap addresses.
-    if (host::FindObjectHandle(handle))
-        return -1;
     HostFile *file = FromHandle(handle);
     return file != nullptr ? file->fd : -1;
 }

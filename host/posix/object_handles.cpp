@@ -9,8 +9,8 @@ namespace host {
 
 namespace {
 
-// Handle values are small multiples of 4 from 0x10000 on: never a heap
-// address (which file handles are), null or INVALID_HANDLE_VALUE.
+// Handle values are odd, from 0x10001 on in steps of 4: never a heap address
+// (which file handles are), null or INVALID_HANDLE_VALUE.
 class HandleTable {
 public:
     HANDLE add(std::shared_ptr<HostObject> object)
@@ -40,7 +40,7 @@ public:
 
 private:
     std::mutex mutex_;
-    uintptr_t next_ = 0x10000;
+    uintptr_t next_ = 0x10001 - 4;
     std::map<uintptr_t, std::shared_ptr<HostObject>> objects_;
 };
 

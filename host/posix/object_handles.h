@@ -5,6 +5,8 @@
 #ifndef QUARTO_HOST_OBJECT_HANDLES_H
 #define QUARTO_HOST_OBJECT_HANDLES_H
 
+#include <stdint.h>
+
 #include <memory>
 
 #include "host/win32.h"
@@ -18,6 +20,10 @@ public:
     // CloseHandle. False with *error set when the system reports an error.
     virtual bool close(DWORD *error) = 0;
 };
+
+// True for a value of this table's form (odd: never a file handle, which is
+// an aligned heap address), whether or not it is open.
+inline bool IsObjectHandleValue(HANDLE handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) != 0; }
 
 // A new handle for object; null when the table cannot grow.
 HANDLE AddObjectHandle(std::shared_ptr<HostObject> object);

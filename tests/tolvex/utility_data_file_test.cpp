@@ -94,7 +94,8 @@ struct FileCase {
     std::string text;
     int32_t result;
     std::vector<std::string> values;
-    bool bounded = false;  // the values show the bounded reader's cuts
+    // What the unbounded reader finds where the bounded one cuts.
+    std::vector<std::string> whole = {};
 };
 
 class DataFileTest : public ::testing::TestWithParam<FileCase> {
@@ -123,8 +124,8 @@ TEST_P(DataFileTest, BoundedReaderFindsTheValuesInFileOrder)
 
 TEST_P(DataFileTest, UnboundedReaderFindsTheSameValues)
 {
-    if (GetParam().bounded)
-        GTEST_SKIP() << "the bounded reader's cuts; the unbounded reader keeps all";
+    const std::vector<std::string> &expected =
+        GetParam().whole.empty() ? GetParam().values : GetParam().whole;
     const std::string path = dir_.file("data.ddf");
     WriteTextFile(path, GetParam().text);
     DDF_DATA ddf = {nullptr, -1, nullptr};
@@ -133,13 +134,12 @@ TEST_P(DataFileTest, UnboundedReaderFindsTheSameValues)
     EXPECT_EQ(CUtility::GetDDFData(key, path.c_str(), &ddf), GetParam().result);
 
     EXPECT_EQ(ddf.key, key);
-    ASSERT_EQ(ddf.count, static_cast<int32_t>(GetParam().values.size()));
+    ASSERT_EQ(ddf.count, static_cast<int32_t>(expected.size()));
     if (ddf.count == 0) {
         EXPECT_EQ(ddf.values, nullptr);
     }
     for (int32_t i = 0; i < ddf.count; ++i) {
-        // Each value at most 127 characters here, so both readers agree.
-        EXPECT_EQ(std::string(ddf.values[i]), GetParam().values[static_cast<size_t>(i)]);
+        EXPECT_EQ(std::string(ddf.values[i]), expected[static_cast<size_t>(i)]);
         std::free(ddf.values[i]);
     }
     std::free(ddf.values);
@@ -175,17 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"WindowsLineEnds", "KEY:a;\r\nKEY:b;\r\n", 0, {"a", "b"}},
         FileCase{"LastLineWithoutLineEnd", "KEY:a;\nKEY:b;", 0, {"a", "b"}},
         FileCase{"ValueOf200KeepsItsFirst127",
-                 "KEY:" + std::string(200, 'v') + ";\n", 0, {std::string(127, 'v')}, true},
+                 "KEY:" + std::string(200, 'v') + ";\n", 0, {std::string(127, 'v')}, {std::string(200, 'v')}},
         // A line of more than 1023 characters is skipped whole: its tail,
         // which looks like a data line, is not read as one.
         FileCase{"OverlongLineSkippedWhole",
                  "#" + std::string(1022, 'c') + "KEY:tail;\nKEY:next;\n", 0, {"next"}},
         FileCase{"LineOf1023IsRead", "KEY:" + std::string(1018, 'v') + ";\nKEY:b;\n", 0,
-                 {std::string(127, 'v'), "b"}, true},
+                 {std::string(127, 'v'), "b"}, {std::string(511, 'v'), "b"}},
         FileCase{"LineOf1023WithWindowsLineEndIsRead",
                  "KEY:" + std::string(1018, 'v') + ";\r\nKEY:b;\n", 0,
-                 {std::string(127, 'v'), "b"}, true},
-        FileCase{"FiftyLinesKeepTheFirst48", Lines("KEY:v", 50), 0, Numbered("v", 48), true},
+                 {std::string(127, 'v'), "b"}, {std::string(511, 'v'), "b"}},
+        FileCase{"FiftyLinesKeepTheFirst48", Lines("KEY:v", 50), 0, Numbered("v", 48), Numbered("v", 50)},
         FileCase{"NoValue", "OTHER:x;\n", 1, {}},
         FileCase{"EmptyFile", "", 1, {}}),
     [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
