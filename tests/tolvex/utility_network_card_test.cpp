@@ -6,6 +6,7 @@
 #include <string>
 
 #include "scratch_dir.h"
+#include "registry_value_writer.h"
 #include "test_registry.h"
 #include "utility_records.h"
 
@@ -13,27 +14,24 @@ namespace {
 
 // Card 0 static with two addresses, card 1 by DHCP, card 2 without a
 // "ServiceName", card 3 naming settings that do not exist, card 4 with an
-// address too long for the field.
+// address too long for the field. The list key is named first, so the test
+// registry holds these cards alone (Windows lists subkeys by name: the names
+// sort as the cards stand here).
 const char kCards[] =
     "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\2]\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards]\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\10]\n"
     "\"ServiceName\"=\"{static}\"\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\7]\n"
-    "\"ServiceName\"=\"{dhcp}\"\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\9]\n"
-    "\"Description\"=\"no service\"\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\11]\n"
-    "\"ServiceName\"=\"{missing}\"\n"
+    "\"ServiceName\"=\"{dhcp}\"\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\12]\n"
+    "\"Description\"=\"no service\"\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\13]\n"
+    "\"ServiceName\"=\"{missing}\"\n"
+    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\14]\n"
     "\"ServiceName\"=\"{long}\"\n"
     "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{static}]\n"
     "\"EnableDHCP\"=dword:00000000\n"
-    // "192.168.1.5", "10.0.0.1"
-    "\"IPAddress\"=hex(7):31,00,39,00,32,00,2e,00,31,00,36,00,38,00,2e,00,31,00,2e,00,35,00,00,00,"
-    "31,00,30,00,2e,00,30,00,2e,00,30,00,2e,00,31,00,00,00,00,00\n"
-    // "255.255.255.0"
-    "\"SubnetMask\"=hex(7):32,00,35,00,35,00,2e,00,32,00,35,00,35,00,2e,00,32,00,35,00,35,00,2e,00,"
-    "30,00,00,00,00,00\n"
     "\"DhcpIPAddress\"=\"9.9.9.9\"\n"
     "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{dhcp}]\n"
     "\"EnableDHCP\"=dword:00000001\n"
@@ -44,9 +42,18 @@ const char kCards[] =
     "\"EnableDHCP\"=dword:00000001\n"
     "\"DhcpIPAddress\"=\"1234567890.123456\"\n";
 
+const std::string kStaticSettings = std::string(kTcpipInterfacesKey) + "\\{static}";
+
 class NetworkCardTest : public ::testing::Test {
 protected:
-    void SetUp() override { registry_.load(kCards); }
+    void SetUp() override
+    {
+        registry_.load(kCards);
+        ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kStaticSettings, "IPAddress",
+                                       REG_MULTI_SZ, MultiStringData({"192.168.1.5", "10.0.0.1"})));
+        ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kStaticSettings, "SubnetMask",
+                                       REG_MULTI_SZ, MultiStringData({"255.255.255.0"})));
+    }
     ScratchDir dir_;
     TestRegistry registry_{dir_};
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scratch_dir.h"
+#include "registry_value_writer.h"
 #include "test_registry.h"
 #include "utility_records.h"
 
@@ -18,16 +19,21 @@ const char kValues[] =
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\QuartoUtilityTest]\n"
     "\"Number\"=dword:0000002a\n"
     "\"Text\"=\"abc\"\n"
-    "\"Short\"=hex(4):01,02\n"
-    // "one", "two": two texts and the closing NUL.
-    "\"Two\"=hex(7):6f,00,6e,00,65,00,00,00,74,00,77,00,6f,00,00,00,00,00\n"
-    // "one" and its NUL, without the closing one.
-    "\"OneOpen\"=hex(7):6f,00,6e,00,65,00,00,00\n"
-    "\"Empty\"=hex(7):\n";
+    "\"Short\"=hex(4):01,02\n";
 
 class UtilityRegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { registry_.load(kValues); }
+    void SetUp() override
+    {
+        registry_.load(kValues);
+        // Two texts and the closing NUL; one text without the closing NUL;
+        // nothing at all.
+        ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Two", REG_MULTI_SZ,
+                                       MultiStringData({"one", "two"})));
+        ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kKey, "OneOpen", REG_MULTI_SZ,
+                                       std::string("one", 4)));
+        ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Empty", REG_MULTI_SZ, ""));
+    }
 
     // getRegMultiStrData's texts, freed.
     static std::vector<std::string> Texts(RegMultiStr *rms)
@@ -109,18 +115,10 @@ TEST_F(UtilityRegistryTest, MultiStringOfWrongTypeOrTooLongFails)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
     EXPECT_EQ(rms.count, -1);
 
-    // 300 bytes: beyond the 256 that are read.
-    std::string text(149, 'a');
-    ASSERT_EQ(CUtility::setRegStrData(HKEY_LOCAL_MACHINE, kKey, "Long", text.c_str()), 0);
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_WRITE, &key), ERROR_SUCCESS);
-    std::string data = text + '\0' + text + '\0';
-    data += '\0';
-    data += '\0';
-    ASSERT_EQ(RegSetValueExA(key, "Long", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE *>(data.data()),
-                             static_cast<DWORD>(data.size())),
-              ERROR_SUCCESS);
-    RegCloseKey(key);
+    // 301 bytes: beyond the 256 that are read.
+    const std::string text(149, 'a');
+    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kKey, "Long", REG_MULTI_SZ,
+                                   MultiStringData({text, text})));
     EXPECT_EQ(CUtility::getRegMultiStrData(HKEY_LOCAL_MACHINE, kKey, "Long", &rms), 1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(rms.count, -1);
