@@ -2,6 +2,7 @@
 // abandonment by a process that ends, and the lifetime of named objects.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,10 @@ TEST(NamedMutex, OwnerThatEndsLeavesItAbandoned)
     EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0) << "usable again";
     ReleaseMutex(mutex);
     CloseHandle(mutex);
+    // The child ended with its handle open, so its count stays: the object
+    // outlives every handle, as documented. Not left behind by the test.
+    EXPECT_TRUE(SharedMemoryObjectExists("mutex", name));
+    shm_unlink(("/quarto.mutex." + name).c_str());
 }
 
 TEST(SharedMemory, OpenedByNameWithItsOwnSize)

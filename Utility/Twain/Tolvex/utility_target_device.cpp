@@ -37,7 +37,7 @@ int32_t TargetDeviceCode()
 
 }  // namespace
 
-extern "C" TOLVEX_API int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void)
+extern "C" int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void)
 {
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTargetDeviceCode()", int32_t{0},
                          [] { return TargetDeviceCode(); });
