@@ -224,8 +224,15 @@ LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClas
             return ERROR_INVALID_HANDLE;
         std::string path = SubKeyPath(parent, lpSubKey);
         bool created = false;
-        if (LiveOnly(parent.root, path))
-            return ERROR_ACCESS_DENIED;
+        if (LiveOnly(parent.root, path)) {
+            // A live network key: opened for reading, never written.
+            if (samDesired & kWriteRights)
+                return ERROR_ACCESS_DENIED;
+            *phkResult = Keys().add(parent.root, path, samDesired);
+            if (lpdwDisposition)
+                *lpdwDisposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
         if (!host::LoadRegistry(parent.root).keyExists(path)) {
             if (!(parent.access & KEY_CREATE_SUB_KEY))
                 return ERROR_ACCESS_DENIED;

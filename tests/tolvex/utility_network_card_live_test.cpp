@@ -74,6 +74,16 @@ TEST_F(LiveNetworkCardTest, LiveKeysCannotBeWritten)
               1);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
     EXPECT_EQ(ReadTextFile(registry_.machineFile()).find("1.2.3.4"), std::string::npos);
+
+    // Opened for reading by the creating call, it is the live key, not a copy.
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, settings.c_str(), 0, nullptr,
+                              REG_OPTION_NON_VOLATILE, KEY_READ, nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    RegCloseKey(key);
+    EXPECT_EQ(ReadTextFile(registry_.machineFile()).find("Tcpip"), std::string::npos);
 }
 
 TEST_F(LiveNetworkCardTest, CardsInTheRegistryFileWin)
