@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "KEY:" + std::string(1018, 'v') + ";\r\nKEY:b;\n", 0,
                  {std::string(127, 'v'), "b"}, {std::string(511, 'v'), "b"}},
         FileCase{"FiftyLinesKeepTheFirst48", Lines("KEY:v", 50), 0, Numbered("v", 48), Numbered("v", 50)},
+        // A NUL ends the line for the reader; the next line is still found.
+        FileCase{"NulEndsTheLine", std::string("KEY:a\0;\nKEY:c;\n", 15), 0, {"c"}},
         FileCase{"NoValue", "OTHER:x;\n", 1, {}},
         FileCase{"EmptyFile", "", 1, {}}),
     [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
