@@ -736,6 +736,19 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
  * with E_FAIL for a failed send. Passed-on errors: 2, 11000, 11002. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError);
 
+/* ---- Host utilities ---- */
+
+/* The target device code of the connected device (the kind of device, for
+ * SD_DesEncryptDev): the configuration file "Tolvex.conf" below the install
+ * folder (docs/configuration.md) lists supported devices as
+ * "SUPPORTED_DEVICE" values; the first value that begins with the device's
+ * name (the text at the start of its device information record; empty before
+ * a connection, so the first value) gives the code: its character at position
+ * 28, counting from 0, minus '0'. 0 when there is none: no install folder, no
+ * file, no value, no value for the device, or a winning value shorter than 29
+ * characters. Reads the file on every call; stores nothing; logs nothing. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,9 @@
 
 #include <new>
 
+#include "file_handle.h"
+#include "object_handles.h"
+
 namespace {
 
 struct HostFile {
@@ -49,7 +52,7 @@ DWORD WriteError(int error)
 
 HostFile *FromHandle(HANDLE handle)
 {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || host::IsObjectHandleValue(handle))
         return nullptr;
     return static_cast<HostFile *>(handle);
 }
@@ -69,7 +72,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    DWORD /*dwFlagsAndAttributes*/, HANDLE /*hTemplateFile*/)
 {
     const DWORD known = GENERIC_READ | GENERIC_WRITE;
-    if (lpFileName == nullptr || dwCreationDisposition != CREATE_ALWAYS ||
+    const bool keep = dwCreationDisposition == OPEN_ALWAYS;
+    if (lpFileName == nullptr || (dwCreationDisposition != CREATE_ALWAYS && !keep) ||
         (dwDesiredAccess & GENERIC_WRITE) == 0 || (dwDesiredAccess & ~known) != 0)
         return Fail(-1, ERROR_INVALID_PARAMETER);
     const int mode = (dwDesiredAccess & GENERIC_READ) ? O_RDWR : O_WRONLY;
@@ -84,7 +88,7 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     if (S_ISREG(status.st_mode)) {
         if (dwShareMode == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0)
             return Fail(fd, CreateError(errno));
-        if (ftruncate(fd, 0) != 0)
+        if (!keep && ftruncate(fd, 0) != 0)
             return Fail(fd, CreateError(errno));
     }
     HostFile *file = new (std::nothrow) HostFile{fd};
@@ -122,8 +126,17 @@ BOOL WriteFile(HANDLE hFile, const void *lpBuffer, DWORD nNumberOfBytesToWrite,
     return ok;
 }
 
+int host::FileDescriptorOf(HANDLE handle)
+{
+    HostFile *file = FromHandle(handle);
+    return file != nullptr ? file->fd : -1;
+}
+
 BOOL CloseHandle(HANDLE hObject)
 {
+    BOOL closed = FALSE;
+    if (host::CloseObjectHandle(hObject, &closed))
+        return closed;
     HostFile *file = FromHandle(hObject);
     if (file == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);

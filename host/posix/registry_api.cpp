@@ -16,6 +16,7 @@
 
 #include "code_page_convert.h"
 #include "registry_file.h"
+#include "registry_network.h"
 #include "unicode_text.h"
 
 using host::RegistryDocument;
@@ -147,6 +148,23 @@ std::string StoredData(DWORD type, const BYTE *data, DWORD size)
     return host::Utf16ToBytes(units);
 }
 
+// The root's keys as the reading calls see them: the file's, and for the
+// machine root the live network card keys where path leads to them.
+RegistryDocument ReadView(RegistryRoot root, const std::string &path)
+{
+    RegistryDocument document = host::LoadRegistry(root);
+    if (root == RegistryRoot::LocalMachine && host::TouchesLiveNetworkKeys(path))
+        host::AddLiveNetworkKeys(document);
+    return document;
+}
+
+// True for a key that only the live network keys hold: it cannot be written.
+bool LiveOnly(RegistryRoot root, const std::string &path)
+{
+    return root == RegistryRoot::LocalMachine && host::WithinLiveNetworkKeys(path) &&
+           !host::LoadRegistry(root).keyExists(path) && ReadView(root, path).keyExists(path);
+}
+
 // Runs a call's body with C++ failures mapped to a result.
 template <typename Body> LSTATUS Guarded(Body body)
 {
@@ -182,9 +200,10 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
         if (!Resolve(hKey, &parent))
             return ERROR_INVALID_HANDLE;
         std::string path = SubKeyPath(parent, lpSubKey);
-        if (!host::LoadRegistry(parent.root).keyExists(path))
+        if (!ReadView(parent.root, path).keyExists(path))
             return ERROR_FILE_NOT_FOUND;
-        if ((samDesired & kWriteRights) && !host::RegistryWritable(parent.root))
+        if ((samDesired & kWriteRights) &&
+            (!host::RegistryWritable(parent.root) || LiveOnly(parent.root, path)))
             return ERROR_ACCESS_DENIED;
         *phkResult = Keys().add(parent.root, path, samDesired);
         return ERROR_SUCCESS;
@@ -205,6 +224,15 @@ LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClas
             return ERROR_INVALID_HANDLE;
         std::string path = SubKeyPath(parent, lpSubKey);
         bool created = false;
+        if (LiveOnly(parent.root, path)) {
+            // A live network key: opened for reading, never written.
+            if (samDesired & kWriteRights)
+                return ERROR_ACCESS_DENIED;
+            *phkResult = Keys().add(parent.root, path, samDesired);
+            if (lpdwDisposition)
+                *lpdwDisposition = REG_OPENED_EXISTING_KEY;
+            return ERROR_SUCCESS;
+        }
         if (!host::LoadRegistry(parent.root).keyExists(path)) {
             if (!(parent.access & KEY_CREATE_SUB_KEY))
                 return ERROR_ACCESS_DENIED;
@@ -234,7 +262,7 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDW
         LSTATUS opened = ResolveWithRight(hKey, KEY_QUERY_VALUE, &key);
         if (opened != ERROR_SUCCESS)
             return opened;
-        RegistryDocument document = host::LoadRegistry(key.root);
+        RegistryDocument document = ReadView(key.root, key.path);
         const RegistrySection *section = document.findSection(key.path);
         const RegistryValue *value = section ? host::FindRegistryValue(*section, NameOf(lpValueName)) : nullptr;
         if (!value)
@@ -298,7 +326,7 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
         LSTATUS opened = ResolveWithRight(hKey, KEY_ENUMERATE_SUB_KEYS, &key);
         if (opened != ERROR_SUCCESS)
             return opened;
-        std::vector<std::string> names = host::LoadRegistry(key.root).subkeyNames(key.path);
+        std::vector<std::string> names = ReadView(key.root, key.path).subkeyNames(key.path);
         if (dwIndex >= names.size())
             return ERROR_NO_MORE_ITEMS;
         LSTATUS result = CopyName(Utf8ToAnsi(names[dwIndex]), lpName, lpcchName);
@@ -326,7 +354,7 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD l
         LSTATUS opened = ResolveWithRight(hKey, KEY_QUERY_VALUE, &key);
         if (opened != ERROR_SUCCESS)
             return opened;
-        RegistryDocument document = host::LoadRegistry(key.root);
+        RegistryDocument document = ReadView(key.root, key.path);
         if (!document.keyExists(key.path))
             return ERROR_KEY_DELETED;
         std::vector<std::string> names = document.subkeyNames(key.path);

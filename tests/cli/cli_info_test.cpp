@@ -43,6 +43,11 @@ protected:
 
 TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
 {
+    // The build's install folder, which holds the configuration file.
+    registry_.load(std::string("Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
+                               "\"V2_0\"=\"") +
+                   QUARTO_INSTALL_FOLDER + "\"\n");
     const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -50,6 +55,7 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
     EXPECT_EQ(run.out,
               "Interface version:  2.0\n"
               "Device name:        NORDVALE Quarto 4250\n"
+              "Target device code: 2\n"
               "Capabilities:\n"
               "  Horizontal resolution   75 to 600 dpi\n"
               "  Vertical resolution     75 to 600 dpi\n"
@@ -60,6 +66,17 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
               "  Scan modes              0 1 2 3 4 5 6 7 8\n"
               "  Compression modes       0 (none) 129 130 131\n"
               "  Paper size types        0x0003\n");
+}
+
+TEST_F(CliDeviceTest, InfoWithoutAnInstallFolderNamesNoTargetDeviceCode)
+{
+    const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Device name:        NORDVALE Quarto 4250\n"
+                           "Target device code: 0 (none)\n"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(CliDeviceTest, InfoOverTlsRecordsTheDevicesKeyOnFirstUse)

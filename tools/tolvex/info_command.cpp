@@ -131,6 +131,9 @@ int PrintInfo()
 
     std::cout << "Interface version:  " << major << "." << minor << "\n";
     std::cout << "Device name:        " << DeviceName(info) << "\n";
+    // From the configuration file; 0 when it lists no code for the device.
+    const int32_t code = SD_GetTargetDeviceCode();
+    std::cout << "Target device code: " << code << (code == 0 ? " (none)" : "") << "\n";
     PrintCapabilities();
     return kExitSuccess;
 }

@@ -1,7 +1,9 @@
-// CUtility::getRegStrData: one text value from the registry.
+// CUtility's registry readers and writer.
+#include <cstdlib>
 #include <cstring>
 
 #include "utility.h"
+#include "utility_records.h"
 
 namespace {
 
@@ -49,5 +51,117 @@ int32_t CUtility::getRegStrData(HKEY hRoot, const char *szSubKey, const char *sz
     }
     std::memcpy(szData, text, length);
     szData[length] = 0;
+    return 0;
+}
+
+namespace {
+
+// Opens szSubKey for reading and queries szName into data (capacity *size
+// bytes), closing the key on every path. ERROR_SUCCESS or the failing call's
+// code; *type and *size describe the value read.
+LSTATUS QueryValue(HKEY hRoot, const char *szSubKey, const char *szName, DWORD *type,
+                   BYTE *data, DWORD *size)
+{
+    HKEY key = nullptr;
+    const LSTATUS opened = RegOpenKeyExA(hRoot, szSubKey, 0, KEY_READ, &key);
+    if (opened != ERROR_SUCCESS)
+        return opened;
+    const LSTATUS queried = RegQueryValueExA(key, szName, nullptr, type, data, size);
+    RegCloseKey(key);
+    return queried;
+}
+
+int32_t Failed(DWORD error)
+{
+    SetLastError(error);
+    return 1;
+}
+
+}  // namespace
+
+int32_t CUtility::getRegIntData(HKEY hRoot, const char *szSubKey, const char *szName,
+                                uint32_t *dwData)
+{
+    if (dwData == nullptr)
+        return Failed(ERROR_INVALID_PARAMETER);
+    uint8_t bytes[4] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof bytes;
+    const LSTATUS queried = QueryValue(hRoot, szSubKey, szName, &type, bytes, &size);
+    if (queried != ERROR_SUCCESS)
+        return Failed(static_cast<DWORD>(queried));
+    if (type != REG_DWORD || size != sizeof bytes)
+        return Failed(ERROR_INVALID_DATA);
+    std::memcpy(dwData, bytes, sizeof bytes);
+    return 0;
+}
+
+int32_t CUtility::getRegMultiStrData(HKEY hRoot, const char *szSubKey, const char *szName,
+                                     RegMultiStr *rms)
+{
+    if (rms == nullptr)
+        return Failed(ERROR_INVALID_PARAMETER);
+    char data[kRegMultiStrCapacity] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof data;
+    const LSTATUS queried =
+        QueryValue(hRoot, szSubKey, szName, &type, reinterpret_cast<BYTE *>(data), &size);
+    if (queried != ERROR_SUCCESS)
+        return Failed(static_cast<DWORD>(queried));
+    if (type != REG_MULTI_SZ)
+        return Failed(ERROR_INVALID_DATA);
+    // Every NUL within the data ends one text; bytes after the last NUL (a
+    // value stored without it) make one more.
+    int32_t count = 0;
+    for (DWORD i = 0; i < size; ++i)
+        if (data[i] == 0 || i + 1 == size)
+            ++count;
+    char **strings = count > 0 ? static_cast<char **>(std::calloc(static_cast<size_t>(count), sizeof(char *)))
+                               : nullptr;
+    if (count > 0 && strings == nullptr)
+        return Failed(ERROR_NOT_ENOUGH_MEMORY);
+    int32_t made = 0;
+    DWORD begin = 0;
+    for (DWORD i = 0; i < size; ++i) {
+        const bool ends = data[i] == 0;
+        if (!ends && i + 1 != size)
+            continue;
+        const size_t length = (ends ? i : i + 1) - begin;
+        char *text = static_cast<char *>(std::malloc(length + 1));
+        if (text == nullptr) {
+            for (int32_t j = 0; j < made; ++j)
+                std::free(strings[j]);
+            std::free(strings);
+            return Failed(ERROR_NOT_ENOUGH_MEMORY);
+        }
+        std::memcpy(text, data + begin, length);
+        text[length] = 0;
+        strings[made++] = text;
+        begin = i + 1;
+    }
+    rms->strings = strings;
+    rms->count = made;
+    return 0;
+}
+
+int32_t CUtility::setRegStrData(HKEY hRoot, const char *szSubKey, const char *szName,
+                                const char *szData)
+{
+    if (szData == nullptr)
+        return Failed(ERROR_INVALID_PARAMETER);
+    const size_t length = std::strlen(szData);
+    if (length >= 0xFFFFFFFFu)
+        return Failed(ERROR_INVALID_PARAMETER);
+    HKEY key = nullptr;
+    const LSTATUS opened = RegCreateKeyExA(hRoot, szSubKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                           KEY_WRITE, nullptr, &key, nullptr);
+    if (opened != ERROR_SUCCESS)
+        return Failed(static_cast<DWORD>(opened));
+    const LSTATUS written = RegSetValueExA(key, szName, 0, REG_SZ,
+                                           reinterpret_cast<const BYTE *>(szData),
+                                           static_cast<DWORD>(length + 1));
+    RegCloseKey(key);
+    if (written != ERROR_SUCCESS)
+        return Failed(static_cast<DWORD>(written));
     return 0;
 }

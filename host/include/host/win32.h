@@ -36,8 +36,13 @@ void HostSleep(DWORD dwMilliseconds);
 #include "host/posix/files.h"
 #include "host/posix/text.h"
 #include "host/posix/time.h"
+#include "host/posix/memory.h"
+#include "host/posix/mapping.h"
+#include "host/posix/sync.h"
+#include "host/posix/process.h"
 #endif
 
 #include "host/host_hooks.h"
+#include "host/file_stream.h"
 
 #endif

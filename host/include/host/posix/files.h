@@ -26,8 +26,8 @@ typedef void *HANDLE;
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_DISK_FULL 112L
 
-/* Creates lpFileName, or empties it when it exists (CREATE_ALWAYS is the one
- * disposition supported), for writing (GENERIC_WRITE, optionally with
+/* Creates lpFileName, or empties it when it exists (CREATE_ALWAYS; OPEN_ALWAYS,
+ * host/posix/mapping.h, keeps what it holds), for writing (GENERIC_WRITE, optionally with
  * GENERIC_READ). dwShareMode 0 gives the caller the file to itself: while
  * the handle is open, every other CreateFileA of the file with share mode 0,
  * from this process or another, fails with ERROR_SHARING_VIOLATION and
