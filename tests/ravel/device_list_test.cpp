@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ListCase {
     bool isListed;                    // duplicate test
     long departureIndex;              // FindByUDN
 };
+
+// Test names show the case name.
+void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
 
 class DeviceListMatch : public ::testing::TestWithParam<ListCase> {};
 

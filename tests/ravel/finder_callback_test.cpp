@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,9 @@ struct FailureCase {
     std::vector<std::string> lines;
 };
 
+// Test names show the case name.
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
 TestDeviceAnswers With(void (*change)(TestDeviceAnswers &))
 {
     TestDeviceAnswers answers;
@@ -253,6 +257,9 @@ struct InterfaceCase {
     const IID *iid;
     HRESULT result;
 };
+
+// Test names show the case name.
+void PrintTo(const InterfaceCase &c, std::ostream *os) { *os << c.name; }
 
 class FinderCallbackInterface : public FinderCallback,
                                 public ::testing::WithParamInterface<InterfaceCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "ravel_test_fixture.h"
@@ -14,6 +15,9 @@ struct ReleaseCase {
     NoticeListener::Release release;
     HRESULT result;
 };
+
+// Test names show the case name.
+void PrintTo(const ReleaseCase &c, std::ostream *os) { *os << c.name; }
 
 class NoticeSend : public RavelTest, public ::testing::WithParamInterface<ReleaseCase> {};
 

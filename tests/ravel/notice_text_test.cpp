@@ -1,6 +1,7 @@
 // The presence notice's exact text.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "notice_text.h"
@@ -14,6 +15,9 @@ struct NoticeCase {
     const char *udn;
     std::string text;
 };
+
+// Test names show the case name.
+void PrintTo(const NoticeCase &c, std::ostream *os) { *os << c.name; }
 
 class NoticeText : public ::testing::TestWithParam<NoticeCase> {};
 

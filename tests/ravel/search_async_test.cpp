@@ -2,6 +2,7 @@
 // through the searching thread's message loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct StepFailure {
     int cancelCalls;
     std::vector<std::string> lines;
 };
+
+// Test names show the case name.
+void PrintTo(const StepFailure &c, std::ostream *os) { *os << c.name; }
 
 class AsyncSearchFailure : public AsyncSearch, public ::testing::WithParamInterface<StepFailure> {};
 

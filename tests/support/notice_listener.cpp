@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "upnp_host_control.h"
+
 namespace {
 
 SOCKET AsSocket(std::intptr_t s) { return static_cast<SOCKET>(s); }
@@ -26,6 +28,7 @@ NoticeListener::NoticeListener(uint16_t port, Release release) : release_(releas
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return;
+    AllowListeningPortReuse(static_cast<std::intptr_t>(s));
     sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;

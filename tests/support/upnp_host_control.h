@@ -4,8 +4,14 @@
 #ifndef QUARTO_TEST_UPNP_HOST_CONTROL_H
 #define QUARTO_TEST_UPNP_HOST_CONTROL_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+// Lets a listening socket take its port again while connections of an
+// earlier listener on it linger in TIME_WAIT (Linux); exclusive use on
+// Windows, where the option would let others share the port.
+void AllowListeningPortReuse(std::intptr_t socket);
 
 // Makes the device finder class absent for the object's lifetime. Absent()
 // tells whether the host has no device finder class now.

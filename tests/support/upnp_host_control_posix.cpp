@@ -1,3 +1,5 @@
+#include "host/sockets.h"
+
 #include "upnp_host_control.h"
 
 #include <mutex>
@@ -35,4 +37,10 @@ std::vector<std::string> DebugOutputRecorder::Texts() const
 {
     std::lock_guard<std::mutex> hold(textsLock);
     return texts;
+}
+
+void AllowListeningPortReuse(std::intptr_t socket)
+{
+    int on = 1;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
 }

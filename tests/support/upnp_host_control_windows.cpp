@@ -1,3 +1,5 @@
+#include "host/sockets.h"
+
 #include "upnp_host_control.h"
 
 #include "host/upnp.h"
@@ -20,3 +22,10 @@ FinderClassAbsent::~FinderClassAbsent() = default;
 DebugOutputRecorder::DebugOutputRecorder() : recording_(false) {}
 DebugOutputRecorder::~DebugOutputRecorder() = default;
 std::vector<std::string> DebugOutputRecorder::Texts() const { return {}; }
+
+void AllowListeningPortReuse(std::intptr_t socket)
+{
+    BOOL on = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char *>(&on), sizeof on);
+}
