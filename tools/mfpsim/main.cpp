@@ -8,6 +8,7 @@
 #include <pthread.h>
 
 #include "simulator.h"
+#include "upnp_announcer.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void PrintUsage(FILE *out)
 {
     std::fprintf(out,
                  "usage: mfpsim [--address A] [--scenario FILE] [--cert FILE --key FILE]\n"
+                 "              [--upnp [--friendly-name NAME]]\n"
                  "\n"
                  "Plays a networked multifunction device on a loopback address: the\n"
                  "device's TCP socket interface on port 59158 (plain) and 59159 (TLS).\n"
@@ -28,10 +30,20 @@ void PrintUsage(FILE *out)
                  "                   device of tools/mfpsim/scenarios/default.json)\n"
                  "  --cert FILE      TLS certificate (PEM); with --key. Without them a\n"
                  "  --key FILE       self-signed certificate is made at start\n"
+                 "  --upnp           also announce the device as a UPnP root device on\n"
+                 "                   loopback, with its description document over HTTP,\n"
+                 "                   device type\n"
+                 "                   %s;\n"
+                 "                   byebye at the stop.\n"
+                 "                   Loopback must carry multicast (ip link set lo\n"
+                 "                   multicast on; ip route add 239.0.0.0/8 dev lo)\n"
+                 "  --friendly-name NAME\n"
+                 "                   the UPnP friendly name (default \"%s\")\n"
                  "  --print-default-scenario\n"
                  "                   print the built-in scenario and exit\n"
                  "  --help           this text\n",
-                 kDefaultAddress);
+                 kDefaultAddress, mfpsim::kSimulatorDeviceType,
+                 mfpsim::UpnpOptions().friendlyName.c_str());
 }
 
 struct Arguments {
@@ -39,6 +51,8 @@ struct Arguments {
     std::string scenarioFile;
     std::string certFile;
     std::string keyFile;
+    std::string friendlyName;
+    bool upnp = false;
     bool help = false;
     bool printDefault = false;
 };
@@ -53,6 +67,10 @@ bool ParseArguments(int argc, char **argv, Arguments *args, std::string *problem
             args->help = true;
             continue;
         }
+        if (option == "--upnp") {
+            args->upnp = true;
+            continue;
+        }
         if (option == "--print-default-scenario") {
             args->printDefault = true;
             continue;
@@ -65,6 +83,8 @@ bool ParseArguments(int argc, char **argv, Arguments *args, std::string *problem
             value = &args->certFile;
         else if (option == "--key")
             value = &args->keyFile;
+        else if (option == "--friendly-name")
+            value = &args->friendlyName;
         if (value == nullptr) {
             *problem = "unknown option " + option;
             return false;
@@ -91,6 +111,10 @@ int main(int argc, char **argv)
     if (args.help) {
         PrintUsage(stdout);
         return 0;
+    }
+    if (!args.friendlyName.empty() && !args.upnp) {
+        std::fprintf(stderr, "mfpsim: --friendly-name needs --upnp (try --help)\n");
+        return 2;
     }
     if (args.printDefault) {
         std::fputs(mfpsim::DefaultScenarioJson(), stdout);
@@ -134,11 +158,27 @@ int main(int argc, char **argv)
                 simulator->plainPortName().c_str(), simulator->tlsPortName().c_str());
     std::printf("mfpsim: TLS key fingerprint (for TlsPin) %s\n",
                 simulator->keyFingerprint().c_str());
+    std::unique_ptr<mfpsim::UpnpAnnouncer> announcer;
+    if (args.upnp) {
+        mfpsim::UpnpOptions upnp;
+        upnp.deviceAddress = simulator->address();
+        if (!args.friendlyName.empty())
+            upnp.friendlyName = args.friendlyName;
+        announcer = mfpsim::UpnpAnnouncer::Start(upnp, &problem);
+        if (!announcer) {
+            std::fprintf(stderr, "mfpsim: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("mfpsim: UPnP device %s (%s) at %s\n", announcer->udn().c_str(),
+                    mfpsim::kSimulatorDeviceType, announcer->location().c_str());
+    }
     std::fflush(stdout);
 
     int received = 0;
     sigwait(&stopSignals, &received);
     std::printf("mfpsim: stopping (%s)\n", received == SIGINT ? "SIGINT" : "SIGTERM");
+    std::fflush(stdout);
+    announcer.reset();  // byebye before the device goes
     simulator.reset();
     return 0;
 }
