@@ -6,6 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+// The message loop (host_messages) may be absent from a program that makes
+// only blocking searches: then apartments come without a queue.
+#pragma weak HostCreateMessageWindow
+#pragma weak HostDestroyMessageWindow
+
 namespace {
 
 thread_local int apartmentDepth = 0;
@@ -18,7 +23,8 @@ constexpr size_t kLengthBytes = sizeof(uint32_t);
 void EnsureMessageQueue()
 {
     // A window made and dropped at once leaves the thread its queue.
-    HostDestroyMessageWindow(HostCreateMessageWindow(nullptr, nullptr));
+    if (&HostCreateMessageWindow != nullptr && &HostDestroyMessageWindow != nullptr)
+        HostDestroyMessageWindow(HostCreateMessageWindow(nullptr, nullptr));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The announcement runs GUPnP on a thread of its own with its own main
 // context; the root device and its HTTP server live and die there.
 #include "upnp_announcer.h"
+#include "upnp_device_type.h"
 
 #include <libgupnp/gupnp.h>
 
@@ -13,7 +14,7 @@
 
 namespace mfpsim {
 
-const char kSimulatorDeviceType[] = "urn:schemas-nordvale-com:device:QuartoMFP:1";
+const char *const kSimulatorDeviceType = kSimulatorDeviceTypeText;
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 namespace mfpsim {
 
-// The device type the simulator announces.
-extern const char kSimulatorDeviceType[];
+// The device type the simulator announces (upnp_device_type.h).
+extern const char *const kSimulatorDeviceType;
 
 struct UpnpOptions {
     // The simulated device's own address (where its TCP ports listen); named

@@ -21,8 +21,21 @@
 #include "device.h"
 #include "search.h"
 
+// The asynchronous search needs the message loop (host_messages); a program
+// without it makes blocking searches only (StartAsyncFind gives E_NOTIMPL).
+#pragma weak HostCreateMessageWindow
+#pragma weak HostDestroyMessageWindow
+#pragma weak HostGetWindowContext
+#pragma weak PostMessageA
+
 namespace host_upnp {
 namespace {
+
+bool MessageLoopPresent()
+{
+    return &HostCreateMessageWindow != nullptr && &HostDestroyMessageWindow != nullptr &&
+           &HostGetWindowContext != nullptr && &PostMessageA != nullptr;
+}
 
 std::atomic<DWORD> searchWindowMs{5000};
 
@@ -62,6 +75,8 @@ public:
     {
         if (window_ != nullptr)
             return E_UNEXPECTED;  // started already
+        if (!MessageLoopPresent())
+            return E_NOTIMPL;
         window_ = HostCreateMessageWindow(&AsyncSearch::Deliver, this);
         if (window_ == nullptr)
             return E_OUTOFMEMORY;
