@@ -61,9 +61,10 @@ protected:
     }
 
     std::unique_ptr<mfpsim::UpnpAnnouncer> Announce(
-        std::vector<std::string> addresses = {"127.0.0.1"})
+        std::vector<std::string> addresses = {"127.0.0.1"}, const std::string &udn = "")
     {
         mfpsim::UpnpOptions options;
+        options.udn = udn;
         options.deviceAddress = "127.0.0.1";
         options.friendlyName = "Simulated MFP";
         options.addresses = addresses;
@@ -177,6 +178,22 @@ TEST_F(UpnpEndToEnd, ArrivalAndDepartureOfOneDevice)
     EXPECT_EQ(LogLines(), expected);
 }
 
+TEST_F(UpnpEndToEnd, LongUdnIsCutAlikeAtArrivalAndDeparture)
+{
+    const std::string udn = "uuid:" + std::string(1500, 'u');
+    auto device = Announce({"127.0.0.1"}, udn);
+    ASSERT_NE(device, nullptr);
+    // The description URL names the UDN too: both are cut to 255 bytes.
+    const std::string url = device->location().substr(0, 255), cut = udn.substr(0, 255);
+    ASSERT_GT(device->location().size(), 255u);
+    SearchThread search(mfpsim::kSimulatorDeviceType);
+    ASSERT_EQ(listener_->WaitFor(1, seconds(20)), std::vector<std::string>{Alive(url, cut)});
+    device.reset();
+    ASSERT_EQ(listener_->WaitFor(2, seconds(20)),
+              (std::vector<std::string>{Alive(url, cut), Byebye(url, cut)}));
+    EXPECT_EQ(search.Quit(), S_OK);
+}
+
 TEST_F(UpnpEndToEnd, WithTheLogOffNothingIsWrittenAndNoticesStillGo)
 {
     SwitchLog(false);
@@ -212,6 +229,15 @@ TEST_F(UpnpEndToEnd, QuitBeforeAnyDeviceEndsTheSearch)
     EXPECT_EQ(search.Quit(), S_OK);
     EXPECT_EQ(LogLines(), kSearchStart);
     EXPECT_TRUE(listener_->Notices().empty());
+}
+
+TEST_F(UpnpEndToEnd, NullTypeGivesWhatCreateAsyncFindReports)
+{
+    EXPECT_EQ(AsyncFindUPnPDeviceA(nullptr), E_INVALIDARG);
+    EXPECT_EQ(AsyncFindUPnPDevice(nullptr), E_INVALIDARG);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{kSearchStart[0], kSearchStart[0]}));
+    // No search: the synchronous one succeeds with nothing to do.
+    EXPECT_EQ(SyncFindUPnPDeviceA(nullptr), S_OK);
 }
 
 TEST_F(UpnpEndToEnd, HostNameWithoutAddressLosesTheNoticeOnly)

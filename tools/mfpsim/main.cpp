@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include <net/if.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "simulator.h"
 #include "upnp_announcer.h"
@@ -98,6 +102,20 @@ bool ParseArguments(int argc, char **argv, Arguments *args, std::string *problem
     return true;
 }
 
+// Whether the loopback interface carries multicast (without it nobody hears
+// the UPnP announcement).
+bool LoopbackCarriesMulticast()
+{
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    if (s < 0)
+        return true;  // cannot tell; say nothing
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool known = ioctl(s, SIOCGIFFLAGS, &request) == 0;
+    close(s);
+    return !known || (request.ifr_flags & IFF_MULTICAST) != 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -171,6 +189,11 @@ int main(int argc, char **argv)
         }
         std::printf("mfpsim: UPnP device %s (%s) at %s\n", announcer->udn().c_str(),
                     mfpsim::kSimulatorDeviceType, announcer->location().c_str());
+        if (!LoopbackCarriesMulticast())
+            std::fprintf(stderr,
+                         "mfpsim: warning: lo does not carry multicast, so discovery will not "
+                         "find the device (ip link set lo multicast on; ip route add "
+                         "239.0.0.0/8 dev lo)\n");
     }
     std::fflush(stdout);
 

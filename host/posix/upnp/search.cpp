@@ -6,6 +6,7 @@
 #include <libgupnp/gupnp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -30,7 +31,23 @@ unsigned SearchDelaySeconds(unsigned windowMs)
     return std::clamp(seconds > 2 ? seconds - 2 : 1u, 1u, 5u);
 }
 
-std::string Text(const char *text) { return text != nullptr ? text : ""; }
+// A device's texts come from the network: at most this many bytes of each are
+// kept (cut after a whole UTF-8 character), so a flood of reports waiting in
+// a queue stays bounded. The library keeps 255 bytes of each.
+constexpr size_t kTextLimit = 1024;
+
+std::string Text(const char *text)
+{
+    if (text == nullptr)
+        return "";
+    size_t length = strnlen(text, kTextLimit + 1);
+    if (length > kTextLimit) {
+        length = kTextLimit;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            --length;  // text[length] continues a character: cut before it
+    }
+    return std::string(text, length);
+}
 
 class GupnpSearch final : public Search {
 public:
