@@ -101,8 +101,8 @@ RAVEL_API int32_t RAVEL_CALL SyncFindUPnPDeviceA(const char *pszTypeURI);
  * initialised COM and created it). Returns the devices found, carrying one
  * reference for the caller to Release; null when bstrTypeURI or pDeviceFinder
  * is null or the search fails (the failure code is dropped). */
-RAVEL_API struct IUPnPDevices *RAVEL_CALL SyncFindUPnPDevices(RavelWideChar *bstrTypeURI,
-                                                             struct IUPnPDeviceFinder *pDeviceFinder);
+RAVEL_API struct IUPnPDevices *RAVEL_CALL
+SyncFindUPnPDevices(RavelWideChar *bstrTypeURI, struct IUPnPDeviceFinder *pDeviceFinder);
 
 /* Writes the friendly name of each device of pDevices (borrowed) to the
  * debugger output, as it is, without a line break. S_OK; the failure of

@@ -41,7 +41,10 @@ std::vector<std::string> Lines(const std::string &text)
 }
 
 // The line without its time stamp ("YYYY-MM-DD hh:mm:ss ").
-std::string WithoutTime(const std::string &line) { return line.size() > 20 ? line.substr(20) : line; }
+std::string WithoutTime(const std::string &line)
+{
+    return line.size() > 20 ? line.substr(20) : line;
+}
 
 TEST(CliDiscoverUsage, MistakesExitWithTwoBeforeAnySearch)
 {

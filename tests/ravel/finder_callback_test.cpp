@@ -214,7 +214,8 @@ TestDeviceAnswers With(void (*change)(TestDeviceAnswers &))
 }
 
 const std::string kTypeLine = std::string("(Ravel.dll) DeviceAdded() get_Type() Type=") + kType;
-const std::string kUdnLine = "(Ravel.dll) DeviceAdded() get_UniqueDeviceName() UniqueDeviceName=uuid:device-1";
+const std::string kUdnLine =
+    "(Ravel.dll) DeviceAdded() get_UniqueDeviceName() UniqueDeviceName=uuid:device-1";
 
 class FinderCallbackFailure : public FinderCallback,
                               public ::testing::WithParamInterface<FailureCase> {};
@@ -282,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
                       InterfaceCase{"callback", &IID_IUPnPDeviceFinderCallback, S_OK},
                       InterfaceCase{"device", &IID_IUPnPDevice, E_NOINTERFACE},
                       InterfaceCase{"enumerator", &IID_IEnumVARIANT, E_NOINTERFACE}),
-    [](const ::testing::TestParamInfo<InterfaceCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<InterfaceCase> &info) {
+        return std::string(info.param.name);
+    });
 
 TEST_F(FinderCallback, QueryInterfaceWithoutOutPointerFails)
 {

@@ -66,7 +66,10 @@ HRESULT TestDevice::get_FriendlyName(BSTR *pbstr)
 {
     return Answer(answers_.friendlyName, answers_.nameResult, pbstr);
 }
-HRESULT TestDevice::get_Type(BSTR *pbstr) { return Answer(answers_.type, answers_.typeResult, pbstr); }
+HRESULT TestDevice::get_Type(BSTR *pbstr)
+{
+    return Answer(answers_.type, answers_.typeResult, pbstr);
+}
 HRESULT TestDevice::GetDocumentURL(BSTR *pbstrDocument)
 {
     return Answer(answers_.url, answers_.urlResult, pbstrDocument);
@@ -240,8 +243,8 @@ HRESULT TestDeviceFinder::FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDe
     return S_OK;
 }
 
-HRESULT TestDeviceFinder::CreateAsyncFind(BSTR bstrTypeURI, DWORD, IUnknown *punkDeviceFinderCallback,
-                                          LONG *plFindData)
+HRESULT TestDeviceFinder::CreateAsyncFind(BSTR bstrTypeURI, DWORD,
+                                          IUnknown *punkDeviceFinderCallback, LONG *plFindData)
 {
     typeSearched = true;
     searchedType = bstrTypeURI != nullptr ? std::optional<std::string>(NarrowText(bstrTypeURI))

@@ -64,6 +64,7 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     }
     std::string kind = notice.kind;
     kind.resize(6, ' ');
-    return std::string(stamp) + " " + kind + " " + Printable(notice.url.empty() ? "-" : notice.url) +
-           " " + Printable(notice.udn.empty() ? "-" : notice.udn);
+    return std::string(stamp) + " " + kind + " " +
+           Printable(notice.url.empty() ? "-" : notice.url) + " " +
+           Printable(notice.udn.empty() ? "-" : notice.udn);
 }

@@ -80,7 +80,8 @@ int PrintDevices(IUPnPDevices *devices, const std::string &type)
     IUnknown *enumerator = nullptr;
     IEnumVARIANT *variants = nullptr;
     if (FAILED(devices->get__NewEnum(&enumerator)) || enumerator == nullptr ||
-        FAILED(enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&variants))) ||
+        FAILED(enumerator->QueryInterface(IID_IEnumVARIANT,
+                                          reinterpret_cast<void **>(&variants))) ||
         variants == nullptr) {
         if (enumerator != nullptr)
             enumerator->Release();

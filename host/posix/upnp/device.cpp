@@ -18,7 +18,8 @@ BSTR Utf8ToBstr(const std::string &text)
     if (wide == nullptr)
         return nullptr;
     static_assert(sizeof(gunichar2) == sizeof(OLECHAR), "UTF-16 code units");
-    BSTR result = SysAllocStringLen(reinterpret_cast<const OLECHAR *>(wide), static_cast<UINT>(units));
+    BSTR result =
+        SysAllocStringLen(reinterpret_cast<const OLECHAR *>(wide), static_cast<UINT>(units));
     g_free(wide);
     return result;
 }

@@ -82,7 +82,8 @@ private:
     void Run()
     {
         g_main_context_push_thread_default(context_);
-        manager_ = gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
+        manager_ =
+            gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
         contextAvailable_ = g_signal_connect(manager_, "context-available",
                                              G_CALLBACK(&GupnpSearch::OnContextAvailable), this);
         contextUnavailable_ = g_signal_connect(
