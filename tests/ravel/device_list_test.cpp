@@ -62,6 +62,17 @@ TEST(DeviceList, RemovingMovesLaterEntriesDown)
     EXPECT_EQ(list.Count(), 2u);
 }
 
+TEST(DeviceList, HoldsAtMostItsLimit)
+{
+    DeviceList list;
+    for (size_t i = 0; i < kDeviceListLimit; ++i)
+        ASSERT_TRUE(
+            list.Append(MakeDeviceEntry(1, "u", ("uuid:" + std::to_string(i)).c_str(), "t")));
+    EXPECT_FALSE(list.Append(MakeDeviceEntry(1, "u", "uuid:one-more", "t")));
+    EXPECT_EQ(list.Count(), kDeviceListLimit);
+    EXPECT_EQ(list.FindByUDN("uuid:one-more"), -1);
+}
+
 TEST(DeviceList, EntryIsZeroFilledAndCutInsideItsFields)
 {
     const std::string longText(400, 'x');

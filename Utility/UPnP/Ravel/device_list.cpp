@@ -38,7 +38,13 @@ bool DeviceList::IsDeviceListed(const DEVICE_ENTRY &entry) const
     return FindByUDN(entry.szUDN) >= 0;
 }
 
-void DeviceList::Append(const DEVICE_ENTRY &entry) { m_Entries.push_back(entry); }
+bool DeviceList::Append(const DEVICE_ENTRY &entry)
+{
+    if (m_Entries.size() >= kDeviceListLimit)
+        return false;
+    m_Entries.push_back(entry);
+    return true;
+}
 
 long DeviceList::FindByUDN(const char *udn) const
 {

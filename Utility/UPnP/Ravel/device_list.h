@@ -10,6 +10,10 @@
 // Size of each text field, with its NUL.
 constexpr size_t kDeviceTextField = 256;
 
+// At most this many devices are listed (about 3 MB): the network cannot make
+// a search hold more. A device beyond it is announced but not listed.
+constexpr size_t kDeviceListLimit = 4096;
+
 // One announced device. Zero-filled, then each text copied in NUL-terminated
 // (at most kDeviceTextField - 1 bytes: device_text.h cuts longer texts).
 struct DEVICE_ENTRY {
@@ -30,8 +34,9 @@ public:
     // True when an entry lists the same device: its UDN equals the entry's
     // UDN, the whole text (see docs/discovery.md: no prefix matching).
     bool IsDeviceListed(const DEVICE_ENTRY &entry) const;
-    // Appends the entry. May throw std::bad_alloc.
-    void Append(const DEVICE_ENTRY &entry);
+    // Appends the entry; false (nothing appended) when kDeviceListLimit
+    // entries are listed. May throw std::bad_alloc.
+    bool Append(const DEVICE_ENTRY &entry);
     // The index of the first entry whose UDN equals udn, or -1.
     long FindByUDN(const char *udn) const;
     // Removes entry index; later entries move down one place.
