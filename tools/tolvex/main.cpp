@@ -6,10 +6,12 @@
 #include <string>
 
 #include "device_commands.h"
+#include "discover_command.h"
 #include "exit_codes.h"
 #include "log_switch.h"
 #include "scan_command.h"
 #include "scan_command_line.h"
+#include "upnp_device_type.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ int main(int argc, char **argv)
         "current folder.\n" +
         std::string(kExitCodeHelp));
 
+    DiscoverOptions discoverOptions;
+    discoverOptions.type = mfpsim::kSimulatorDeviceTypeText;
+    CLI::App *discover = app.add_subcommand(
+        "discover", "watch UPnP devices arrive and depart (until Ctrl-C or --for), or with "
+                    "--sync make one blocking search and list the devices found");
+    AddDiscoverOptions(discover, &discoverOptions);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
@@ -96,5 +105,7 @@ int main(int argc, char **argv)
         }
         return RunScan(options, scanOptions);
     }
+    if (discover->parsed())
+        return RunDiscover(discoverOptions);
     return RunLog(action);
 }

@@ -25,6 +25,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
+#include <unistd.h> /* gethostname, which Winsock has too */
 #include <stdint.h>
 
 #ifdef __cplusplus

@@ -1,0 +1,115 @@
+// The synchronous search, its two steps and their exports.
+#include "Ravel.h"
+#include "boundary_guard.h"
+#include "device_text.h"
+#include "ravel_module.h"
+#include "search.h"
+
+HRESULT RunSyncSearch(BSTR bstrTypeURI, DeviceFinderFactory createFinder)
+{
+    HRESULT initialised = CoInitialize(nullptr);
+    IUPnPDeviceFinder *finder = nullptr;
+    HRESULT hr = createFinder(&finder);
+    if (SUCCEEDED(hr) && finder == nullptr)
+        hr = E_UNEXPECTED;
+    if (SUCCEEDED(hr)) {
+        if (IUPnPDevices *devices = FindDevicesByType(bstrTypeURI, finder)) {
+            WriteFriendlyNames(devices);  // its result is ignored
+            devices->Release();
+        }
+        finder->Release();
+    }
+    if (SUCCEEDED(initialised))
+        CoUninitialize();
+    return hr;
+}
+
+IUPnPDevices *FindDevicesByType(BSTR bstrTypeURI, IUPnPDeviceFinder *pDeviceFinder)
+{
+    if (bstrTypeURI == nullptr || pDeviceFinder == nullptr)
+        return nullptr;
+    IUPnPDevices *devices = nullptr;
+    if (FAILED(pDeviceFinder->FindByType(bstrTypeURI, 0, &devices)))
+        return nullptr;
+    return devices;
+}
+
+HRESULT WriteFriendlyNames(IUPnPDevices *pDevices)
+{
+    if (pDevices == nullptr)
+        return E_POINTER;
+    IUnknown *enumerator = nullptr;
+    HRESULT hr = pDevices->get__NewEnum(&enumerator);
+    if (SUCCEEDED(hr) && enumerator == nullptr)
+        hr = E_UNEXPECTED;
+    if (FAILED(hr))
+        return hr;
+    IEnumVARIANT *variants = nullptr;
+    hr = enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&variants));
+    if (SUCCEEDED(hr) && variants == nullptr)
+        hr = E_UNEXPECTED;
+    if (FAILED(hr)) {
+        enumerator->Release();
+        return hr;
+    }
+
+    VARIANT element;
+    VariantInit(&element);
+    variants->Reset();
+    while (variants->Next(1, &element, nullptr) == S_OK) {
+        IUPnPDevice *device = nullptr;
+        if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element) != nullptr &&
+            SUCCEEDED(V_DISPATCH(&element)->QueryInterface(IID_IUPnPDevice,
+                                                            reinterpret_cast<void **>(&device))) &&
+            device != nullptr) {
+            BSTR name = nullptr;
+            if (SUCCEEDED(device->get_FriendlyName(&name)) && name != nullptr)
+                OutputDebugStringW(name);
+            SysFreeString(name);
+            device->Release();
+        }
+        VariantClear(&element);
+    }
+    variants->Release();
+    enumerator->Release();
+    return S_OK;
+}
+
+extern "C" int32_t RAVEL_CALL SyncFindUPnPDevice(RavelWideChar *bstrTypeURI)
+{
+    RavelThreadAttach();
+    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDevice()",
+                         static_cast<int32_t>(E_FAIL), [&] {
+                             return static_cast<int32_t>(
+                                 RunSyncSearch(bstrTypeURI, CreateSystemDeviceFinder));
+                         });
+}
+
+extern "C" int32_t RAVEL_CALL SyncFindUPnPDeviceA(const char *pszTypeURI)
+{
+    RavelThreadAttach();
+    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDeviceA()",
+                         static_cast<int32_t>(E_FAIL), [&] {
+                             BSTR type = AnsiToBstr(pszTypeURI);
+                             int32_t hr = SyncFindUPnPDevice(type);
+                             SysFreeString(type);
+                             return hr;
+                         });
+}
+
+extern "C" IUPnPDevices *RAVEL_CALL SyncFindUPnPDevices(RavelWideChar *bstrTypeURI,
+                                                        IUPnPDeviceFinder *pDeviceFinder)
+{
+    RavelThreadAttach();
+    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDevices()",
+                         static_cast<IUPnPDevices *>(nullptr),
+                         [&] { return FindDevicesByType(bstrTypeURI, pDeviceFinder); });
+}
+
+extern "C" int32_t RAVEL_CALL TraverseCollection(IUPnPDevices *pDevices)
+{
+    RavelThreadAttach();
+    return GuardBoundary(m_Log, kRavelModuleName, "TraverseCollection()",
+                         static_cast<int32_t>(E_FAIL),
+                         [&] { return static_cast<int32_t>(WriteFriendlyNames(pDevices)); });
+}

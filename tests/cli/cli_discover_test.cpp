@@ -1,0 +1,180 @@
+// tolvex discover, run as a user runs it: usage mistakes anywhere; the
+// searches only inside a network namespace of the test's own, where the
+// simulator (in-process, or mfpsim --upnp as a program) is the device.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "test_network.h"
+#include "test_registry.h"
+#include "upnp_announcer.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The line without its time stamp ("YYYY-MM-DD hh:mm:ss ").
+std::string WithoutTime(const std::string &line)
+{
+    return line.size() > 20 ? line.substr(20) : line;
+}
+
+TEST(CliDiscoverUsage, MistakesExitWithTwoBeforeAnySearch)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string errorContains;
+    };
+    const std::vector<Case> cases = {
+        {{"discover", "--for", "0"}, "not in range"},
+        {{"discover", "--for", "soon"}, "--for"},
+        {{"discover", "--sync", "--for", "3"}, "excludes"},
+        {{"discover", "--type"}, "--type"},
+        {{"discover", "--tpye", "x"}, "--tpye"},
+    };
+    for (const Case &c : cases) {
+        ScratchDir dir;
+        std::vector<std::string> args = {TOLVEX_CLI_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramRun run = RunProgram(args, dir);
+        EXPECT_EQ(run.exitCode, 2) << c.errorContains;
+        EXPECT_NE(run.err.find(c.errorContains), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+class CliDiscover : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static std::string why;
+        static const bool entered = EnterTestNetwork(&why);
+        if (!entered)
+            GTEST_SKIP() << why;
+    }
+
+    std::unique_ptr<mfpsim::UpnpAnnouncer> Announce()
+    {
+        mfpsim::UpnpOptions options;
+        options.deviceAddress = "127.0.0.1";
+        options.friendlyName = "Desk MFP";
+        std::string problem;
+        auto device = mfpsim::UpnpAnnouncer::Start(options, &problem);
+        EXPECT_NE(device, nullptr) << problem;
+        return device;
+    }
+
+    ScratchDir dir_;
+    TestRegistry registry_{dir_};
+};
+
+TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
+{
+    auto device = Announce();
+    ASSERT_NE(device, nullptr);
+    const std::string url = device->location(), udn = device->udn();
+    const ProgramRun run =
+        RunProgram({TOLVEX_CLI_PATH, "discover", "--for", "4"}, dir_, {}, "", [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            device.reset();  // byebye
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], "Searching for urn:schemas-nordvale-com:device:QuartoMFP:1; notices on "
+                        "127.0.0.1:11003 (for 4 s)");
+    EXPECT_EQ(WithoutTime(lines[1]), "alive  " + url + " " + udn);
+    EXPECT_EQ(WithoutTime(lines[2]), "byebye " + url + " " + udn);
+}
+
+TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
+{
+    // mfpsim --upnp, as a user starts it.
+    const pid_t simulator = fork();
+    ASSERT_GE(simulator, 0);
+    if (simulator == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(MFPSIM_PATH, MFPSIM_PATH, "--upnp", "--friendly-name", "Front desk", nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "discover", "--sync"}, dir_);
+    kill(simulator, SIGTERM);
+    int status = 0;
+    waitpid(simulator, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4u) << run.out;
+    EXPECT_EQ(lines[0], "Type:           urn:schemas-nordvale-com:device:QuartoMFP:1");
+    EXPECT_EQ(lines[1], "Friendly name:  Front desk");
+    EXPECT_EQ(lines[2].substr(0, 21), "UDN:            uuid:");
+    EXPECT_EQ(lines[3].substr(0, 33), "URL:            http://127.0.0.1:");
+}
+
+TEST_F(CliDiscover, SyncWithNothingThereSaysSo)
+{
+    const ProgramRun run =
+        RunProgram({TOLVEX_CLI_PATH, "discover", "--sync", "--type",
+                    "urn:schemas-nordvale-com:device:NoSuchDevice:1"},
+                   dir_);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "No device of type urn:schemas-nordvale-com:device:NoSuchDevice:1 found.\n");
+}
+
+TEST_F(CliDiscover, PortTakenIsSaidClearly)
+{
+    // Another listener on the notice port of this machine's address.
+    int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(11003);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "discover", "--for", "1"}, dir_);
+    close(taken);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "tolvex: port 11003 on 127.0.0.1 is taken (is another listener running?)\n");
+}
+
+TEST_F(CliDiscover, NoMulticastIsSaidClearly)
+{
+    ASSERT_EQ(std::system("ip link set lo multicast off"), 0);
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "discover", "--for", "1"}, dir_);
+    ASSERT_EQ(std::system("ip link set lo multicast on"), 0);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("carries multicast"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "test_network.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool Run(const std::string &command, std::string *why)
+{
+    if (std::system((command + " >/dev/null 2>&1").c_str()) == 0)
+        return true;
+    *why = "'" + command + "' failed";
+    return false;
+}
+
+}  // namespace
+
+bool EnterTestNetwork(std::string *why)
+{
+    if (unshare(CLONE_NEWNET) != 0) {
+        *why = std::string("cannot make a network namespace (unshare: ") + std::strerror(errno) +
+               "); multicast tests run only inside one, as root";
+        return false;
+    }
+    if (!Run("ip link set lo up", why) || !Run("ip link set lo multicast on", why) ||
+        !Run("ip route add 239.0.0.0/8 dev lo", why))
+        return false;
+
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0)
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo *found = nullptr;
+    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr)
+        return true;
+    in_addr address = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
+    freeaddrinfo(found);
+    if ((ntohl(address.s_addr) >> 24) == 127)
+        return true;
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &address, text, sizeof text);
+    return Run(std::string("ip addr add ") + text + "/32 dev lo", why);
+}
+
+bool AddTestNetwork(const std::string &address, std::string *why)
+{
+    const std::string show = "ip -4 addr show dev lo | grep -q 'inet " + address + "/'";
+    if (std::system(show.c_str()) == 0)
+        return true;
+    return Run("ip addr add " + address + "/24 dev lo", why);
+}
+
+void RemoveTestNetwork(const std::string &address)
+{
+    std::string ignored;
+    Run("ip addr del " + address + "/24 dev lo", &ignored);
+}

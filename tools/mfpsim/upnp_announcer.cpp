@@ -1,0 +1,200 @@
+// The announcement runs GUPnP on a thread of its own with its own main
+// context; the root device and its HTTP server live and die there.
+#include "upnp_announcer.h"
+#include "upnp_device_type.h"
+
+#include <libgupnp/gupnp.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+namespace mfpsim {
+
+const char *const kSimulatorDeviceType = kSimulatorDeviceTypeText;
+
+namespace {
+
+constexpr guint kMessageDelayMs = 20;
+
+std::string Escaped(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string Description(const UpnpOptions &options, const std::string &udn)
+{
+    return "<?xml version=\"1.0\"?>\n"
+           "<root xmlns=\"urn:schemas-upnp-org:device-1-0\">\n"
+           "  <specVersion><major>1</major><minor>0</minor></specVersion>\n"
+           "  <device>\n"
+           "    <deviceType>" + std::string(kSimulatorDeviceType) + "</deviceType>\n"
+           "    <friendlyName>" + Escaped(options.friendlyName) + "</friendlyName>\n"
+           "    <manufacturer>Nordvale</manufacturer>\n"
+           "    <modelName>mfpsim</modelName>\n"
+           "    <UDN>" + Escaped(udn) + "</UDN>\n"
+           "    <presentationURL>tcp://" + Escaped(options.deviceAddress) +
+           ":59158/</presentationURL>\n"
+           "  </device>\n"
+           "</root>\n";
+}
+
+class GupnpAnnouncer final : public UpnpAnnouncer {
+public:
+    GupnpAnnouncer() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {}
+
+    ~GupnpAnnouncer() override
+    {
+        if (worker_.joinable()) {
+            GSource *quit = g_idle_source_new();
+            g_source_set_callback(
+                quit,
+                [](gpointer loop) -> gboolean {
+                    g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                    return G_SOURCE_REMOVE;
+                },
+                loop_, nullptr);
+            g_source_attach(quit, context_);
+            g_source_unref(quit);
+            worker_.join();
+        }
+        g_main_loop_unref(loop_);
+        g_main_context_unref(context_);
+        std::error_code ignored;
+        if (!folder_.empty())
+            std::filesystem::remove_all(folder_, ignored);
+    }
+
+    bool Begin(const UpnpOptions &options, std::string *problem)
+    {
+        udn_ = options.udn.empty() ? "uuid:" + Uuid() : options.udn;
+        char folderTemplate[] = "/tmp/mfpsim-upnp-XXXXXX";
+        if (mkdtemp(folderTemplate) == nullptr) {
+            *problem = "cannot make a folder for the description document";
+            return false;
+        }
+        folder_ = folderTemplate;
+        std::ofstream(folder_ + "/description.xml") << Description(options, udn_);
+
+        worker_ = std::thread([this, options] { Run(options); });
+        std::unique_lock<std::mutex> hold(lock_);
+        started_.wait(hold, [&] { return ready_; });
+        if (!problem_.empty()) {
+            *problem = problem_;
+            return false;
+        }
+        return true;
+    }
+
+    const std::string &udn() const override { return udn_; }
+    const std::vector<std::string> &locations() const override { return locations_; }
+
+private:
+    static std::string Uuid()
+    {
+        char *uuid = g_uuid_string_random();
+        std::string text = uuid;
+        g_free(uuid);
+        return text;
+    }
+
+    void Report(const std::string &problem, const std::vector<std::string> &locations)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        problem_ = problem;
+        locations_ = locations;
+        ready_ = true;
+        started_.notify_all();
+    }
+
+    void Run(const UpnpOptions &options)
+    {
+        g_main_context_push_thread_default(context_);
+        std::vector<GUPnPContext *> contexts;
+        std::vector<GUPnPRootDevice *> devices;
+        std::vector<std::string> locations;
+        std::string problem;
+        for (const std::string &name : options.addresses) {
+            GError *error = nullptr;
+            GInetAddress *address = g_inet_address_new_from_string(name.c_str());
+            GUPnPContext *context =
+                address != nullptr
+                    ? gupnp_context_new_for_address(address, 0, GSSDP_UDA_VERSION_1_0, &error)
+                    : nullptr;
+            if (address != nullptr)
+                g_object_unref(address);
+            GUPnPRootDevice *device = nullptr;
+            if (context != nullptr) {
+                contexts.push_back(context);
+                device = gupnp_root_device_new(context, "description.xml", folder_.c_str(), &error);
+            }
+            if (device == nullptr) {
+                problem = "UPnP announcement on " + name + " failed: " +
+                          (error != nullptr ? error->message : "unknown error");
+                if (error != nullptr)
+                    g_error_free(error);
+                break;
+            }
+            // GSSDP paces its messages (120 ms apart by default): a shorter
+            // pace gets the byebye out soon after the stop.
+            gssdp_resource_group_set_message_delay(
+                gupnp_root_device_get_ssdp_resource_group(device), kMessageDelayMs);
+            gupnp_root_device_set_available(device, TRUE);
+            devices.push_back(device);
+            locations.push_back(gupnp_device_info_get_location(GUPNP_DEVICE_INFO(device)));
+        }
+        if (options.addresses.empty())
+            problem = "no address to announce on";
+        Report(problem, locations);
+        if (problem.empty())
+            g_main_loop_run(loop_);
+
+        // byebye: a resource group that goes while available sends it at
+        // once, and cancels the answers to searches it has not sent yet
+        // (made unavailable first, it would queue the byebye behind them).
+        for (GUPnPRootDevice *device : devices)
+            g_object_unref(device);
+        for (GUPnPContext *context : contexts)
+            g_object_unref(context);
+        for (int i = 0; i < 100 && g_main_context_pending(context_); ++i)
+            g_main_context_iteration(context_, FALSE);
+        g_main_context_pop_thread_default(context_);
+    }
+
+    GMainContext *context_;
+    GMainLoop *loop_;
+    std::thread worker_;
+    std::string folder_;
+    std::string udn_;
+    std::vector<std::string> locations_;
+    std::mutex lock_;
+    std::condition_variable started_;
+    bool ready_ = false;
+    std::string problem_;
+};
+
+}  // namespace
+
+std::unique_ptr<UpnpAnnouncer> UpnpAnnouncer::Start(const UpnpOptions &options,
+                                                    std::string *problem)
+{
+    auto announcer = std::make_unique<GupnpAnnouncer>();
+    if (!announcer->Begin(options, problem))
+        return nullptr;
+    return announcer;
+}
+
+}  // namespace mfpsim

@@ -1,0 +1,126 @@
+// The asynchronous search as a driver runs it: a listener on port 11003 of
+// the machine's own address first, then AsyncFindUPnPDeviceA on a thread of
+// its own, ended by WM_QUIT posted to that thread.
+#include "discover_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <thread>
+
+#include "Ravel.h"
+#include "discover_listener.h"
+#include "discover_notice.h"
+#include "discover_platform.h"
+#include "exit_codes.h"
+
+namespace {
+
+constexpr int32_t kClassNotRegistered = static_cast<int32_t>(0x80040154u);
+
+// The result text of a search that did not run.
+std::string SearchFailure(int32_t result)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(result));
+    if (result == kClassNotRegistered)
+        return std::string("this machine has no UPnP device finder (") + hex + ")";
+    return std::string("the search failed (") + hex + ")";
+}
+
+}  // namespace
+
+void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options)
+{
+    command->add_option("--type", options->type,
+                        "the device type URI to search for, passed on unchanged (default: the "
+                        "simulator's, " + options->type + "; upnp:rootdevice and ssdp:all "
+                        "where the device finder takes them)");
+    CLI::Option *seconds =
+        command->add_option("--for", options->seconds, "search this many seconds, then stop")
+            ->check(CLI::Range(1, 86400));
+    command->add_flag("--sync", options->sync,
+                      "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "
+                      "type, friendly name, UDN and URL of each device found")
+        ->excludes(seconds);
+    command->footer(
+        "Notices: the library announces each arrival (alive) and departure (byebye) to port\n"
+        "11003 of the first IPv4 address of this machine's host name, where this command\n"
+        "listens; each line shows the time, alive or byebye, the description URL and the\n"
+        "UDN. Exit codes: 0 the search ran, 2 usage, 3 the search could not run (no\n"
+        "multicast, the port taken, no device finder).");
+}
+
+int RunDiscover(const DiscoverOptions &options)
+{
+    if (options.sync)
+        return RunDiscoverSync(options.type);
+
+    // Before any thread starts, so every thread leaves Ctrl-C to us.
+    InterruptWait interrupt;
+    std::string problem;
+    if (!MulticastAvailable(&problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitConnection;
+    }
+    std::mutex printing;
+    auto listener = NoticeListener::Start(
+        [&](const std::string &text) {
+            std::lock_guard<std::mutex> hold(printing);
+            std::cout << FormatPresenceNotice(ParsePresenceNotice(text)) << std::endl;
+        },
+        &problem);
+    if (!listener) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitConnection;
+    }
+    {
+        std::lock_guard<std::mutex> hold(printing);
+        std::cout << "Searching for " << options.type << "; notices on " << listener->address()
+                  << ":" << kNoticePort << " ("
+                  << (options.seconds < 0 ? std::string("Ctrl-C ends")
+                                          : "for " + std::to_string(options.seconds) + " s")
+                  << ")" << std::endl;
+    }
+
+    std::atomic<uint32_t> searchThread{0};
+    std::atomic<bool> searchEnded{false};
+    int32_t result = 0;
+    std::thread search([&] {
+        searchThread = CurrentThreadId();
+        result = AsyncFindUPnPDeviceA(options.type.c_str());
+        searchEnded = true;
+    });
+
+    // The wait ends early when the search could not start.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+    while (!searchEnded) {
+        int slice = 200;
+        if (options.seconds >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now())
+                            .count();
+            if (left <= 0)
+                break;
+            slice = static_cast<int>(left < slice ? left : slice);
+        }
+        if (interrupt.Wait(slice))
+            break;
+    }
+    // Until the search has made its thread's message queue, the post fails.
+    while (!searchEnded && (searchThread == 0 || !PostQuit(searchThread)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    search.join();
+    listener.reset();
+
+    if (result != 0) {
+        std::cerr << "tolvex: " << SearchFailure(result) << "\n";
+        return kExitConnection;
+    }
+    return kExitSuccess;
+}

@@ -1,0 +1,27 @@
+// tolvex discover: watch UPnP devices come and go through the Ravel library,
+// or make one blocking search (docs/cli.md).
+#ifndef TOLVEX_CLI_DISCOVER_COMMAND_H
+#define TOLVEX_CLI_DISCOVER_COMMAND_H
+
+#include <string>
+
+struct DiscoverOptions {
+    std::string type;      // the device type URI, passed on unchanged
+    int seconds = -1;      // the asynchronous search's length; -1: until Ctrl-C
+    bool sync = false;     // one blocking search instead
+};
+
+namespace CLI {
+class App;
+}
+// --type, --for and --sync on command.
+void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options);
+
+// Exit code (exit_codes.h): 0 when the search ran, 3 when it could not
+// (no multicast, the notice port taken, no device finder).
+int RunDiscover(const DiscoverOptions &options);
+
+// The blocking search through SyncFindUPnPDevices; prints each device found.
+int RunDiscoverSync(const std::string &type);
+
+#endif

@@ -1,0 +1,70 @@
+#include "discover_notice.h"
+
+#include <ctime>
+
+namespace {
+
+// The text after "name: " when line starts with it.
+bool Field(const std::string &line, const char *name, std::string *value)
+{
+    const std::string prefix = std::string(name) + ": ";
+    if (line.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    *value = line.substr(prefix.size());
+    return true;
+}
+
+// Control characters from the network are shown as '?', so a notice cannot
+// steer the terminal.
+std::string Printable(const std::string &text)
+{
+    std::string out = text;
+    for (char &c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return out;
+}
+
+}  // namespace
+
+PresenceNotice ParsePresenceNotice(const std::string &text)
+{
+    PresenceNotice notice;
+    notice.kind = "?";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        std::string value;
+        if (Field(line, "NTS", &value)) {
+            if (value == "\"ssdp:alive\"")
+                notice.kind = "alive";
+            else if (value == "\"ssdp:byebye\"")
+                notice.kind = "byebye";
+        } else if (Field(line, "BASEURL", &value)) {
+            notice.url = value;
+        } else if (Field(line, "USN", &value)) {
+            notice.udn = value;
+        }
+        start = end + 1;
+    }
+    return notice;
+}
+
+std::string FormatPresenceNotice(const PresenceNotice &notice)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char stamp[32] = "";
+    if (const std::tm *parts = std::localtime(&now)) {
+        local = *parts;
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    std::string kind = notice.kind;
+    kind.resize(6, ' ');
+    return std::string(stamp) + " " + kind + " " +
+           Printable(notice.url.empty() ? "-" : notice.url) + " " +
+           Printable(notice.udn.empty() ? "-" : notice.udn);
+}
