@@ -229,7 +229,7 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_devices(const SANE_Device ***devi
         // Discovered devices are network devices; a caller that asks for
         // local ones only gets the configured list.
         if (backend.config.discover && !local_only) {
-            for (const DiscoveredDevice &found : DiscoverDevices(backend.log))
+            for (const DiscoveredDevice &found : DiscoverDevices(backend.config.discoverType, backend.log))
                 AddDevice(backend, found.entry, found.vendor, found.model);
         }
         backend.deviceList.push_back(nullptr);

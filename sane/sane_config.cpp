@@ -5,6 +5,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include "upnp_device_type.h"
+
 namespace {
 
 constexpr char kSystemConfigDir[] = "/etc/sane.d";
@@ -59,6 +61,7 @@ bool IsFile(const std::string &path)
 SaneConfig ParseSaneConfig(const std::string &text, std::vector<std::string> *problems)
 {
     SaneConfig config;
+    config.discoverType = mfpsim::kSimulatorDeviceTypeText;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -78,6 +81,12 @@ SaneConfig ParseSaneConfig(const std::string &text, std::vector<std::string> *pr
                 continue;
             }
             (key == "user" ? config.user : config.account) = words[1];
+        } else if (key == "discover-type") {
+            if (words.size() != 2) {
+                problem("\"discover-type\" takes one device type");
+                continue;
+            }
+            config.discoverType = words[1];
         } else if (key == "discover") {
             bool value = false;
             if (words.size() != 2 || !ParseSwitch(words[1], &value)) {

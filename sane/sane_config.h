@@ -4,6 +4,8 @@
 //   user demo            the user name the device's login takes
 //   account sales        the account name, when the device asks for one
 //   discover on          also list devices that a short UPnP search finds
+//   discover-type URN    the device type it searches for (default: the
+//                        type the simulator announces)
 //   127.0.0.1            a device by host (IP address or name), plain TCP
 //   192.0.2.7 ssl        a device over SSL
 //
@@ -24,6 +26,7 @@ struct SaneConfig {
     std::string user;
     std::string account;
     bool discover = false;
+    std::string discoverType;
     std::vector<SaneDeviceEntry> devices;
 };
 

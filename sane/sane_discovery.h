@@ -15,8 +15,9 @@ struct DiscoveredDevice {
     std::string model;
 };
 
-// A short synchronous search. Empty where the backend was built without the
-// discovery library (a line in log says so).
-std::vector<DiscoveredDevice> DiscoverDevices(CLogwriter &log);
+// A short synchronous search for devices of type (a few seconds). Empty
+// where the backend was built without the discovery library (a line in log
+// says so), or when the search fails (likewise).
+std::vector<DiscoveredDevice> DiscoverDevices(const std::string &type, CLogwriter &log);
 
 #endif

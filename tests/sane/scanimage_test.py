@@ -244,6 +244,51 @@ class Cancel(ScanimageTest):
                       "color")
 
 
+def in_network_namespace(group):
+    """Runs this file's test group in a network namespace of its own, whose
+    loopback carries multicast: SSDP stays inside it."""
+    setup = ("ip link set lo up && ip link set lo multicast on && "
+             "ip route add 239.0.0.0/8 dev lo && exec \"$@\"")
+    return subprocess.run(
+        ["unshare", "-n", "sh", "-c", setup, "sh", sys.executable, os.path.abspath(__file__),
+         MFPSIM, BACKEND_DIR, group], capture_output=True, text=True, timeout=300)
+
+
+class Discovery(unittest.TestCase):
+    def test_a_device_that_announces_itself_is_listed(self):
+        if os.geteuid() != 0 or shutil.which("unshare") is None or shutil.which("ip") is None:
+            self.skipTest("needs root, unshare and ip to make a network namespace for SSDP")
+        result = in_network_namespace("DiscoveryInNamespace")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class DiscoveryInNamespace(ScanimageTest):
+    """Run by Discovery inside its namespace, never on the host's network."""
+
+    def setUp(self):
+        super().setUp()
+        # The simulator again, now announcing itself; no device configured.
+        # Its description document is served from the loopback's own address,
+        # and a device is found at the host of that URL: in this namespace
+        # 127.0.0.1 is the test's alone.
+        self.sim.stop()
+        self.sim.address = "127.0.0.1"
+        self.device = "quarto:127.0.0.1"
+        with open(os.path.join(self.folder, "mfpsim.log"), "w") as log:
+            self.sim.process = subprocess.Popen(
+                [MFPSIM, "--address", self.sim.address, "--upnp",
+                 "--friendly-name", "NORDVALE Quarto 4250"],
+                stdout=log, stderr=subprocess.STDOUT)
+        time.sleep(1)
+        with open(os.path.join(self.env["SANE_CONFIG_DIR"], "quarto.conf"), "w") as out:
+            out.write("user demo\ndiscover on\n")
+
+    def test_lists_the_discovered_device(self):
+        result = self.scanimage("-L")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("device `%s' is a NORDVALE Quarto 4250" % self.device, result.stdout)
+
+
 class Memory(ScanimageTest):
     def peak_kib(self, *arguments):
         process = subprocess.Popen(

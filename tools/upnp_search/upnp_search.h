@@ -1,0 +1,29 @@
+// One blocking UPnP search through the Ravel library, as a driver makes it:
+// the device finder is created here (COM, or the host layer's own finder on
+// Linux), SyncFindUPnPDevices searches, and the devices found are read from
+// the collection it returns. Shared by `tolvex discover --sync` and the SANE
+// backend's discovery.
+#ifndef QUARTO_UPNP_SEARCH_H
+#define QUARTO_UPNP_SEARCH_H
+
+#include <string>
+#include <vector>
+
+struct FoundDevice {
+    std::string type;          // device type URI
+    std::string friendlyName;  // as UTF-8; control characters shown as '?'
+    std::string udn;
+    std::string url;           // the description document's URL
+};
+
+// Searches for devices of type (ASCII). Blocks for the finder's search
+// window (a few seconds). True with *found (possibly empty); false with
+// *problem when the machine has no device finder or the search failed.
+bool FindUPnPDevices(const std::string &type, std::vector<FoundDevice> *found,
+                     std::string *problem);
+
+// The host of an http URL ("http://HOST:PORT/..." gives HOST; an IPv6 host
+// keeps its brackets); empty when url is not one.
+std::string UrlHost(const std::string &url);
+
+#endif
