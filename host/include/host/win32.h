@@ -36,6 +36,7 @@ void HostSleep(DWORD dwMilliseconds);
 #include "host/posix/files.h"
 #include "host/posix/text.h"
 #include "host/posix/time.h"
+#include "host/posix/global_memory.h"
 #endif
 
 #include "host/host_hooks.h"
