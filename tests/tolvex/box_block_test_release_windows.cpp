@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-bool ReleaseAsTheCallerDoes(void *block) {
-  // GlobalFree gives NULL when it released the block, else the handle.
-  return GlobalFree(block) == nullptr;
+bool ReleaseAsTheCallerDoes(void *block)
+{
+    // GlobalFree gives NULL when it released the block, else the handle.
+    return GlobalFree(block) == nullptr;
 }
 
-bool CallerHeapIsSound() {
-  return HeapValidate(GetProcessHeap(), 0, nullptr) != 0;
+bool CallerHeapIsSound()
+{
+    return HeapValidate(GetProcessHeap(), 0, nullptr) != 0;
 }

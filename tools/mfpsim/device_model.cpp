@@ -173,7 +173,7 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
             challenge = logins_.TakeChallenge(connection.number);
         const std::optional<DiskModel::Outcome> outcome =
             disk_.Command(request, scenario_.disk, connection, InterfaceMajor(), challenge,
-                          scenario_.scanning.frameSize);
+                          scenario_.scanning);
         if (outcome) {
             if (outcome->error)
                 PushError(*outcome->error);
