@@ -5,7 +5,10 @@
 // reader of the library's tests, pixel by pixel against the test pattern.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -220,6 +223,66 @@ TEST_F(CliBoxTest, DeleteWithYesAndAfterConfirmation)
     EXPECT_EQ(run.out, "document 1 deleted from box 2\n");
     run = Tool("documents", {"--box", "2"}, kBoxPassword);
     EXPECT_EQ(run.out, "document 2: 1 page, \"Contract\"\n1 document in box 2\n");
+}
+
+// Runs args on a pseudo-terminal (standard input, output and error), types
+// answer once the prompt shows, and returns the exit code and what it showed.
+ProgramRun RunOnTerminal(const std::vector<std::string> &args, const std::string &prompt,
+                         const std::string &answer)
+{
+    ProgramRun run;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        setenv("TOLVEX_PASSWORD", "demo", 1);
+        setenv("TOLVEX_BOX_PASSWORD", "1234", 1);
+        std::vector<char *> argv;
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool answered = false;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;  // the tool closed the terminal (EIO)
+        run.out.append(buffer, static_cast<size_t>(got));
+        if (!answered && run.out.find(prompt) != std::string::npos) {
+            answered =
+                write(master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(CliBoxTest, DeleteAsksOnATerminal)
+{
+    const std::vector<std::string> args = {TOLVEX_CLI_PATH, "delete", "--host", sim_->address(),
+                                           "--user",        "demo",   "--box",  "2",
+                                           "--document",    "2"};
+    const std::string prompt = "Delete document 2 in box 2 on " + sim_->address() + "? [y/N] ";
+    ProgramRun run = RunOnTerminal(args, prompt, "n\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("nothing deleted"), std::string::npos) << run.out;
+    run = RunOnTerminal(args, prompt, "y\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("document 2 deleted from box 2"), std::string::npos) << run.out;
+    EXPECT_EQ(Tool("documents", {"--box", "2"}, kBoxPassword).out,
+              "document 1: 2 pages, \"Invoice 2026-11\"\n1 document in box 2\n");
 }
 
 TEST_F(CliBoxTest, JobsCountAndFirstJob)
