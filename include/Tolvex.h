@@ -749,6 +749,127 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
  * characters. Reads the file on every call; stores nothing; logs nothing. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void);
 
+/* ---- Boxes on the device's disk ---- */
+
+/* Releasing the blocks that the library hands out. SD_GetBoxInfo2 and
+ * SD_GetDocumentInformation2 store the address of a block that the library
+ * allocated; the block is the caller's from then on, and the caller's C
+ * runtime need not be the library's. On Windows the block comes from the
+ * process heap through GlobalAlloc (GMEM_FIXED): release it with
+ * GlobalFree(block), never with free(). On other platforms release it with
+ * free(block). A null address (no data) needs no release. */
+
+/* The number of boxes on the device's disk (ESC *s21003E), into *pBoxNum
+ * (0 when the inquiry fails or is not supported). E_INVALIDARG, nothing
+ * sent, for a null pBoxNum. Returns the inquiry's result. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetNumberOfBoxes(uint32_t *pBoxNum);
+
+/* Uploads the box descriptions (ESC *s257U) into a block allocated by the
+ * library. pBoxInfo is the address of a pointer-sized slot (a void * or an
+ * HDDTWAINBOXINFOEX *) that receives the block's address; *pSize its length
+ * in bytes and *pNum the count the device gave (pSize and pNum may be null).
+ * The block holds the device's descriptions as they came, 282 bytes each; it
+ * is null with length 0 when the device sends no data and after every
+ * failure. Release it as said above. Results: S_OK; S_FALSE when the device
+ * answered "not supported", with *pError set from its error stack (2, 10003,
+ * 10005, 11000, 12001 passed on, else 10007) or E_FAIL when the stack cannot
+ * be read; E_FAIL for a failed or malformed exchange, a size above 16 MiB or
+ * a block that arrives short; 2 at once. E_INVALIDARG for a null pBoxInfo. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxInfo2(void *pBoxInfo, int32_t *pSize, int32_t *pNum,
+                                              uint32_t *pError);
+
+/* The type byte (offset 259) of the uploaded description whose box number
+ * (its first four bytes, little-endian) is dwBoxID, into *pBoxType. Uploads
+ * the descriptions as SD_GetBoxInfo2 does and releases them before it
+ * returns. S_OK when found; E_FAIL with *pBoxType = 0 when no whole
+ * description in the upload carries that number (also when the device sent
+ * none) or the exchange failed; S_FALSE as SD_GetBoxInfo2, the status read a
+ * second time; 2 at once. E_INVALIDARG, nothing sent, for a null pBoxType. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType, uint32_t *pError);
+
+/* Selects box for the document and page operations. Without a credential
+ * (password null or pwdlength 0) sends ESC *h<box>B; with one sends
+ * ESC *h<box>p<pwdlength>B followed by the pwdlength credential bytes,
+ * already in the form the device expects (SD_SetBoxNumber2 makes it). The
+ * device's acknowledgement (ESC *s21100r n V) decides: 1 S_OK, 0 (or "not
+ * supported") S_FALSE with *pError from the error stack (2, 10005, 10011,
+ * 11000, 11001 passed on, else 10007), another value E_FAIL. A failed send
+ * is returned as the send gave it (E_INVALIDARG, nothing sent, for a
+ * negative pwdlength or a credential too long for the command's 256 bytes);
+ * a failed acknowledgement read E_FAIL; a failed status read E_FAIL; 2 at
+ * once. The credential never reaches the log. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
+                                               const uint8_t *password, int32_t pwdlength);
+
+/* Selects box with its password as zero-terminated text in the host's code
+ * page (pwdlength: its length in bytes; bytes behind the terminating zero are
+ * never read). Null, empty or a pwdlength of 0 or below: SD_SetBoxNumber
+ * without credential. Otherwise the credential the connection requires:
+ * interface version 1: the password enciphered with the device key; version
+ * 2 without SSL: the 16-byte MD5 digest of a fresh 16-byte challenge followed
+ * by the password's characters; version 2 with SSL: the password itself.
+ * E_FAIL, nothing sent for the box, when the cipher, the challenge or the
+ * digest fails (the clear password is never sent instead) and for any other
+ * interface version. Otherwise SD_SetBoxNumber's result. Neither the
+ * password, its cipher text nor its digest reaches the log; with the log on
+ * the challenge does. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError,
+                                                const char *password, int32_t pwdlength);
+
+/* ---- Documents, pages and active jobs ---- */
+
+/* Acknowledged selections within the selected box: document id
+ * (ESC *h<id>D, acknowledged ESC *s21101r n V), page (ESC *h<page>P) and
+ * page range (ESC *h<first>:<last>P, both cut to signed 16 bits: 40000 goes
+ * as -25536; acknowledged ESC *s21102r n V), and deleting document id
+ * (ESC *h<id>X, acknowledged ESC *s21107r n V). Value 1 S_OK; 0 or "not
+ * supported" S_FALSE with *pError from the error stack, else 10007 (passed
+ * on: document 2, 11000, 11002; page and range 2, 10009, 11000, 11002,
+ * 11003, 11005; delete 2, 11000, 11002, 11007); another value E_FAIL; 2 at
+ * once. A failed send gives E_FAIL, for SD_DeleteDocument the send's own
+ * result. */
+TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentID(int32_t id, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetPageNumber(int32_t page, uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetPageRange(int32_t StartPage, int32_t EndPage,
+                                               uint32_t *pError);
+TOLVEX_API int32_t TOLVEX_CALL SD_DeleteDocument(int32_t id, uint32_t *pError);
+
+/* Uploads the document information (ESC *s256U) into pDocInfo, length
+ * bytes (at most 16 MiB); a longer record is cut to length. Returns the
+ * upload's result; pDocInfo is untouched on a failure. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_t length);
+
+/* Uploads the records of upload kind (ESC *s<kind>U) into a block allocated
+ * by the library, as SD_GetBoxInfo2 does: pDocInfo is the address of a
+ * pointer-sized slot, *pSize the block's length, *pNum the device's count.
+ * Release the block as said under the boxes. S_FALSE passes on 2, 10005,
+ * 11000, 11002, 12001, else 10007; the other results as SD_GetBoxInfo2. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pDocInfo,
+                                                          int32_t *pSize, int32_t *pNum,
+                                                          uint32_t *pError);
+
+/* Asks for the device's active jobs (ESC *s302:<function>U; function 2 the
+ * current job) and reads the reply with one read of up to *num x 599 + 256
+ * bytes. pBuffer holds *num records (0 to 28008); they are zeroed first, then
+ * filled with the bytes behind the reply's first 'W', never more than the
+ * *num records hold. *num becomes the data length of the reply (the 1 to 9
+ * decimal digits between its first 't' and the ':' after it) divided by 599,
+ * which may exceed the records filled; a reply without that length text
+ * leaves *num unchanged. A reply longer than the read (more jobs than the
+ * records hold) has the rest of its announced data read and dropped, so that
+ * it does not meet the next call. Returns the read's result (a failed read or one
+ * without bytes leaves the buffer zeroed and *num unchanged), E_INVALIDARG,
+ * nothing sent, for a null num, a count out of range or a null pBuffer with a
+ * count above 0. Blocks in the read while the transport answers "nothing
+ * yet". */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
+                                               ACTIVEJOBINFO *pBuffer);
+
+/* The job ID and the page number of the first active job (SD_GetActiveJob
+ * with function 2 and one record); 0 when none could be read. */
+TOLVEX_API int32_t TOLVEX_CALL SD_GetJobID(void);
+TOLVEX_API int32_t TOLVEX_CALL SD_GetPageNum(void);
+
 #ifdef __cplusplus
 }
 #endif

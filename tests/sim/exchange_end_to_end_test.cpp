@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "box_block.h"
 #include "exchange.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
@@ -206,7 +207,7 @@ TEST_F(ExchangeEndToEnd, Upload2WithCountedRecords)
     EXPECT_EQ(std::string(reinterpret_cast<char *>(data), static_cast<size_t>(size)), "box one");
     EXPECT_EQ(count, 1);
     EXPECT_EQ(total, 4);
-    std::free(data);
+    SD_ReleaseCallerBlock(data);
     ExpectWire({Esc("*s257U")}, {Esc("*s257t7:1/4Wbox one")});
 
     EXPECT_EQ(SD_Upload2(256, &data, &size, &count, &total), S_FALSE);

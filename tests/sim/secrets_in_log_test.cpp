@@ -4,6 +4,7 @@
 // over TLS; user and account; accepted and refused) leaves no secret in the
 // log: neither the passwords nor the credentials the library sent (read
 // back from the device's transcript), as bytes or as hex.
+// Likewise for box passwords and the credentials made from them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Tolvex.h"
+#include "host/win32.h"
 #include "state_module.h"
 #include "tolvex_session.h"
 
@@ -136,6 +138,69 @@ TEST_F(SecretsInLog, NoPasswordCredentialOrDigestInTheLog)
     ASSERT_NE(log.find("(wirelink.dll)"), std::string::npos);
     EXPECT_NE(log.find("bytes masked>"), std::string::npos);
     EXPECT_NE(log.find("Challenge=0x"), std::string::npos);
+    for (const std::string &secret : secrets) {
+        SCOPED_TRACE(Hex(secret, false));
+        EXPECT_EQ(log.find(secret), std::string::npos) << "as bytes";
+        EXPECT_EQ(log.find(Hex(secret, false)), std::string::npos) << "as hex";
+        EXPECT_EQ(log.find(Hex(secret, true)), std::string::npos) << "as upper-case hex";
+    }
+}
+
+// The box password's credential (the bytes behind ESC *h n p m B); empty for
+// any other request.
+std::string BoxCredentialOf(const std::string &request)
+{
+    if (request.rfind("\x1b*h", 0) != 0 || request.find('p') == std::string::npos)
+        return "";
+    const size_t end = request.find('B');
+    return end == std::string::npos ? "" : request.substr(end + 1);
+}
+
+// Box passwords, right and wrong, in every credential form: DES under the
+// device key, MD5 over a challenge, the clear password over TLS.
+TEST_F(SecretsInLog, NoBoxPasswordItsCipherTextOrItsDigestInTheLog)
+{
+    constexpr char kBoxPassword[] = "Bx5#pQ8w-box";
+    constexpr char kWrongBoxPassword[] = "Wr0ng#Box9";
+    const struct {
+        const char *name;
+        int major;
+        bool tls;
+    } runs[] = {{"v1 DES", 1, false}, {"v2 MD5", 2, false}, {"v2 TLS clear", 2, true}};
+    std::vector<std::string> secrets = {kBoxPassword, kWrongBoxPassword};
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        mfpsim::Scenario scenario = ScenarioOf(DeviceJson(run.major, 0));
+        scenario.disk = ScenarioOf(R"({"disk": {"boxes": [{"number": 3, "password": ")" +
+                                   std::string(kBoxPassword) + R"("}]}})")
+                            .disk;
+        ASSERT_TRUE(StartDevice(scenario));
+        uint32_t dwError = 0;
+        ASSERT_EQ(Connect(run.tls, "scanner", kUserPassword, nullptr, nullptr, &dwError), 1);
+        uint32_t error = 0;
+        EXPECT_EQ(SD_SetBoxNumber2(3, &error, kWrongBoxPassword,
+                                   static_cast<int32_t>(sizeof kWrongBoxPassword - 1)),
+                  S_FALSE);
+        EXPECT_EQ(SD_SetBoxNumber2(3, &error, kBoxPassword,
+                                   static_cast<int32_t>(sizeof kBoxPassword - 1)),
+                  S_OK);
+        SD_DisconnectDevice();
+        size_t selections = 0;
+        for (const std::string &request : sim_->transcript().Received()) {
+            const std::string credential = BoxCredentialOf(request);
+            if (!credential.empty()) {
+                secrets.push_back(credential);
+                ++selections;
+            }
+        }
+        EXPECT_EQ(selections, 2u);
+        sim_.reset();
+    }
+
+    const std::string log = ReadTextFile(dir_.file("TwainDriverLibrary.log"));
+    ASSERT_NE(log.find("SD_SetBoxNumber()"), std::string::npos);
+    EXPECT_NE(log.find("SD_SetBoxNumber2()  Challenge=0x"), std::string::npos);
+    EXPECT_NE(log.find("bytes masked>"), std::string::npos);
     for (const std::string &secret : secrets) {
         SCOPED_TRACE(Hex(secret, false));
         EXPECT_EQ(log.find(secret), std::string::npos) << "as bytes";

@@ -2,6 +2,7 @@
 // caller gets, including records that arrive short, long or oversized.
 #include <cstdlib>
 
+#include "box_block.h"
 #include "exchange.h"
 #include "exchange_test_fixture.h"
 
@@ -139,7 +140,7 @@ TEST_F(ExchangeTest, Upload2Replies)
             ASSERT_NE(buffer, nullptr);
             EXPECT_EQ(std::string(reinterpret_cast<char *>(buffer), size), c.data);
         }
-        std::free(buffer);
+        SD_ReleaseCallerBlock(buffer);
         EXPECT_EQ(Writes(), std::vector<std::string>{Esc("*s257U")});
         EXPECT_EQ(ReadCapacities(), c.capacities);
         EXPECT_EQ(PendingReplies(), 0u);
@@ -154,7 +155,7 @@ TEST_F(ExchangeTest, Upload2ReportsCountAndTotal)
     EXPECT_EQ(SD_Upload2(256, &buffer, &size, &count, &total), S_OK);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(total, 7);
-    std::free(buffer);
+    SD_ReleaseCallerBlock(buffer);
     EXPECT_EQ(Writes(), std::vector<std::string>{Esc("*s256U")});
 }
 

@@ -110,6 +110,7 @@ std::vector<OutFrame> DeviceModel::Answer(const Request &request)
 void DeviceModel::ConnectionClosed(uint64_t connection)
 {
     logins_.ConnectionClosed(connection);
+    disk_.Forget(connection);
 }
 
 int32_t DeviceModel::InterfaceMajor() const
@@ -162,8 +163,27 @@ std::vector<OutFrame> DeviceModel::AnswerLogin(const Request &request,
 std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
                                                  const ConnectionInfo &connection)
 {
-    if (request.code == kResetCode)
+    if (request.code == kResetCode) {
         errorStack_.clear();
+        disk_.Forget(connection.number);
+    }
+    if (scenario_.disk.enabled && scenario_.acks.count(request.code) == 0) {
+        std::optional<Challenge> challenge;
+        if (DiskModel::NeedsChallenge(request, InterfaceMajor(), connection.tls))
+            challenge = logins_.TakeChallenge(connection.number);
+        const std::optional<DiskModel::Outcome> outcome =
+            disk_.Command(request, scenario_.disk, connection, InterfaceMajor(), challenge,
+                          scenario_.scanning);
+        if (outcome) {
+            if (outcome->error)
+                PushError(*outcome->error);
+            if (!outcome->ack || !HasAcknowledgement(request.code))
+                return {};
+            const std::string expected = InquiryText(request.code, KIND_ACK);
+            return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
+                               Number(*outcome->ack))};
+        }
+    }
     if (scenario_.login.enabled && LoginKindOf(request.code) &&
         scenario_.acks.count(request.code) == 0)
         return AnswerLogin(request, connection);
@@ -199,6 +219,10 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
                                                  const ConnectionInfo &connection)
 {
     InquiryAnswer answer;
+    std::optional<InquiryAnswer> stored;
+    if (scenario_.disk.enabled && request.kind != KIND_ACK &&
+        scenario_.inquiries.count(request.code) == 0)
+        stored = disk_.Inquiry(request.code, scenario_.disk, connection.number);
     if (request.code == kClearErrorsCode) {
         errorStack_.clear();
         answer = Number(0);
@@ -210,6 +234,11 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
     } else if (request.code == kForbiddenFunctionCode && scenario_.login.enabled &&
                scenario_.inquiries.count(request.code) == 0) {
         answer = Number(logins_.ForbiddenFunctions(scenario_.login, connection.number));
+    } else if (stored) {
+        answer = *stored;
+        // No selected page left: the error says why.
+        if (answer.form == InquiryAnswer::Form::NotSupported)
+            PushError(kNoSuchPageError);
     } else if (scenario_.scanning.enabled && request.kind != KIND_ACK &&
                scenario_.inquiries.count(request.code) == 0 &&
                scan_.Inquiry(request.code, scenario_.scanning)) {
@@ -232,6 +261,21 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
         key += ":" + std::to_string(*request.uploadArgument);
     const char replyLetter = SD_ReplyLetterFor(KIND_UPLOAD);
     const auto found = scenario_.uploads.find(key);
+    if (scenario_.disk.enabled && found == scenario_.uploads.end()) {
+        const std::optional<DiskModel::Upload> upload = disk_.UploadRecord(
+            request.uploadKind, request.uploadArgument, scenario_.disk, connection.number);
+        if (upload) {
+            if (!upload->supported) {
+                if (upload->error)
+                    PushError(*upload->error);
+                return {Data(NotSupportedReply(request.echo, replyLetter))};
+            }
+            if (upload->counted)
+                return {Data(CountedTextReply(request.echo, replyLetter, upload->bytes,
+                                              upload->count, upload->count))};
+            return {Data(TextReply(request.echo, replyLetter, upload->bytes))};
+        }
+    }
     if (request.uploadKind == kImageInformationUpload && scenario_.scanning.enabled &&
         found == scenario_.uploads.end())
         return {Data(TextReply(request.echo, replyLetter, scan_.ImageInformation()))};
@@ -243,7 +287,7 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
                           challenge.begin());
                 logins_.ChallengeSent(connection.number, challenge);
             }
-        } else if (scenario_.login.enabled) {
+        } else if (scenario_.login.enabled || scenario_.disk.enabled) {
             // A fresh challenge for every upload, as a device makes one.
             if (RAND_bytes(challenge.data(), static_cast<int>(challenge.size())) != 1)
                 return {Data(NotSupportedReply(request.echo, replyLetter))};

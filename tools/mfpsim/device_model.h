@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disk_model.h"
 #include "frame.h"
 #include "login_sessions.h"
 #include "request_parser.h"
@@ -49,7 +50,14 @@ public:
     //     geometry, page and feeder inquiries and the image information
     //     (265) answer from the settings, and the start commands (1037, 2,
     //     1003) begin an image transfer, which TakeStream hands out. Codes
-    //     listed in "acks" or "inquiries" keep their fixed answers here too.
+    //     listed in "acks" or "inquiries" keep their fixed answers here too;
+    //   - with a disk: the box and document commands, the box count, the box
+    //     and document information and the active jobs answer from it (box
+    //     passwords checked as the connection requires, a password over
+    //     version 2 without TLS using up the last challenge), and while
+    //     stored pages are selected the page start, geometry, page size, next
+    //     page and image information answer for them (disk_model.h). Codes
+    //     listed in "acks", "inquiries" or "uploads" keep their fixed answers.
     std::vector<OutFrame> Answer(const Request &request, const ConnectionInfo &connection);
     // As above, for a request on no particular connection (number 0, plain).
     std::vector<OutFrame> Answer(const Request &request);
@@ -57,7 +65,11 @@ public:
     void ConnectionClosed(uint64_t connection);
     // The image transfer the last request began, to be sent after its
     // reply; null when none.
-    std::unique_ptr<ImageStream> TakeStream() { return scan_.TakeStream(); }
+    std::unique_ptr<ImageStream> TakeStream()
+    {
+        std::unique_ptr<ImageStream> stored = disk_.TakeStream();
+        return stored ? std::move(stored) : scan_.TakeStream();
+    }
 
     // The error stack, oldest first.
     const std::vector<int32_t> &errorStack() const { return errorStack_; }
@@ -67,6 +79,7 @@ public:
     Scenario &scenario() { return scenario_; }
     const LoginSessions &logins() const { return logins_; }
     const ScanModel &scan() const { return scan_; }
+    const DiskModel &disk() const { return disk_; }
 
 private:
     std::vector<OutFrame> AnswerCommand(const Request &request, const ConnectionInfo &connection);
@@ -86,6 +99,7 @@ private:
     std::vector<int32_t> errorStack_;
     LoginSessions logins_;
     ScanModel scan_;
+    DiskModel disk_;
 };
 
 }  // namespace mfpsim

@@ -88,4 +88,14 @@ void LoginSessions::ConnectionClosed(uint64_t connection)
     sessions_.erase(connection);
 }
 
+std::optional<Challenge> LoginSessions::TakeChallenge(uint64_t connection)
+{
+    const auto found = sessions_.find(connection);
+    if (found == sessions_.end())
+        return std::nullopt;
+    std::optional<Challenge> challenge = found->second.challenge;
+    found->second.challenge.reset();
+    return challenge;
+}
+
 }  // namespace mfpsim

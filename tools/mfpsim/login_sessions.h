@@ -44,6 +44,9 @@ public:
     // The name logged in as kind on connection; nullopt when none.
     std::optional<std::string> LoggedIn(uint64_t connection, LoginKind kind) const;
 
+    // The challenge sent last on connection, which this use uses up (a box
+    // password over interface version 2 without TLS); nullopt when none.
+    std::optional<Challenge> TakeChallenge(uint64_t connection);
     // Forgets connection (it closed).
     void ConnectionClosed(uint64_t connection);
 

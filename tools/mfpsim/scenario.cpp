@@ -116,7 +116,7 @@ Scenario ReadScenario(const json &doc)
     CheckKeys(doc, "scenario",
               {"description", "inquiries", "acks", "refusal_errors", "refusal_error",
                "error_stack", "uploads", "faults", "interface_version", "device_information",
-               "capabilities", "login", "scanning"});
+               "capabilities", "login", "scanning", "disk"});
     for (const char *section : {"inquiries", "acks", "refusal_errors", "uploads"}) {
         if (doc.contains(section) && !doc[section].is_object())
             Fail(section, "expected an object keyed by code");
@@ -125,6 +125,7 @@ Scenario ReadScenario(const json &doc)
     // Before "inquiries" and "uploads", which override single codes.
     ReadConnectionSections(doc, &scenario);
     ReadScanningSection(doc, &scenario);
+    ReadDiskSection(doc, &scenario);
     for (const auto &item : Section(doc, "inquiries").items()) {
         const std::string where = "inquiries." + item.key();
         const uint32_t code = ReadCodeWith(true, item.key(), where);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disk_contents.h"
 #include "fault.h"
 
 namespace mfpsim {
@@ -111,6 +112,9 @@ struct Scenario {
     std::vector<Fault> faults;
     LoginModel login;
     ScanningModel scanning;
+    // The boxes, documents and active jobs ("disk"); without the section the
+    // box and document commands are plain acknowledged rows.
+    DiskContents disk;
 };
 
 // Reads a scenario from JSON text. False with *error naming the place and the

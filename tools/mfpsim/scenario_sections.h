@@ -15,6 +15,8 @@ namespace mfpsim {
 void ReadConnectionSections(const json &doc, Scenario *scenario);
 // "scanning".
 void ReadScanningSection(const json &doc, Scenario *scenario);
+// "disk".
+void ReadDiskSection(const json &doc, Scenario *scenario);
 
 }  // namespace mfpsim
 

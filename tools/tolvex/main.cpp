@@ -1,10 +1,11 @@
 // tolvex: a command-line tool over the Tolvex library's exported API.
-// Commands: info, status, scan, log. Exit codes: exit_codes.h, docs/cli.md.
+// Commands: info, status, scan, log, boxes, documents, fetch, delete, jobs. Exit codes: exit_codes.h, docs/cli.md.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 #include <string>
 
+#include "box_command.h"
 #include "device_commands.h"
 #include "discover_command.h"
 #include "exit_codes.h"
@@ -23,6 +24,10 @@ constexpr char kPasswordHelp[] =
     "Passwords are never taken on the command line: with --user (--account) the\n"
     "password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD) or is asked for\n"
     "without echo.";
+
+constexpr char kBoxPasswordHelp[] =
+    "A box password is never taken on the command line either: it comes from\n"
+    "TOLVEX_BOX_PASSWORD or, with --box-password, is asked for without echo.";
 
 void AddConnectOptions(CLI::App *command, ConnectOptions *options)
 {
@@ -81,6 +86,35 @@ int main(int argc, char **argv)
         "discover", "watch UPnP devices arrive and depart (until Ctrl-C or --for), or with "
                     "--sync make one blocking search and list the devices found");
     AddDiscoverOptions(discover, &discoverOptions);
+    BoxOptions boxOptions;
+    CLI::App *boxes = app.add_subcommand(
+        "boxes", "connect, log in, print one line per box on the device's disk (number, "
+                 "type, name), and disconnect");
+    AddConnectOptions(boxes, &options);
+    CLI::App *documents = app.add_subcommand(
+        "documents", "connect, log in, select a box, print its documents (ID, pages), and "
+                     "disconnect");
+    AddConnectOptions(documents, &options);
+    AddBoxSelectionOptions(documents, &boxOptions, false);
+    CLI::App *fetch = app.add_subcommand(
+        "fetch", "connect, log in, fetch the stored pages of a document to bitmap or raw "
+                 "files, and disconnect; Ctrl-C cancels");
+    AddConnectOptions(fetch, &options);
+    AddBoxSelectionOptions(fetch, &boxOptions, true);
+    AddFetchOptions(fetch, &boxOptions);
+    CLI::App *remove = app.add_subcommand(
+        "delete", "connect, log in, delete a document from a box (asks first on a terminal), "
+                  "and disconnect");
+    AddConnectOptions(remove, &options);
+    AddBoxSelectionOptions(remove, &boxOptions, true);
+    remove->add_flag("--yes", boxOptions.yes, "delete without asking");
+    CLI::App *jobs = app.add_subcommand(
+        "jobs", "connect, log in, print the device's active jobs (the count, the ID and page "
+                "of the first), and disconnect");
+    AddConnectOptions(jobs, &options);
+    for (CLI::App *command : {documents, fetch, remove})
+        command->footer(std::string(kPasswordHelp) + "\n" + kBoxPasswordHelp + "\n" +
+                        kExitCodeHelp);
 
     try {
         app.parse(argc, argv);
@@ -107,5 +141,15 @@ int main(int argc, char **argv)
     }
     if (discover->parsed())
         return RunDiscover(discoverOptions);
+    if (boxes->parsed())
+        return RunBoxes(options);
+    if (documents->parsed())
+        return RunDocuments(options, boxOptions);
+    if (fetch->parsed())
+        return RunFetch(options, boxOptions);
+    if (remove->parsed())
+        return RunDelete(options, boxOptions);
+    if (jobs->parsed())
+        return RunJobs(options);
     return RunLog(action);
 }

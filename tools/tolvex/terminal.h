@@ -4,5 +4,7 @@
 #define TOLVEX_CLI_TERMINAL_H
 
 bool StandardErrorIsTerminal();
+// Whether the tool's standard input is a terminal.
+bool StandardInputIsTerminal();
 
 #endif

@@ -4,3 +4,5 @@
 #include <stdio.h>
 
 bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }

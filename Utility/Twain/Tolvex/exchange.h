@@ -78,8 +78,9 @@ HRESULT SD_InquireString(uint32_t Inquire, char *pString, uint32_t Length, int32
 // sent, when the reply buffer cannot be allocated.
 HRESULT SD_Upload(int32_t kind, uint8_t *pBuffer, uint32_t Length, int32_t *pReceived);
 // Fetches a record whose size the device announces (head: "t" size ":"
-// count "/" total "W", then data), into a buffer allocated here with malloc
-// that the caller releases with free; *pBufSize is its size. *pBuffer is null
+// count "/" total "W", then data), into a buffer of SD_AllocateCallerBlock
+// (box_block.h) that the caller releases with SD_ReleaseCallerBlock;
+// *pBufSize is its size. *pBuffer is null
 // and *pBufSize 0 when the size is 0 (S_OK) and on every failure. E_FAIL for
 // a size below 0 or above kMaxUploadSize (nothing allocated), an allocation
 // failure, or a record that arrives short; head bytes beyond the size are

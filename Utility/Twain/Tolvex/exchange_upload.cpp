@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Tolvex.h"
+#include "box_block.h"
 #include "command_encoder.h"
 #include "exchange.h"
 #include "reply_check.h"
@@ -97,7 +98,7 @@ HRESULT SD_Upload2(int32_t kind, uint8_t **pBuffer, int32_t *pBufSize, int32_t *
     if (size < 0 || size > kMaxUploadSize || offset < 0)
         return E_FAIL;
 
-    uint8_t *data = static_cast<uint8_t *>(std::malloc(static_cast<size_t>(size)));
+    uint8_t *data = SD_AllocateCallerBlock(static_cast<uint32_t>(size));
     if (data == nullptr)
         return E_FAIL;
     // Bytes of the head beyond the announced size belong to no record.
@@ -114,7 +115,7 @@ HRESULT SD_Upload2(int32_t kind, uint8_t **pBuffer, int32_t *pBufSize, int32_t *
         if (rest == S_OK && got != missing)
             rest = E_FAIL;
         if (rest != S_OK) {
-            std::free(data);
+            SD_ReleaseCallerBlock(data);
             return rest;
         }
     }

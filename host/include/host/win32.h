@@ -40,6 +40,7 @@ void HostSleep(DWORD dwMilliseconds);
 #include "host/posix/mapping.h"
 #include "host/posix/sync.h"
 #include "host/posix/process.h"
+#include "host/posix/global_memory.h"
 #endif
 
 #include "host/host_hooks.h"

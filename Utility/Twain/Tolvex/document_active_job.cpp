@@ -1,0 +1,140 @@
+// The device's active jobs: the request goes straight to the transport and
+// its reply is read with one SD_Read and parsed within the bytes that arrived.
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "Tolvex.h"
+#include "boundary_guard.h"
+#include "exchange.h"
+#include "state_module.h"
+#include "wirelink.h"
+
+namespace {
+
+constexpr uint32_t kJobRecordSize = sizeof(ACTIVEJOBINFO);
+constexpr uint32_t kReplyRoom = 256;  // the reply's head beyond the records
+// The most records one call takes: the reply buffer stays within the bound
+// of any upload.
+constexpr int32_t kMaxJobRecords = kMaxUploadSize / static_cast<int32_t>(kJobRecordSize);
+constexpr int32_t kActiveJobKind = 302;
+constexpr int32_t kCurrentJobFunction = 2;
+constexpr size_t kMaxLengthDigits = 9;
+
+// The data length between the first 't' and the ':' after it: 1 to 9
+// decimal digits and nothing else. False when the reply has no such text.
+bool ReplyDataLength(const char *reply, size_t received, int32_t *pLength)
+{
+    const void *t = std::memchr(reply, 't', received);
+    if (t == nullptr)
+        return false;
+    const size_t start = static_cast<size_t>(static_cast<const char *>(t) - reply) + 1;
+    int32_t length = 0;
+    size_t digits = 0;
+    for (size_t at = start; at < received; ++at) {
+        const char c = reply[at];
+        if (c == ':') {
+            if (digits == 0)
+                return false;
+            *pLength = length;
+            return true;
+        }
+        if (c < '0' || c > '9' || digits == kMaxLengthDigits)
+            return false;
+        length = length * 10 + (c - '0');
+        ++digits;
+    }
+    return false;  // no ':' among the bytes that arrived
+}
+
+// Reads and drops missing bytes of a reply that did not fit the caller's
+// records, so that they do not meet the next exchange as its reply. Stops at
+// the first read that fails or brings nothing.
+void DiscardReplyRest(uint64_t missing, std::vector<char> &scratch)
+{
+    while (missing > 0) {
+        uint32_t got = static_cast<uint32_t>(std::min<uint64_t>(missing, scratch.size()));
+        if (SD_Read(scratch.data(), &got, nullptr) != S_OK || got == 0)
+            return;
+        missing -= std::min<uint64_t>(got, missing);
+    }
+}
+
+int32_t FirstJobField(bool pageNumber)
+{
+    ACTIVEJOBINFO job{};
+    int32_t count = 1;
+    if (SD_GetActiveJob(kCurrentJobFunction, &count, &job) < 0)
+        return 0;
+    const auto *bytes = reinterpret_cast<const uint8_t *>(&job);
+    if (pageNumber) {
+        const size_t at = offsetof(ACTIVEJOBINFO, wPageNumber);
+        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8));
+    }
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+        (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+}
+
+}  // namespace
+
+extern "C" int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
+                                               ACTIVEJOBINFO *pBuffer)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetActiveJob()", E_FAIL, [&]() -> int32_t {
+        if (num == nullptr || *num < 0 || *num > kMaxJobRecords || (pBuffer == nullptr && *num > 0))
+            return E_INVALIDARG;
+        const auto records = static_cast<uint32_t>(*num);
+        char request[kCommandBufferSize] = {};
+        const int written =
+            std::snprintf(request, sizeof request, "\x1b*s%d:%dU", kActiveJobKind, function);
+        // The write's result is not tested: the read decides.
+        ND_Write(request, static_cast<uint32_t>(written), nullptr);
+
+        const uint32_t room = records * kJobRecordSize;
+        if (room > 0)
+            std::memset(pBuffer, 0, room);
+        std::vector<char> reply(room + kReplyRoom, 0);
+        uint32_t received = static_cast<uint32_t>(reply.size());
+        const HRESULT result = SD_Read(reply.data(), &received, nullptr);
+        if (result != S_OK || received == 0)
+            return result;
+        if (received > reply.size())
+            return E_FAIL;
+
+        int32_t length = 0;
+        const bool lengthKnown = ReplyDataLength(reply.data(), received, &length);
+        if (lengthKnown && length > 0)
+            *num = length / static_cast<int32_t>(kJobRecordSize);
+        const void *w = std::memchr(reply.data(), 'W', received);
+        if (w != nullptr) {
+            const size_t start =
+                static_cast<size_t>(static_cast<const char *>(w) - reply.data()) + 1;
+            size_t copied = received - start;
+            if (copied > room)
+                copied = room;
+            if (copied > 0)
+                std::memcpy(pBuffer, reply.data() + start, copied);
+            // More jobs than the records hold: the rest of the reply is still
+            // on the link (the transport hands a frame out in pieces).
+            const uint64_t end = static_cast<uint64_t>(start) + static_cast<uint64_t>(length);
+            if (lengthKnown && end > received && length <= kMaxUploadSize)
+                DiscardReplyRest(end - received, reply);
+        }
+        return result;
+    });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_GetJobID(void)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetJobID()", 0,
+                         [] { return FirstJobField(false); });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_GetPageNum(void)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageNum()", 0,
+                         [] { return FirstJobField(true); });
+}

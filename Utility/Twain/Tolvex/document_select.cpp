@@ -1,0 +1,104 @@
+// Within the selected box: selecting a stored document, a page or a range of
+// pages, deleting a document, and uploading the documents' descriptions.
+#include <cstring>
+
+#include "Tolvex.h"
+#include "boundary_guard.h"
+#include "command_table.h"
+#include "exchange.h"
+#include "state_module.h"
+#include "status_ack.h"
+
+namespace {
+
+constexpr HRESULT kCancelled = 2;
+
+constexpr AcknowledgedCommand kSelectDocument{
+    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 11000, 11002}};
+constexpr AcknowledgedCommand kSelectPage{
+    XCMD_PAGE_NUMBER, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
+constexpr AcknowledgedCommand kSelectPageRange{
+    XCMD_PAGE_RANGE, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
+// A failed send is returned as the send gave it.
+constexpr AcknowledgedCommand kDeleteDocument{
+    XCMD_DELETE_DOCUMENT, AckSendFailure::SendResult, {2, 11000, 11002, 11007}};
+// The document information upload has no command; the refusal resolution
+// alone is shared.
+constexpr AcknowledgedCommand kDocumentInfoRefusal{
+    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 10005, 11000, 11002, 12001}};
+
+}  // namespace
+
+extern "C" int32_t TOLVEX_CALL SD_SetDocumentID(int32_t id, uint32_t *pError)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentID()", E_FAIL, [&] {
+        return SD_AcknowledgedCommand(kSelectDocument, SD_SendCommand(XCMD_DOCUMENT_ID, id),
+                                      pError);
+    });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_SetPageNumber(int32_t page, uint32_t *pError)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageNumber()", E_FAIL, [&] {
+        return SD_AcknowledgedCommand(kSelectPage, SD_SendCommand(XCMD_PAGE_NUMBER, page), pError);
+    });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_SetPageRange(int32_t StartPage, int32_t EndPage, uint32_t *pError)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageRange()", E_FAIL, [&] {
+        // Sent as signed 16-bit numbers: 40000 goes as -25536.
+        const auto first = static_cast<int16_t>(static_cast<uint16_t>(StartPage));
+        const auto last = static_cast<int16_t>(static_cast<uint16_t>(EndPage));
+        return SD_AcknowledgedCommand(kSelectPageRange,
+                                      SD_SendRangeCommand(XCMD_PAGE_RANGE, first, last), pError);
+    });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_DeleteDocument(int32_t id, uint32_t *pError)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DeleteDocument()", E_FAIL, [&] {
+        return SD_AcknowledgedCommand(kDeleteDocument, SD_SendCommand(XCMD_DELETE_DOCUMENT, id),
+                                      pError);
+    });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_t length)
+{
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDocumentInformation()", E_FAIL,
+                         [&]() -> int32_t {
+                             int32_t received = 0;
+                             return SD_Upload(UPLOAD_DOCUMENT_INFO,
+                                              static_cast<uint8_t *>(pDocInfo), length, &received);
+                         });
+}
+
+extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pDocInfo,
+                                                          int32_t *pSize, int32_t *pNum,
+                                                          uint32_t *pError)
+{
+    constexpr char kFunction[] = "SD_GetDocumentInformation2()";
+    return GuardBoundary(m_Log, kTolvexModuleName, kFunction, E_FAIL, [&]() -> int32_t {
+        if (pDocInfo == nullptr)
+            return E_INVALIDARG;
+        uint8_t *block = nullptr;
+        int32_t size = 0;
+        int32_t count = 0;
+        int32_t total = 0;
+        HRESULT result = SD_Upload2(kind, &block, &size, &count, &total);
+        std::memcpy(pDocInfo, &block, sizeof block);
+        if (pSize != nullptr)
+            *pSize = size;
+        if (pNum != nullptr)
+            *pNum = count;
+        if (result == kCancelled)
+            return kCancelled;
+        if (result < 0)
+            result = E_FAIL;
+        else if (result == S_FALSE && SD_ResolveRefusal(kDocumentInfoRefusal, pError) < 0)
+            result = E_FAIL;
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "error=%d",
+                       pError != nullptr ? static_cast<int32_t>(*pError) : 0);
+        return result;
+    });
+}

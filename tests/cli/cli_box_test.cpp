@@ -1,0 +1,329 @@
+// tolvex boxes, documents, fetch, delete and jobs end to end: the tool, the
+// library and the real transport against the simulator's default device
+// (box 1 open with one document of 3 pages, box 2 with the password "1234"
+// and two documents, one active job). Fetched bitmaps are read back by the
+// reader of the library's tests, pixel by pixel against the test pattern.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_dir.h"
+#include "simulator.h"
+#include "test_registry.h"
+
+namespace {
+
+class CliBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartDevice(mfpsim::DefaultScenario()); }
+    void StartDevice(const mfpsim::Scenario &scenario)
+    {
+        std::string problem;
+        sim_ = mfpsim::Simulator::Start(scenario, mfpsim::SimulatorOptions(), &problem);
+        ASSERT_NE(sim_, nullptr) << problem;
+    }
+    ProgramRun Tool(const std::string &command, const std::vector<std::string> &args,
+                    std::map<std::string, std::string> env = {}, const std::string &input = "",
+                    const std::function<void(int)> &whileRunning = {})
+    {
+        std::vector<std::string> all = {TOLVEX_CLI_PATH, command,  "--host",
+                                        sim_->address(), "--user", "demo"};
+        all.insert(all.end(), args.begin(), args.end());
+        env.emplace("TOLVEX_PASSWORD", "demo");
+        return RunProgram(all, dir_, env, input, whileRunning);
+    }
+    // "" when the file is the pattern, else the reader's complaint.
+    std::string CheckPattern(const std::string &name, int bits, int width, int height)
+    {
+        const std::string report = dir_.file("reader.txt");
+        const std::string command = std::string(QUARTO_PYTHON) + " " + QUARTO_BMP_READER + " " +
+                                    dir_.file(name) + " " + std::to_string(bits) + " " +
+                                    std::to_string(width) + " " + std::to_string(height) + " 2>" +
+                                    report;
+        return std::system(command.c_str()) == 0 ? "" : "reader: " + ReadTextFile(report);
+    }
+
+    ScratchDir dir_;
+    TestRegistry registry_{dir_};
+    std::unique_ptr<mfpsim::Simulator> sim_;
+};
+
+const std::map<std::string, std::string> kBoxPassword = {{"TOLVEX_BOX_PASSWORD", "1234"}};
+
+TEST_F(CliBoxTest, BoxesListsNumberTypeAndName)
+{
+    const ProgramRun run = Tool("boxes", {});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "box 1: type 0, \"Public\"\nbox 2: type 1, \"Finance\"\n2 boxes\n");
+    EXPECT_EQ(Tool("boxes", {"--ssl"}).out, run.out);
+}
+
+TEST_F(CliBoxTest, DocumentsOfAnOpenAndAProtectedBox)
+{
+    ProgramRun run = Tool("documents", {"--box", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "document 1: 3 pages, \"Meeting notes\"\n1 document in box 1\n");
+
+    const std::string box2 = "document 1: 2 pages, \"Invoice 2026-11\"\n"
+                             "document 2: 1 page, \"Contract\"\n2 documents in box 2\n";
+    run = Tool("documents", {"--box", "2"}, kBoxPassword);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, box2);
+    // Asked for: read from standard input (no terminal here, so no echo to hide).
+    run = Tool("documents", {"--box", "2", "--box-password", "--ssl"}, {}, "1234\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, box2);
+    EXPECT_NE(run.err.find("password for box 2: "), std::string::npos);
+}
+
+TEST_F(CliBoxTest, RefusalsNameTheDevicesErrorAndItsMeaning)
+{
+    const struct {
+        const char *name;
+        std::string command;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> env;
+        std::string line;
+    } cases[] = {
+        {"NoPassword",
+         "documents",
+         {"--box", "2"},
+         {},
+         "tolvex: selecting box 2: the device refused it (device error 11001: the box password "
+         "is wrong or missing)\ntolvex: the box may need a password: set TOLVEX_BOX_PASSWORD or "
+         "give --box-password\n"},
+        {"WrongPassword",
+         "documents",
+         {"--box", "2"},
+         {{"TOLVEX_BOX_PASSWORD", "4321"}},
+         "tolvex: selecting box 2: the device refused it (device error 11001: the box password "
+         "is wrong or missing)\n"},
+        {"NoSuchBox",
+         "documents",
+         {"--box", "9"},
+         {},
+         "tolvex: selecting box 9: the device refused it (device error 11000: no such box, or "
+         "no box selected)\n"},
+        {"NoSuchDocument",
+         "fetch",
+         {"--box", "1", "--document", "5"},
+         {},
+         "tolvex: selecting document 5: the device refused it (device error 11002: no such "
+         "document in the box)\n"},
+        {"NoSuchPage",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "4"},
+         {},
+         "tolvex: selecting pages 4-4: the device refused it (device error 11003: no such page "
+         "in the document)\n"},
+        {"DeleteNoSuchDocument",
+         "delete",
+         {"--box", "2", "--document", "7", "--yes"},
+         kBoxPassword,
+         "tolvex: deleting document 7: the device refused it (device error 11002: no such "
+         "document in the box)\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Tool(c.command, c.args, c.env);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.line);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(CliBoxTest, UsageMistakesAreCaughtBeforeTheDevice)
+{
+    const struct {
+        const char *name;
+        std::string command;
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {"PasswordOnTheCommandLine", "documents", {"--box", "2", "--box-password", "1234"}, "1234"},
+        {"NoBox", "documents", {}, "--box is required"},
+        {"NoDocument", "fetch", {"--box", "1"}, "--document is required"},
+        {"PagesTypo",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "2-x"},
+         "--pages \"2-x\""},
+        {"PagesBackwards",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "3-2"},
+         "--pages \"3-2\""},
+        {"RangeWithoutPageNumber",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "1-2", "-o", "one.bmp"},
+         "-o needs \"%d\""},
+        {"DeleteOffATerminalWithoutYes", "delete", {"--box", "1", "--document", "1"}, "--yes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Tool(c.command, c.args);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    // Nothing was deleted.
+    EXPECT_NE(Tool("documents", {"--box", "1"}).out.find("document 1:"), std::string::npos);
+}
+
+TEST_F(CliBoxTest, FetchAPageRangeAtTheBoxResolution)
+{
+    const ProgramRun run = Tool("fetch",
+                                {"--box", "2", "--document", "1", "--pages", "1-2", "--resolution",
+                                 "50", "-o", "inv-%d.bmp"},
+                                kBoxPassword);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // 1240 x 1754 units of 1/300 inch at 50 dpi: 206 x 292 pixels of 24 bits.
+    EXPECT_NE(run.out.find("inv-1.bmp: page 1, 206 x 292 pixels, 24 bits per pixel, 180456 bytes"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"inv-1.bmp", "inv-2.bmp"})
+        EXPECT_EQ(CheckPattern(file, 24, 206, 292), "") << file;
+}
+
+TEST_F(CliBoxTest, FetchEveryPageByDefaultAndKeepExistingFiles)
+{
+    ProgramRun run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("3 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"fetch-1.bmp", "fetch-2.bmp", "fetch-3.bmp"})
+        EXPECT_EQ(CheckPattern(file, 8, 255, 330), "") << file;
+
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30"});
+    EXPECT_EQ(run.exitCode, 6);
+    EXPECT_EQ(run.err, "tolvex: \"fetch-1.bmp\" exists (--force replaces it)\n");
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30", "--force",
+                         "--format", "raw", "--pages", "3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Raw: the device's rows unpadded, bottom row first (gray x + y).
+    const std::string data = ReadTextFile(dir_.file("fetch-3.raw"));
+    ASSERT_EQ(data.size(), 255u * 330u);
+    EXPECT_EQ(static_cast<uint8_t>(data[0]), 329 % 256);
+    EXPECT_EQ(static_cast<uint8_t>(data[1]), 330 % 256);
+}
+
+TEST_F(CliBoxTest, DeleteWithYesAndAfterConfirmation)
+{
+    ProgramRun run = Tool("delete", {"--box", "2", "--document", "1", "--yes"}, kBoxPassword);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "document 1 deleted from box 2\n");
+    run = Tool("documents", {"--box", "2"}, kBoxPassword);
+    EXPECT_EQ(run.out, "document 2: 1 page, \"Contract\"\n1 document in box 2\n");
+}
+
+// Runs args on a pseudo-terminal (standard input, output and error), types
+// answer once the prompt shows, and returns the exit code and what it showed.
+ProgramRun RunOnTerminal(const std::vector<std::string> &args, const std::string &prompt,
+                         const std::string &answer)
+{
+    ProgramRun run;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        setenv("TOLVEX_PASSWORD", "demo", 1);
+        setenv("TOLVEX_BOX_PASSWORD", "1234", 1);
+        std::vector<char *> argv;
+        for (const std::string &arg : args)
+            argv.push_back(const_cast<char *>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool answered = false;
+    char buffer[512];
+    for (;;) {
+        const ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;  // the tool closed the terminal (EIO)
+        run.out.append(buffer, static_cast<size_t>(got));
+        if (!answered && run.out.find(prompt) != std::string::npos) {
+            answered =
+                write(master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+        }
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(CliBoxTest, DeleteAsksOnATerminal)
+{
+    const std::vector<std::string> args = {TOLVEX_CLI_PATH, "delete", "--host", sim_->address(),
+                                           "--user",        "demo",   "--box",  "2",
+                                           "--document",    "2"};
+    const std::string prompt = "Delete document 2 in box 2 on " + sim_->address() + "? [y/N] ";
+    ProgramRun run = RunOnTerminal(args, prompt, "n\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("nothing deleted"), std::string::npos) << run.out;
+    run = RunOnTerminal(args, prompt, "y\n");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("document 2 deleted from box 2"), std::string::npos) << run.out;
+    EXPECT_EQ(Tool("documents", {"--box", "2"}, kBoxPassword).out,
+              "document 1: 2 pages, \"Invoice 2026-11\"\n1 document in box 2\n");
+}
+
+TEST_F(CliBoxTest, JobsCountAndFirstJob)
+{
+    ProgramRun run = Tool("jobs", {});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "first job: ID 42, page 3\n1 active job\n");
+
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    scenario.disk.activeJobs.clear();
+    StartDevice(scenario);
+    run = Tool("jobs", {"--ssl"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "no active jobs\n");
+}
+
+// The device stalls mid-page; Ctrl-C cancels through the transport as in
+// tolvex scan: the device is told to abort and the file keeps what came.
+TEST_F(CliBoxTest, InterruptMidPageCancelsTheFetch)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::ScheduledPageFault stall;
+    stall.fault.action = mfpsim::PageFault::Action::Stall;
+    stall.fault.afterBytes = 8 * 65536;  // of 935000: past 50%
+    scenario.scanning.pageFaults.push_back(stall);
+    StartDevice(scenario);
+    const std::string errFile = dir_.file("stderr.txt");
+    const ProgramRun run =
+        Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "--progress"}, {}, "",
+             [&](int pid) {
+                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                 while (ReadTextFile(errFile).find("fetch-1.bmp: 50%") == std::string::npos &&
+                        std::chrono::steady_clock::now() < limit)
+                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                 kill(pid, SIGINT);
+             });
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("tolvex: cancelled; the device aborted the transfer; the partial "
+                           "page is in \"fetch-1.bmp\""),
+              std::string::npos)
+        << run.err;
+}
+
+}  // namespace

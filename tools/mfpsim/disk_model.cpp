@@ -1,0 +1,386 @@
+#include "disk_model.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "test_pattern.h"
+
+namespace mfpsim {
+namespace {
+
+// Command codes.
+constexpr uint32_t kSelectBox = 1021;
+constexpr uint32_t kSelectBoxWithPassword = 1022;
+constexpr uint32_t kSelectDocument = 1023;
+constexpr uint32_t kSelectPage = 1024;
+constexpr uint32_t kSelectPageRange = 1025;
+constexpr uint32_t kBoxXResolution = 1029;
+constexpr uint32_t kBoxYResolution = 1030;
+constexpr uint32_t kBoxCompression = 1031;
+constexpr uint32_t kBoxFileFormat = 1033;
+constexpr uint32_t kStartPage = 1037;
+constexpr uint32_t kDeleteDocument = 1041;
+// Inquiry codes.
+constexpr uint32_t kNumberOfBoxes = 1026;
+constexpr uint32_t kPixelsPerLine = 51;
+constexpr uint32_t kBytesPerLine = 52;
+constexpr uint32_t kLinesPerPage = 53;
+constexpr uint32_t kNextPage = 1020;
+constexpr uint32_t kPageDataSize = 1036;
+constexpr uint32_t kPixelsPerLine2 = 1038;
+constexpr uint32_t kBytesPerLine2 = 1039;
+constexpr uint32_t kLinesPerPage2 = 1040;
+// Upload kinds.
+constexpr int32_t kDocumentInfoUpload = 256;
+constexpr int32_t kBoxInfoUpload = 257;
+constexpr int32_t kImageInformationUpload = 265;
+constexpr int32_t kActiveJobsUpload = 302;
+
+constexpr int32_t kMaxBoxResolution = 1200;
+
+constexpr size_t kBoxDescriptionSize = 282;
+constexpr size_t kBoxNameOffset = 4;
+constexpr size_t kBoxNameRoom = 64;
+constexpr size_t kBoxProtectedOffset = 68;
+constexpr size_t kBoxDocumentsOffset = 69;
+constexpr size_t kBoxTypeOffset = 259;
+constexpr size_t kDocumentRecordSize = 64;
+constexpr size_t kDocumentNameOffset = 12;
+constexpr size_t kDocumentNameRoom = 52;
+constexpr size_t kJobRecordSize = 599;
+constexpr size_t kJobNameOffset = 4;
+constexpr size_t kJobNameRoom = 32;
+constexpr size_t kJobPageOffset = 554;
+
+void Put16(std::string *bytes, size_t at, int32_t value)
+{
+    const auto field = static_cast<uint16_t>(value);
+    (*bytes)[at] = static_cast<char>(field & 0xff);
+    (*bytes)[at + 1] = static_cast<char>(field >> 8);
+}
+
+void Put32(std::string *bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        (*bytes)[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// text cut to room - 1 bytes, so a zero always ends it.
+void PutText(std::string *bytes, size_t at, size_t room, const std::string &text)
+{
+    const size_t length = std::min(text.size(), room - 1);
+    std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(length),
+              bytes->begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+const StoredBox *FindBox(const DiskContents &disk, uint32_t number)
+{
+    for (const StoredBox &box : disk.boxes) {
+        if (box.number == number)
+            return &box;
+    }
+    return nullptr;
+}
+
+StoredBox *FindBox(DiskContents &disk, uint32_t number)
+{
+    return const_cast<StoredBox *>(FindBox(static_cast<const DiskContents &>(disk), number));
+}
+
+const StoredDocument *FindDocument(const StoredBox &box, int32_t id)
+{
+    for (const StoredDocument &document : box.documents) {
+        if (document.id == id)
+            return &document;
+    }
+    return nullptr;
+}
+
+InquiryAnswer Number(int64_t value)
+{
+    InquiryAnswer answer;
+    answer.form = InquiryAnswer::Form::Number;
+    answer.number =
+        static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
+    return answer;
+}
+
+DiskModel::Outcome Refused(int32_t error)
+{
+    return DiskModel::Outcome{0, error};
+}
+
+const DiskModel::Outcome kAccepted{1, std::nullopt};
+
+}  // namespace
+
+std::string BoxDescription(const StoredBox &box)
+{
+    std::string bytes(kBoxDescriptionSize, '\0');
+    Put32(&bytes, 0, box.number);
+    PutText(&bytes, kBoxNameOffset, kBoxNameRoom, box.name);
+    bytes[kBoxProtectedOffset] = box.password ? '\x01' : '\0';
+    Put16(&bytes, kBoxDocumentsOffset,
+          static_cast<int32_t>(std::min<size_t>(box.documents.size(), 65535)));
+    bytes[kBoxTypeOffset] = static_cast<char>(box.type);
+    return bytes;
+}
+
+std::string DocumentRecord(const StoredDocument &document)
+{
+    std::string bytes(kDocumentRecordSize, '\0');
+    Put32(&bytes, 0, static_cast<uint32_t>(document.id));
+    Put16(&bytes, 4, document.pages);
+    Put16(&bytes, 6, document.bitsPerPixel);
+    Put16(&bytes, 8, document.width);
+    Put16(&bytes, 10, document.height);
+    PutText(&bytes, kDocumentNameOffset, kDocumentNameRoom, document.name);
+    return bytes;
+}
+
+std::string ActiveJobRecord(const ActiveJob &job)
+{
+    std::string bytes(kJobRecordSize, '\0');
+    Put32(&bytes, 0, static_cast<uint32_t>(job.id));
+    PutText(&bytes, kJobNameOffset, kJobNameRoom, job.name);
+    Put16(&bytes, kJobPageOffset, job.page);
+    return bytes;
+}
+
+bool DiskModel::NeedsChallenge(const Request &request, int32_t interfaceMajor, bool tls)
+{
+    return request.code == kSelectBoxWithPassword &&
+           FormNeedsChallenge(ExpectedCredentialForm(LoginKind::User, interfaceMajor, tls, 0));
+}
+
+const DiskModel::Selection *DiskModel::SelectionOf(uint64_t connection) const
+{
+    const auto found = selections_.find(connection);
+    return found == selections_.end() ? nullptr : &found->second;
+}
+
+std::optional<PageGeometry> DiskModel::FetchGeometry(const DiskContents &disk,
+                                                     uint64_t connection) const
+{
+    const Selection *selection = SelectionOf(connection);
+    if (selection == nullptr || !selection->fetching || !selection->box || !selection->document)
+        return std::nullopt;
+    const StoredBox *box = FindBox(disk, *selection->box);
+    const StoredDocument *document = box ? FindDocument(*box, *selection->document) : nullptr;
+    if (document == nullptr)
+        return std::nullopt;
+    return GeometryOf(
+        document->width, document->height, selection->xResolution.value_or(document->resolution),
+        selection->yResolution.value_or(document->resolution), document->bitsPerPixel);
+}
+
+std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, DiskContents &disk,
+                                                     const ConnectionInfo &connection,
+                                                     int32_t interfaceMajor,
+                                                     const std::optional<Challenge> &challenge,
+                                                     const ScanningModel &scanning)
+{
+    const int32_t value = request.value.value_or(0);
+    switch (request.code) {
+    case kSelectBox:
+    case kSelectBoxWithPassword: {
+        Selection &selection = selections_[connection.number];
+        const Selection kept = selection;
+        selection = Selection{};
+        // The box group's settings last for the connection.
+        selection.xResolution = kept.xResolution;
+        selection.yResolution = kept.yResolution;
+        const StoredBox *box = FindBox(disk, static_cast<uint32_t>(value));
+        if (box == nullptr)
+            return Refused(kNoSuchBoxError);
+        if (box->password) {
+            if (request.code == kSelectBox)
+                return Refused(kBoxPasswordError);
+            const CredentialForm form =
+                ExpectedCredentialForm(LoginKind::User, interfaceMajor, connection.tls, 0);
+            if (!CredentialMatches(form, request.data, *box->password, challenge))
+                return Refused(kBoxPasswordError);
+        }
+        selection.box = box->number;
+        return kAccepted;
+    }
+    case kSelectDocument: {
+        Selection &selection = selections_[connection.number];
+        selection.document.reset();
+        selection.pages.clear();
+        selection.fetching = false;
+        const StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
+        if (box == nullptr)
+            return Refused(kNoSuchBoxError);
+        if (FindDocument(*box, value) == nullptr)
+            return Refused(kNoSuchDocumentError);
+        selection.document = value;
+        return kAccepted;
+    }
+    case kSelectPage:
+    case kSelectPageRange: {
+        Selection &selection = selections_[connection.number];
+        selection.pages.clear();
+        selection.fetching = false;
+        const StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
+        if (box == nullptr)
+            return Refused(kNoSuchBoxError);
+        const StoredDocument *document =
+            selection.document ? FindDocument(*box, *selection.document) : nullptr;
+        if (document == nullptr)
+            return Refused(kNoSuchDocumentError);
+        const int32_t first = value;
+        const int32_t last =
+            request.code == kSelectPageRange ? request.endValue.value_or(0) : value;
+        if (first < 1 || last < first)
+            return Refused(request.code == kSelectPageRange ? kBadPageRangeError
+                                                            : kNoSuchPageError);
+        if (last > document->pages)
+            return Refused(kNoSuchPageError);
+        for (int32_t page = first; page <= last; ++page)
+            selection.pages.push_back(page);
+        selection.fetching = true;
+        return kAccepted;
+    }
+    case kDeleteDocument: {
+        Selection &selection = selections_[connection.number];
+        StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
+        if (box == nullptr)
+            return Refused(kNoSuchBoxError);
+        const auto found = std::find_if(box->documents.begin(), box->documents.end(),
+                                        [value](const StoredDocument &d) { return d.id == value; });
+        if (found == box->documents.end())
+            return Refused(kNoSuchDocumentError);
+        if (found->locked)
+            return Refused(kDocumentLockedError);
+        box->documents.erase(found);
+        if (selection.document && *selection.document == value) {
+            selection.document.reset();
+            selection.pages.clear();
+            selection.fetching = false;
+        }
+        return kAccepted;
+    }
+    case kBoxXResolution:
+    case kBoxYResolution: {
+        if (value < 1 || value > kMaxBoxResolution)
+            return Refused(kNoSuchPageError);
+        Selection &selection = selections_[connection.number];
+        (request.code == kBoxXResolution ? selection.xResolution : selection.yResolution) = value;
+        return kAccepted;
+    }
+    case kBoxCompression:
+    case kBoxFileFormat:
+        // Accepted; stored pages go out as uncompressed rows whatever they say.
+        return kAccepted;
+    case kStartPage: {
+        const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection.number);
+        if (!geometry)
+            return std::nullopt;  // no pages selected: the scanner's page
+        Selection &selection = selections_[connection.number];
+        if (selection.pages.empty()) {
+            // Every selected page went out: the transfer ends at once.
+            stream_ = std::make_unique<ImageStream>(
+                std::vector<ImageStream::Page>{ImageStream::Page{PageGeometry(), std::nullopt}},
+                true, scanning.frameSize);
+            return Outcome{std::nullopt, kNoSuchPageError};
+        }
+        selection.pages.erase(selection.pages.begin());
+        ImageStream::Page page{*geometry, std::nullopt};
+        ++pagesSent_;
+        for (const ScheduledPageFault &scheduled : scanning.pageFaults) {
+            if (scheduled.page == pagesSent_)
+                page.fault = scheduled.fault;
+        }
+        stream_ = std::make_unique<ImageStream>(std::vector<ImageStream::Page>{page}, true,
+                                                scanning.frameSize);
+        return Outcome{};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<InquiryAnswer> DiskModel::Inquiry(uint32_t code, const DiskContents &disk,
+                                                uint64_t connection) const
+{
+    if (code == kNumberOfBoxes)
+        return Number(static_cast<int64_t>(disk.boxes.size()));
+    const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
+    if (!geometry)
+        return std::nullopt;
+    const Selection *selection = SelectionOf(connection);
+    switch (code) {
+    case kPixelsPerLine:
+    case kPixelsPerLine2:
+        return Number(geometry->pixelsPerLine);
+    case kBytesPerLine:
+    case kBytesPerLine2:
+        return Number(geometry->bytesPerLine);
+    case kLinesPerPage:
+    case kLinesPerPage2:
+        return Number(geometry->lines);
+    case kPageDataSize:
+        if (selection->pages.empty())
+            return InquiryAnswer{};
+        return Number(static_cast<int64_t>(PageBytes(*geometry)));
+    case kNextPage:
+        return Number(selection->pages.empty() ? 0 : 1);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<DiskModel::Upload> DiskModel::UploadRecord(int32_t kind,
+                                                         std::optional<int32_t> argument,
+                                                         const DiskContents &disk,
+                                                         uint64_t connection) const
+{
+    Upload upload;
+    if (kind == kActiveJobsUpload && argument) {
+        // Every function gets the whole list; the library reads the first.
+        for (const ActiveJob &job : disk.activeJobs)
+            upload.bytes += ActiveJobRecord(job);
+        upload.counted = true;
+        upload.count = static_cast<int32_t>(disk.activeJobs.size());
+        return upload;
+    }
+    if (argument)
+        return std::nullopt;
+    if (kind == kBoxInfoUpload) {
+        for (const StoredBox &box : disk.boxes)
+            upload.bytes += BoxDescription(box);
+        upload.counted = true;
+        upload.count = static_cast<int32_t>(disk.boxes.size());
+        return upload;
+    }
+    if (kind == kDocumentInfoUpload || kind == kCountedDocumentInfoKind) {
+        const Selection *selection = SelectionOf(connection);
+        const StoredBox *box =
+            selection != nullptr && selection->box ? FindBox(disk, *selection->box) : nullptr;
+        if (box == nullptr) {
+            upload.supported = false;
+            upload.error = kNoSuchBoxError;
+            return upload;
+        }
+        for (const StoredDocument &document : box->documents)
+            upload.bytes += DocumentRecord(document);
+        upload.counted = kind == kCountedDocumentInfoKind;
+        upload.count = static_cast<int32_t>(box->documents.size());
+        return upload;
+    }
+    if (kind == kImageInformationUpload) {
+        const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
+        if (!geometry)
+            return std::nullopt;
+        std::string bytes(8, '\0');
+        Put16(&bytes, 0, geometry->pixelsPerLine);
+        Put16(&bytes, 2, geometry->bytesPerLine);
+        Put16(&bytes, 4, geometry->lines);
+        upload.bytes = bytes;
+        return upload;
+    }
+    return std::nullopt;
+}
+
+}  // namespace mfpsim

@@ -1,0 +1,264 @@
+// tolvex boxes, documents, delete and jobs, and what the box commands share:
+// the box password, the box selection and the failure lines.
+#include "box_command.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "Tolvex.h"
+#include "error_text.h"
+#include "exit_codes.h"
+#include "library_block.h"
+#include "password_prompt.h"
+#include "terminal.h"
+
+namespace {
+
+constexpr int32_t kResultOk = 0;
+constexpr int32_t kResultFalse = 1;
+constexpr int32_t kResultCancelled = 2;
+// The device's box description (HDDTWAINBOXINFOEX) and the layout of the
+// parts the library passes through (docs/boxes.md).
+constexpr size_t kBoxSize = sizeof(HDDTWAINBOXINFOEX);
+constexpr size_t kBoxNameOffset = 4;
+constexpr size_t kBoxNameRoom = 64;
+constexpr size_t kBoxTypeOffset = 259;
+// The document information record, and the upload kind that counts them.
+constexpr int32_t kDocumentInfoKind = 260;
+constexpr size_t kDocumentPagesOffset = 4;
+constexpr size_t kDocumentNameOffset = 12;
+constexpr size_t kDocumentNameRoom = 52;
+constexpr int32_t kCurrentJobFunction = 2;
+constexpr uint32_t kBoxPasswordRefused = 11001;
+
+uint32_t Field32(const unsigned char *at)
+{
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+// The text at at, up to its zero or room bytes.
+std::string TextField(const unsigned char *at, size_t room)
+{
+    size_t length = 0;
+    while (length < room && at[length] != 0)
+        ++length;
+    return Printable(std::string(reinterpret_cast<const char *>(at), length));
+}
+
+// Connects, selects the box with its password and runs work; disconnects.
+template <typename Work>
+int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
+{
+    std::string password;
+    if (!GatherBoxPassword(options, &password)) {
+        std::cerr << "tolvex: no box password could be read: set TOLVEX_BOX_PASSWORD or run "
+                     "on a terminal\n";
+        return kExitUsage;
+    }
+    const int connected = ConnectDevice(connect);
+    if (connected != kExitSuccess)
+        return connected;
+    int result = SelectBox(options, password);
+    if (result == kExitSuccess)
+        result = work();
+    SD_DisconnectDevice();
+    return result;
+}
+
+}  // namespace
+
+std::string Printable(const std::string &bytes)
+{
+    std::string text = bytes;
+    for (char &c : text)
+        if (c < ' ' || c > '~')
+            c = '?';
+    return text;
+}
+
+const char *BoxErrorMeaning(uint32_t error)
+{
+    switch (error) {
+    case 11000:
+        return "no such box, or no box selected";
+    case 11001:
+        return "the box password is wrong or missing";
+    case 11002:
+        return "no such document in the box";
+    case 11003:
+        return "no such page in the document";
+    case 11005:
+        return "the page range is not valid";
+    case 11007:
+        return "the document is locked";
+    default:
+        return nullptr;
+    }
+}
+
+int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t deviceError)
+{
+    const char *meaning = BoxErrorMeaning(deviceError);
+    if (result != kResultFalse || meaning == nullptr)
+        return ReportStepFailure(step, result, deviceError);
+    std::cerr << "tolvex: " << step << ": the device refused it (device error " << deviceError
+              << ": " << meaning << ")\n";
+    return kExitDeviceRefused;
+}
+
+bool GatherBoxPassword(const BoxOptions &options, std::string *password)
+{
+    password->clear();
+    if (const char *value = std::getenv("TOLVEX_BOX_PASSWORD")) {
+        *password = value;
+        return true;
+    }
+    if (!options.askPassword)
+        return true;
+    return ReadPasswordWithoutEcho("password for box " + std::to_string(options.box) + ": ",
+                                   password);
+}
+
+int SelectBox(const BoxOptions &options, const std::string &password)
+{
+    uint32_t error = 0;
+    const int32_t result = SD_SetBoxNumber2(static_cast<int32_t>(options.box), &error,
+                                            password.empty() ? nullptr : password.c_str(),
+                                            static_cast<int32_t>(password.size()));
+    if (result == kResultOk)
+        return kExitSuccess;
+    const int code =
+        ReportBoxStepFailure("selecting box " + std::to_string(options.box), result, error);
+    if (result == kResultFalse && error == kBoxPasswordRefused && password.empty())
+        std::cerr << "tolvex: the box may need a password: set TOLVEX_BOX_PASSWORD or give "
+                     "--box-password\n";
+    return code;
+}
+
+int RunBoxes(const ConnectOptions &connect)
+{
+    const int connected = ConnectDevice(connect);
+    if (connected != kExitSuccess)
+        return connected;
+    LibraryBlock block;
+    int32_t size = 0;
+    int32_t count = 0;
+    uint32_t error = 0;
+    const int32_t result = SD_GetBoxInfo2(block.slot(), &size, &count, &error);
+    int code = kExitSuccess;
+    if (result != kResultOk) {
+        code = ReportBoxStepFailure("reading the boxes", result, error);
+    } else {
+        // Only whole descriptions within the block the device sent.
+        const size_t boxes = size > 0 ? static_cast<size_t>(size) / kBoxSize : 0;
+        for (size_t i = 0; i < boxes; ++i) {
+            const unsigned char *box = block.bytes() + i * kBoxSize;
+            const std::string name = TextField(box + kBoxNameOffset, kBoxNameRoom);
+            std::cout << "box " << Field32(box) << ": type "
+                      << static_cast<int>(box[kBoxTypeOffset]);
+            if (!name.empty())
+                std::cout << ", \"" << name << "\"";
+            std::cout << "\n";
+        }
+        std::cout << boxes << (boxes == 1 ? " box" : " boxes") << "\n";
+    }
+    SD_DisconnectDevice();
+    return code;
+}
+
+int RunDocuments(const ConnectOptions &connect, const BoxOptions &options)
+{
+    return WithBox(connect, options, [&options]() {
+        LibraryBlock block;
+        int32_t size = 0;
+        int32_t count = 0;
+        uint32_t error = 0;
+        const int32_t result =
+            SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, &error);
+        if (result != kResultOk)
+            return ReportBoxStepFailure(
+                "reading the documents of box " + std::to_string(options.box), result, error);
+        // Each record's size follows from the block and the count; the ID
+        // leads it, the page count follows where the record holds one.
+        const size_t records = count > 0 ? static_cast<size_t>(count) : 0;
+        const size_t recordSize = records > 0 && size > 0 ? static_cast<size_t>(size) / records : 0;
+        size_t shown = 0;
+        for (size_t i = 0; recordSize >= 4 && i < records; ++i, ++shown) {
+            const unsigned char *record = block.bytes() + i * recordSize;
+            std::cout << "document " << static_cast<int32_t>(Field32(record));
+            if (recordSize >= kDocumentPagesOffset + 2) {
+                const int pages = record[kDocumentPagesOffset] | record[kDocumentPagesOffset + 1]
+                                                                     << 8;
+                std::cout << ": " << pages << (pages == 1 ? " page" : " pages");
+            }
+            if (recordSize >= kDocumentNameOffset + kDocumentNameRoom) {
+                const std::string name = TextField(record + kDocumentNameOffset, kDocumentNameRoom);
+                if (!name.empty())
+                    std::cout << ", \"" << name << "\"";
+            }
+            std::cout << "\n";
+        }
+        std::cout << shown << (shown == 1 ? " document" : " documents") << " in box " << options.box
+                  << "\n";
+        return static_cast<int>(kExitSuccess);
+    });
+}
+
+int RunDelete(const ConnectOptions &connect, const BoxOptions &options)
+{
+    if (!options.yes) {
+        if (!StandardInputIsTerminal()) {
+            std::cerr << "tolvex: delete asks for confirmation on a terminal; give --yes to "
+                         "delete without asking\n";
+            return kExitUsage;
+        }
+        std::cerr << "Delete document " << options.document << " in box " << options.box << " on "
+                  << connect.host << "? [y/N] ";
+        std::string answer;
+        if (!std::getline(std::cin, answer) ||
+            (answer != "y" && answer != "Y" && answer != "yes" && answer != "YES")) {
+            std::cerr << "tolvex: nothing deleted\n";
+            return kExitSuccess;
+        }
+    }
+    return WithBox(connect, options, [&options]() {
+        uint32_t error = 0;
+        const int32_t result = SD_DeleteDocument(static_cast<int32_t>(options.document), &error);
+        if (result != kResultOk)
+            return ReportBoxStepFailure("deleting document " + std::to_string(options.document),
+                                        result, error);
+        std::cout << "document " << options.document << " deleted from box " << options.box << "\n";
+        return static_cast<int>(kExitSuccess);
+    });
+}
+
+int RunJobs(const ConnectOptions &connect)
+{
+    const int connected = ConnectDevice(connect);
+    if (connected != kExitSuccess)
+        return connected;
+    int code = kExitSuccess;
+    // First the count alone (no records asked for, so a reply without a
+    // count leaves 0), then the first job.
+    int32_t count = 0;
+    int32_t result = SD_GetActiveJob(kCurrentJobFunction, &count, nullptr);
+    ACTIVEJOBINFO first = {};
+    int32_t one = 1;
+    if (result == kResultOk && count > 0)
+        result = SD_GetActiveJob(kCurrentJobFunction, &one, &first);
+    if (result == kResultCancelled) {
+        std::cerr << "tolvex: cancelled\n";
+        code = kExitCancelled;
+    } else if (result != kResultOk) {
+        code = ReportStepFailure("reading the active jobs", result, 0);
+    } else if (count <= 0) {
+        std::cout << "no active jobs\n";
+    } else {
+        std::cout << "first job: ID " << first.lJobID << ", page " << first.wPageNumber << "\n";
+        std::cout << count << (count == 1 ? " active job" : " active jobs") << "\n";
+    }
+    SD_DisconnectDevice();
+    return code;
+}

@@ -1,0 +1,37 @@
+// The box commands' options.
+#include "box_command.h"
+
+#include "terminal.h"
+
+void AddBoxSelectionOptions(CLI::App *command, BoxOptions *options, bool document)
+{
+    command->add_option("--box", options->box, "the box's number")
+        ->required()
+        ->check(CLI::Range(int64_t{0}, int64_t{2147483647}));
+    command->add_flag("--box-password", options->askPassword,
+                      "ask for the box password without echo (TOLVEX_BOX_PASSWORD, when set, "
+                      "gives it instead)");
+    if (document)
+        command->add_option("--document", options->document, "the document's ID")
+            ->required()
+            ->check(CLI::Range(int64_t{-2147483647 - 1}, int64_t{2147483647}));
+}
+
+void AddFetchOptions(CLI::App *command, BoxOptions *options)
+{
+    command->add_option("--pages", options->pages,
+                        "a page (3) or a range of pages (2-5); default every page");
+    command->add_option("-o,--output", options->output,
+                        "the file; %d stands for the page number (default fetch-%d.bmp, or "
+                        ".raw)");
+    command->add_option("--format", options->format, "bmp or raw (default bmp)")
+        ->check(CLI::IsMember({"bmp", "raw"}));
+    command
+        ->add_option("--resolution", options->resolution,
+                     "dots per inch, both ways (default the document's own)")
+        ->check(CLI::Range(1, 32767));
+    command->add_flag("--force", options->force, "replace files that exist");
+    options->progress = StandardErrorIsTerminal();
+    command->add_flag("--progress,!--no-progress", options->progress,
+                      "show the progress on standard error (default: on a terminal)");
+}

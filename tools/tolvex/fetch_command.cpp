@@ -1,0 +1,349 @@
+// tolvex fetch: the stored pages of a document to files, through the scan
+// sequence (select the box, the document and the pages, read the geometry,
+// then per page SD_StartScan and SD_ReadDataBlock until the end of its data),
+// with the file rules, progress and Ctrl-C of tolvex scan.
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "Tolvex.h"
+#include "box_command.h"
+#include "cancel_signal.h"
+#include "error_text.h"
+#include "exit_codes.h"
+#include "library_block.h"
+#include "page_file.h"
+#include "progress_bar.h"
+#include "scan_options.h"
+#include "terminal.h"
+
+namespace {
+
+constexpr int32_t kResultOk = 0;
+constexpr int32_t kResultCancelled = 2;
+constexpr uint32_t kBlockSize = 1 << 20;
+constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
+constexpr int32_t kDocumentInfoKind = 260;
+constexpr size_t kDocumentPagesOffset = 4;
+
+struct PageRange {
+    int first = 0;  // 0: every page of the document
+    int last = 0;
+};
+
+// "A" or "A-B", 1 <= A <= B <= 32767.
+bool ParsePages(const std::string &text, PageRange *range)
+{
+    const auto number = [](const std::string &digits, int *value) {
+        if (digits.empty() || digits.size() > 5)
+            return false;
+        int n = 0;
+        for (char c : digits) {
+            if (c < '0' || c > '9')
+                return false;
+            n = n * 10 + (c - '0');
+        }
+        *value = n;
+        return n >= 1 && n <= kLargestPage;
+    };
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) {
+        if (!number(text, &range->first))
+            return false;
+        range->last = range->first;
+        return true;
+    }
+    return number(text.substr(0, dash), &range->first) &&
+           number(text.substr(dash + 1), &range->last) && range->first <= range->last;
+}
+
+// The page count of document in the selected box, from its information
+// record; 0 when the device does not say.
+int PagesOfDocument(int64_t document)
+{
+    LibraryBlock block;
+    int32_t size = 0;
+    int32_t count = 0;
+    uint32_t error = 0;
+    if (SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, &error) !=
+            kResultOk ||
+        count <= 0 || size <= 0)
+        return 0;
+    const size_t recordSize = static_cast<size_t>(size) / static_cast<size_t>(count);
+    if (recordSize < kDocumentPagesOffset + 2)
+        return 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const unsigned char *record = block.bytes() + static_cast<size_t>(i) * recordSize;
+        const int32_t id = static_cast<int32_t>(
+            static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
+            static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24);
+        if (id == document)
+            return record[kDocumentPagesOffset] | record[kDocumentPagesOffset + 1] << 8;
+    }
+    return 0;
+}
+
+// The bits per pixel that the geometry implies: 24, 8 or 1; 0 for none.
+int BitsOf(const PageGeometry &geometry)
+{
+    const int64_t pixels = geometry.pixelsPerLine;
+    if (pixels <= 0 || geometry.lines <= 0)
+        return 0;
+    if (geometry.bytesPerLine == pixels * 3)
+        return 24;
+    if (geometry.bytesPerLine == pixels)
+        return 8;
+    if (geometry.bytesPerLine == (pixels + 7) / 8)
+        return 1;
+    return 0;
+}
+
+class Fetch {
+public:
+    Fetch(const BoxOptions &options, const std::string &output, bool bitmap)
+        : options_(options), output_(output), bitmap_(bitmap)
+    {
+    }
+    int Run(PageRange range);
+
+private:
+    int ReadGeometry();
+    int Page(int page, bool first);
+    int Cancelled(PageFile &file);
+
+    const BoxOptions &options_;
+    const std::string &output_;
+    bool bitmap_;
+    PageGeometry geometry_;
+    CancelOnInterrupt cancel_;
+    std::unique_ptr<uint8_t[]> block_{new (std::nothrow) uint8_t[kBlockSize]};
+};
+
+int Fetch::ReadGeometry()
+{
+    int32_t major = 0, minor = 0;
+    const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
+    if (version != kResultOk && version != 1)
+        return ReportStepFailure("reading the interface version", version, 0);
+    const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
+    if (read != kResultOk)
+        return ReportStepFailure("reading the page geometry", read, 0);
+    geometry_.pixelsPerLine = SD_GetPixelsPerLine();
+    geometry_.bytesPerLine = SD_GetBytesPerLine();
+    geometry_.lines = SD_GetLinesPerScan();
+    geometry_.bitsPerPixel = BitsOf(geometry_);
+    if (geometry_.bitsPerPixel == 0) {
+        std::cerr << "tolvex: the device announced a page the tool cannot take: "
+                  << geometry_.pixelsPerLine << " pixels in " << geometry_.bytesPerLine
+                  << " bytes per line, " << geometry_.lines << " lines\n";
+        return kExitDeviceRefused;
+    }
+    return kExitSuccess;
+}
+
+int Fetch::Run(PageRange range)
+{
+    if (!block_) {
+        std::cerr << "tolvex: no memory for the transfer buffer\n";
+        return kExitConnection;
+    }
+    uint32_t error = 0;
+    const int32_t selected = range.first == range.last
+                                 ? SD_SetPageNumber(range.first, &error)
+                                 : SD_SetPageRange(range.first, range.last, &error);
+    if (selected != kResultOk)
+        return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
+                                        std::to_string(range.last),
+                                    selected, error);
+    const int geometry = ReadGeometry();
+    if (geometry != kExitSuccess)
+        return geometry;
+    // The device reports the end of a page by an empty error stack: errors
+    // of earlier refusals (a wrong box password, say) would end the first
+    // page as a failure.
+    const int32_t cleared = SD_ClearErrors();
+    if (cleared != kResultOk)
+        return ReportStepFailure("clearing the device's errors", cleared, 0);
+    int fetched = 0;
+    for (int page = range.first; page <= range.last; ++page) {
+        const int result = Page(page, page == range.first);
+        if (result != kExitSuccess)
+            return result;
+        ++fetched;
+    }
+    std::cout << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
+    return kExitSuccess;
+}
+
+int Fetch::Page(int page, bool first)
+{
+    const auto start = std::chrono::steady_clock::now();
+    PageFile file;
+    std::string problem;
+    if (!file.Create(PageFileName(output_, page), options_.force, bitmap_, geometry_, &problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitOutputFile;
+    }
+    int32_t value = 0;
+    uint32_t error = 0;
+    const int32_t started = SD_StartScan(first ? 1 : 0, &value, &error);
+    if (started != kResultOk) {
+        file.Remove();
+        if (started == kResultCancelled || cancel_.requested()) {
+            std::cerr << "tolvex: cancelled before page " << page << " began\n";
+            return kExitCancelled;
+        }
+        return ReportBoxStepFailure("starting page " + std::to_string(page), started, error);
+    }
+    const uint64_t total =
+        static_cast<uint64_t>(geometry_.bytesPerLine) * static_cast<uint64_t>(geometry_.lines);
+    ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
+    progress.Update(0);
+    int32_t last = 0;
+    while (last == 0) {
+        uint32_t count = 0;
+        const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
+        if (result == kResultCancelled) {
+            progress.Finish();
+            return Cancelled(file);
+        }
+        if (result != kResultOk) {
+            progress.Finish();
+            const int code =
+                ReportBoxStepFailure("reading page " + std::to_string(page), result, error);
+            if (file.bytesReceived() == 0)
+                file.Remove();
+            else
+                file.Close(&problem);
+            return code;
+        }
+        if (!file.Append(block_.get(), count, &problem)) {
+            progress.Finish();
+            std::cerr << "tolvex: " << problem << "\n";
+            SD_AbortTransfer(&error);
+            file.Close(&problem);
+            return kExitOutputFile;
+        }
+        progress.Update(file.bytesReceived());
+    }
+    progress.Finish();
+    if (!file.Close(&problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitOutputFile;
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f s",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    std::cout << file.path() << ": page " << page << ", " << geometry_.pixelsPerLine << " x "
+              << geometry_.lines << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, "
+              << file.bytesReceived() << " bytes in " << seconds << "\n";
+    return kExitSuccess;
+}
+
+// The transport gave 2: Ctrl-C (or the device cancelled). The device is told
+// to abort; the file keeps what arrived.
+int Fetch::Cancelled(PageFile &file)
+{
+    uint32_t error = 0;
+    const int32_t aborted = SD_AbortTransfer(&error);
+    std::string problem;
+    const bool kept = file.bytesReceived() > 0;
+    if (kept)
+        file.Close(&problem);
+    else
+        file.Remove();
+    std::cerr << "tolvex: cancelled" << (cancel_.requested() ? "" : " by the device") << "; "
+              << (aborted == kResultOk
+                      ? "the device aborted the transfer"
+                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
+              << "; "
+              << (kept ? "the partial page is in \"" + file.path() + "\""
+                       : std::string("no image data had arrived, so no file was kept"))
+              << "\n";
+    return kExitCancelled;
+}
+
+// Checks the output name as tolvex scan does; fills in the default.
+bool CompleteOutput(const BoxOptions &options, bool severalPages, std::string *output,
+                    std::string *problem)
+{
+    ScanOptions scan;
+    scan.format = options.format == "raw" ? ScanFormat::Raw : ScanFormat::Bmp;
+    scan.output = options.output.empty()
+                      ? (scan.format == ScanFormat::Bmp ? "fetch-%d.bmp" : "fetch-%d.raw")
+                      : options.output;
+    scan.batch = severalPages;
+    if (!CompleteScanOptions(&scan, problem)) {
+        if (severalPages && problem->find("--batch") != std::string::npos)
+            *problem = "several pages are fetched: -o needs \"%d\" for the page number";
+        return false;
+    }
+    *output = scan.output;
+    return true;
+}
+
+}  // namespace
+
+int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
+{
+    PageRange range;
+    if (!options.pages.empty() && !ParsePages(options.pages, &range)) {
+        std::cerr << "tolvex: --pages \"" << options.pages
+                  << "\": give a page (3) or a range (2-5) of pages 1 to " << kLargestPage << "\n";
+        return kExitUsage;
+    }
+    std::string output, problem;
+    if (!CompleteOutput(options, range.first != range.last, &output, &problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitUsage;
+    }
+    const std::string firstFile = PageFileName(output, range.first > 0 ? range.first : 1);
+    if (!options.force && PageFile::Exists(firstFile)) {
+        std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
+        return kExitOutputFile;
+    }
+    std::string password;
+    if (!GatherBoxPassword(options, &password)) {
+        std::cerr << "tolvex: no box password could be read: set TOLVEX_BOX_PASSWORD or run "
+                     "on a terminal\n";
+        return kExitUsage;
+    }
+    const int connected = ConnectDevice(connect);
+    if (connected != kExitSuccess)
+        return connected;
+    int result = SelectBox(options, password);
+    uint32_t error = 0;
+    if (result == kExitSuccess) {
+        const int32_t selected = SD_SetDocumentID(static_cast<int32_t>(options.document), &error);
+        if (selected != kResultOk)
+            result = ReportBoxStepFailure("selecting document " + std::to_string(options.document),
+                                          selected, error);
+    }
+    if (result == kExitSuccess && range.first == 0) {
+        const int pages = PagesOfDocument(options.document);
+        range = PageRange{1, pages > 0 ? pages : 1};
+        if (pages <= 0)
+            std::cerr << "tolvex: the device does not say how many pages document "
+                      << options.document << " has: fetching page 1\n";
+        if (range.last > 1 && !CompleteOutput(options, true, &output, &problem)) {
+            std::cerr << "tolvex: " << problem << "\n";
+            result = kExitUsage;
+        }
+    }
+    if (result == kExitSuccess && options.resolution != 0) {
+        int32_t set = SD_SetXResolution(options.resolution, &error);
+        if (set == kResultOk)
+            set = SD_SetYResolution(options.resolution, &error);
+        if (set != kResultOk)
+            result = ReportBoxStepFailure("setting the resolution", set, error);
+    }
+    if (result == kExitSuccess) {
+        Fetch fetch(options, output, options.format != "raw");
+        result = fetch.Run(range);
+    }
+    SD_DisconnectDevice();
+    return result;
+}

@@ -1,0 +1,8 @@
+#include "library_block.h"
+
+#include <cstdlib>
+
+void ReleaseLibraryBlock(void *block)
+{
+    std::free(block);
+}
