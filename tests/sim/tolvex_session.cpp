@@ -25,12 +25,12 @@ std::string DwordText(uint32_t value)
 }  // namespace
 
 std::string SessionRegistry(uint32_t readSliceMs, const std::string &logValues,
-                            const std::string &moreTransportValues)
+                            const std::string &moreTransportValues, uint32_t stallLimitMs)
 {
     const std::string transport = "\"TlsVerify\"=\"none\"\n"
                                   "\"ConnectTimeoutMs\"=" + DwordText(5000) + "\n" +
                                   "\"ReadSliceMs\"=" + DwordText(readSliceMs) + "\n" +
-                                  "\"StallLimitMs\"=" + DwordText(10000) + "\n";
+                                  "\"StallLimitMs\"=" + DwordText(stallLimitMs) + "\n";
     return "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n" +
            logValues +

@@ -18,12 +18,13 @@
 #include "test_registry.h"
 
 // Registry text for HKEY_LOCAL_MACHINE: the transport's settings (the TLS key
-// check off, a read slice of readSliceMs, a stall limit of 10 s so that a
-// stalled device ends a test quickly, then moreTransportValues) and, below
-// the key of the log switches, logValues (e.g. "\"All\"=dword:00000001\n").
-// Values are lines of export text.
+// check off, a read slice of readSliceMs, a stall limit of stallLimitMs, 10 s
+// unless given, so that a stalled device ends a test quickly, then
+// moreTransportValues) and, below the key of the log switches, logValues
+// (e.g. "\"All\"=dword:00000001\n"). Values are lines of export text.
 std::string SessionRegistry(uint32_t readSliceMs, const std::string &logValues = "",
-                            const std::string &moreTransportValues = "");
+                            const std::string &moreTransportValues = "",
+                            uint32_t stallLimitMs = 10000);
 
 // The scenario of a device that asks for the given logins: interface version
 // major.0, the default device's information and capabilities, users "demo"
