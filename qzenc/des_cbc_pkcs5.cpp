@@ -62,8 +62,7 @@ int32_t UnpaddedLength(const uint8_t *text, int32_t length)
 extern "C" int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, int32_t datalength,
                                            int32_t *pBufsize)
 {
-    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesEncrypt()", QZ_ERROR_INTERNAL,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (key == nullptr || data == nullptr || pBufsize == nullptr || datalength < 0) {
             return QZ_ERROR_ARGUMENT;
         }
@@ -77,14 +76,14 @@ extern "C" int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, in
         RunDesCbc(key, data, static_cast<int32_t>(padded), DES_ENCRYPT);
         *pBufsize = static_cast<int32_t>(padded);
         return QZ_OK;
-    });
+    };
+    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesEncrypt()", QZ_ERROR_INTERNAL, body);
 }
 
 extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data,
                                            int32_t *pDatalength)
 {
-    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesDecrypt()", QZ_ERROR_INTERNAL,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (key == nullptr || data == nullptr || pDatalength == nullptr || *pDatalength < 0) {
             return QZ_ERROR_ARGUMENT;
         }
@@ -103,5 +102,6 @@ extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data,
         }
         *pDatalength = clearLength;
         return QZ_OK;
-    });
+    };
+    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesDecrypt()", QZ_ERROR_INTERNAL, body);
 }

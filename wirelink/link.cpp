@@ -191,19 +191,21 @@ extern "C" {
 
 int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
 {
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         TheLink().usingSsl = flag != 0;
         return WL_OK;
-    });
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 {
-    const int32_t result = GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Open()",
-                                         WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return OpenLink(TheLink(), portName);
-    });
+    };
+    // *pError is the result's, an internal failure's (WL_E_IO) too.
+    const int32_t result =
+        GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Open()", WL_E_IO, body);
     if (pError)
         *pError = result < 0 ? static_cast<uint32_t>(-result) : 0;
     return result;
@@ -211,8 +213,7 @@ int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 
 int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped)
 {
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Write()", WL_E_IO,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (!link.stream)
             return WL_E_NOT_OPEN;
@@ -227,13 +228,13 @@ int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapp
                           DescribePayload(bytes, length).c_str());
         return SendFrame(link, FRAME_DATA, bytes, length,
                          DeadlineAfter(link.settings.stallLimitMs));
-    });
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Write()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, int32_t retry)
 {
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read()", WL_E_IO,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (count == nullptr)
             return WL_E_INVALID_ARG;
@@ -251,14 +252,14 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, i
             link.log.Line("ND_Read()", nullptr, "RECV %u bytes: %s", *count,
                           DescribePayload(bytes, *count).c_str());
         return FinishRead(link, "ND_Read()", result);
-    });
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *receivedSize,
                                             int32_t retry)
 {
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()", WL_E_IO,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (receivedSize == nullptr)
             return WL_E_INVALID_ARG;
@@ -272,13 +273,13 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *re
             link.log.Line("ND_Read_ReceiveHeader()", nullptr,
                           "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
         return FinishRead(link, "ND_Read_ReceiveHeader()", result);
-    });
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Close(void)
 {
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Close()", WL_E_IO,
-                         [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (!link.stream)
             return WL_E_NOT_OPEN;
@@ -288,17 +289,19 @@ int32_t WIRELINK_CALL ND_Close(void)
         CloseStream(link);
         link.log.Line("ND_Close()", nullptr, "closed %s", link.target.deviceName.c_str());
         return WL_OK;
-    });
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Close()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Cancel(void)
 {
     // Not the link's writer: ND_Cancel may come from another thread.
     static CLogwriter unlogged;
-    return GuardBoundary(unlogged, kLinkModuleName, "ND_Cancel()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         TheCancel().Raise();
         return WL_OK;
-    });
+    };
+    return GuardBoundary(unlogged, kLinkModuleName, "ND_Cancel()", WL_E_IO, body);
 }
 
 }  // extern "C"

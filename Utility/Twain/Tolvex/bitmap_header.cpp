@@ -47,7 +47,7 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
                                          BITMAPFILEHEADER *pBF, uint32_t *pBFSize, RGBQUAD *pPal,
                                          uint32_t *pcbPalSize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_BuildBitmapHeader()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         const int32_t bitsPerPixel = SD_GetBitsPerPixel();
         const uint32_t colours = ColoursUsed(bitsPerPixel);
         if (pBISize != nullptr)
@@ -83,15 +83,17 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
                 *pcbPalSize = 4 * colours;
         }
         return S_OK;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_BuildBitmapHeader()", E_FAIL, body);
 }
 
 void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t imageSize)
 {
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetImageSizeInBitmapHeader()", [&] {
+    const auto body = [&] {
         if (pBI != nullptr)
             pBI->biSizeImage = imageSize;
-    });
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetImageSizeInBitmapHeader()", body);
 }
 
 uint32_t SD_EncodeBitmapHeaders(uint8_t (&out)[kMaxBitmapHeadersSize])

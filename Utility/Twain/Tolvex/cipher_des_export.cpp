@@ -8,10 +8,11 @@
 extern "C" int32_t TOLVEX_CALL SD_DesEncryptDev(uint32_t targetDeviceID, uint8_t *data,
                                                 int32_t datalength, int32_t *pBufsize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_DesEncryptDev()", QZ_ERROR_INTERNAL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The object lives for this call only: its destructor wipes the keys.
         CDesEncrypt cipher;
         const uint32_t code = targetDeviceID != 0 ? targetDeviceID : m_TargetDeviceID;
         return cipher.DesEncryptDev(code, data, datalength, pBufsize);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DesEncryptDev()", QZ_ERROR_INTERNAL, body);
 }

@@ -36,14 +36,16 @@ int32_t ConvertThroughUtf16(UINT fromCodePage, const char *source, UINT toCodePa
 
 extern "C" int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUtf, int32_t UtfSize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ConvertSJISToUTF8()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return ConvertThroughUtf16(CP_ACP, pSjis, CP_UTF8, pUtf, UtfSize);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertSJISToUTF8()", 0, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSjis, int32_t SjisSize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ConvertUTF8ToSJIS()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return ConvertThroughUtf16(CP_UTF8, pUtf, CP_ACP, pSjis, SjisSize);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertUTF8ToSJIS()", 0, body);
 }

@@ -90,9 +90,10 @@ HRESULT SD_CreateInstance(const char *pszPortName, uint32_t *dwError)
 
 extern "C" void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL)
 {
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetUsingSSL()", [&] {
+    const auto body = [&] {
         m_IsSSLAvailable = useSSL;
-    });
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetUsingSSL()", body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
@@ -102,7 +103,7 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
                                                 const char *m_AccountPassword,
                                                 uint32_t *dwError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         ND_SetUsingSSL(m_IsSSLAvailable);
         m_Log.WriteLog(kTolvexModuleName, kConnect, "ND_SetUsingSSL()",
                        m_IsSSLAvailable ? "SSL=ON" : "SSL=OFF");
@@ -140,16 +141,18 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
         if (SD_Login(m_UserName, m_UserPassword, m_AccountName, m_AccountPassword) != S_OK)
             return AbandonConnection();
         return 1;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_DisconnectDevice(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_DisconnectDevice()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // Sent whether or not a login (or a link) is there; its outcome does
         // not matter to the close.
         uint32_t logoutError = 0;
         SD_UserLogout(&logoutError);
         return ND_Close();
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DisconnectDevice()", WL_E_IO, body);
 }

@@ -66,7 +66,7 @@ HRESULT InquireVersion(uint32_t code, const char *format, int32_t *pVersion, boo
 
 extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t *minor)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetTcpSocketIFVersion()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (major == nullptr || minor == nullptr)
             return E_INVALIDARG;
         bool failed = false;
@@ -81,23 +81,26 @@ extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t 
         // The minor inquiry's result stands for both, unless either failed: a
         // device without a minor version answers S_FALSE.
         return failed ? E_FAIL : result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTcpSocketIFVersion()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint32_t length,
                                                        uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetDeviceInformation()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint32_t length,
                                                         uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetDeviceInformation2()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation2()", E_FAIL, body);
 }
 
 HRESULT SD_GetDeviceCapabilities(DEVICECAPABILITY *pDeviceCapInfo)

@@ -13,7 +13,7 @@ constexpr DWORD kRetryWaitMs = 1000;
 
 int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *lpOverlapped)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_Read()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         const uint32_t capacity = lpdwNumberOfBytes != nullptr ? *lpdwNumberOfBytes : 0;
         int32_t result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 0);
         while (result == WL_PENDING) {  // never for a null count: that is refused at once
@@ -24,17 +24,19 @@ int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *l
             result = ND_Read(lpBuffer, lpdwNumberOfBytes, lpOverlapped, 1);
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_Read()", WL_E_IO, body);
 }
 
 int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_Read2()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         int32_t result = ND_Read_ReceiveHeader(dwRequestSize, lpdwRcvSize, 0);
         while (result == WL_PENDING) {
             Sleep(kRetryWaitMs);
             result = ND_Read_ReceiveHeader(dwRequestSize, lpdwRcvSize, 1);
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_Read2()", WL_E_IO, body);
 }

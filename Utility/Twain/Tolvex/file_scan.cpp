@@ -202,17 +202,19 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
 
 int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetScanDataToFile()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The file is closed by OutputFile's destructor on this path too.
         return GetScanDataToFile(lpszFileName, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanDataToFile()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType, int32_t bFirstPage,
                                   int32_t *pValue, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ScanToFile()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The file is closed by OutputFile's destructor on this path too.
         return ScanToFile(lpszFileName, iFileType, bFirstPage, pValue, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ScanToFile()", E_FAIL, body);
 }

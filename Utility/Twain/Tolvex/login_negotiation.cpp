@@ -92,7 +92,7 @@ bool TooLong(const char *password)
 
 extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_t length)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetChallengeValue()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "START");
         int32_t received = 0;
         HRESULT result = SD_Upload(UPLOAD_CHALLENGE, pChallenge, length, &received);
@@ -106,12 +106,13 @@ extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
         m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "END >> result=%d",
                        static_cast<int>(result));
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetChallengeValue()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetLoginType()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pLoginType == nullptr)
             return E_INVALIDARG;
         LogLoginType(nullptr, "===== START =====");
@@ -145,7 +146,8 @@ extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t 
             result = ResolveLoginTypeRefusal(pError);
         LogLoginType(nullptr, "===== END =====");
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLoginType()", E_FAIL, body);
 }
 
 HRESULT SD_Login(const char *strID, const char *strPwd, const char *strAccountID,

@@ -15,7 +15,7 @@ int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
                                      uint32_t *pdwBytesWritten, int32_t *pbLastBuffer,
                                      uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ReadDataBlock()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pBuffer == nullptr || pdwBytesWritten == nullptr || pbLastBuffer == nullptr)
             return E_INVALIDARG;
         constexpr const char kFunction[] = "SD_ReadDataBlock()";
@@ -57,5 +57,6 @@ int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
         if (*pbLastBuffer != 0)
             m_bScanStarted = 0;
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ReadDataBlock()", E_FAIL, body);
 }

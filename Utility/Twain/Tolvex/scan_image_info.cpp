@@ -27,7 +27,7 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
                                         int16_t *NumberOfScanLines, int16_t *RotateAngle,
                                         uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetScanImageInfo()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (PixelsPerScan == nullptr || BytesPerScanLine == nullptr ||
             NumberOfScanLines == nullptr || RotateAngle == nullptr)
             return E_INVALIDARG;
@@ -55,12 +55,13 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Rotate Angle        =%d",
                        *RotateAngle);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanImageInfo()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetPageDataSize()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (datasize == nullptr)
             return E_INVALIDARG;
         const HRESULT result = SD_InquireNumber(XCMD_PAGE_DATA_SIZE, KIND_VALUE, datasize);
@@ -69,14 +70,16 @@ int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
             return E_FAIL;
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageDataSize()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetRotateAngle()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (rotation == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_ROTATE_ANGLE, KIND_VALUE, rotation);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetRotateAngle()", E_FAIL, body);
 }

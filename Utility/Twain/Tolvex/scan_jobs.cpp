@@ -83,24 +83,26 @@ int32_t ReadInt32(const uint8_t *at)
 
 extern "C" int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_RegisterScanJob()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return SendScanJob("SD_RegisterScanJob()", kRegisterScanJob, kRegisterJob, 1, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_RegisterScanJob()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_UnregisterScanJob()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // Nothing registered, nothing to undo: no command and no log line.
         if (m_fJobRegistered == 0)
             return S_OK;
         return SendScanJob("SD_UnregisterScanJob()", kUnregisterScanJob, kUnregisterJob, 0, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UnregisterScanJob()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_StartPushScan()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (SD_SendCommand(XCMD_START_PUSH_SCAN, 0) < 0)
             return E_FAIL;
         int32_t value = 0;
@@ -126,14 +128,15 @@ extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
         default:
             return E_FAIL;
         }
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartPushScan()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
                                                  const SCANDOCDATA *m_pScanDocData,
                                                  uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The record is always sent whole, whatever length the caller gives.
         (void)datalength;
         if (m_pScanDocData == nullptr)
@@ -178,13 +181,15 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
         m_Log.WriteLog(kTolvexModuleName, kFunction, kReader,
                        "RECEIVE INQUIRENUMBER END >> total bytes=%d", static_cast<int32_t>(m_BytesTotal));
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetDocumentFilter()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return SD_AcknowledgedCommand(kDocumentFilter, SD_SendCommand(kDocumentFilter.code, mask),
                                       pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentFilter()", E_FAIL, body);
 }

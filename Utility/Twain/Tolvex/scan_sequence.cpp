@@ -27,7 +27,7 @@ constexpr AcknowledgedCommand kAbortTransfer{
 
 int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_StartScan()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pValue != nullptr)
             *pValue = 0;
         if (bFirstPage == 0) {
@@ -52,12 +52,13 @@ int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *
         }
         m_bScanStarted = 1;
         return sent;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScan()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_StartScanAll()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         constexpr const char kFunction[] = "SD_StartScanAll()";
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== START =====");
         const HRESULT result = SD_AcknowledgedCommand(
@@ -68,42 +69,47 @@ int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
             m_bScanStarted = 1;
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== END =====");
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScanAll()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetScanData(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetScanData()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The device answers with the data itself, not with an acknowledgement.
         const HRESULT sent = SD_SendCommand(XCMD_SEND_SCAN_DATA, 0);
         if (sent < 0)
             return sent;
         m_bScanStarted = 1;
         return sent;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanData()", WL_E_IO, body);
 }
 
 int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0), pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_EndScan(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_EndScan()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The scan counts as ended even when the reset cannot be sent.
         m_bScanStarted = 0;
         return SD_DoReset();
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EndScan()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ExistNextPage()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (exist == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_EXIST_NEXT_PAGE, KIND_VALUE, exist);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ExistNextPage()", E_FAIL, body);
 }

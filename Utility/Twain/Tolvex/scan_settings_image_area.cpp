@@ -70,7 +70,7 @@ int32_t SD_PixelsToDeviceUnits(int32_t coordinate, int16_t resolution)
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sRes)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetImageSize()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (sRes == 0)
             sRes = static_cast<int16_t>(m_XResolution);
         int64_t left = SD_PixelsToDeviceUnits(PixelRect.left, sRes);
@@ -86,13 +86,14 @@ extern "C" int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sR
         // coordinates overflows before it is cut to 16 bits.
         return SendArea(CutTo16Bits(left), CutTo16Bits(top), CutTo16Bits(right - left),
                         CutTo16Bits(bottom - top));
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
                                                int16_t sHeight)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetImageSize2()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The width and height are not used: the device is always asked for a
         // letter page from the given corner.
         (void)sWidth;
@@ -101,5 +102,6 @@ extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int
         if (result < 0)
             return result;
         return SD_UpdateAreaParameters();
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize2()", E_FAIL, body);
 }

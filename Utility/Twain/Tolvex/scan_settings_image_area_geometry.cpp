@@ -10,7 +10,7 @@
 
 extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         int32_t *const targets[] = {&m_PixelsPerLine, &m_BytesPerLine, &m_LinesPerPage};
         const uint32_t inquiries[] = {CMD_PIXELS_PER_LINE, CMD_BYTES_PER_LINE, CMD_LINES_PER_PAGE};
         HRESULT result = S_OK;
@@ -21,12 +21,13 @@ extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters(void)
                 return result;
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters2(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters2()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         int32_t *const targets[] = {&m_PixelsPerLine, &m_BytesPerLine, &m_LinesPerPage};
         const uint32_t inquiries[] = {XCMD_PIXELS_PER_LINE, XCMD_BYTES_PER_LINE,
                                       XCMD_LINES_PER_PAGE};
@@ -42,5 +43,6 @@ extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters2(void)
                 return S_FALSE;
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters2()", E_FAIL, body);
 }

@@ -120,7 +120,7 @@ HRESULT SetScanParametersOneByOne(const _SCANPARAM_1 &scanParam, uint32_t *pErro
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetScanParameters()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         HRESULT result = E_FAIL;
         switch (m_TcpSocketIFMajorVersion) {
         case 1:
@@ -135,5 +135,6 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint
         }
         // Transport failures and unbuildable commands all read as E_FAIL here.
         return result < 0 ? E_FAIL : result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters()", E_FAIL, body);
 }

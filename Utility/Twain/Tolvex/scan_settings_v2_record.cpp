@@ -53,12 +53,13 @@ std::array<uint8_t, kScanParametersSize> SD_EncodeScanParameters(const _SCANPARA
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uint32_t *pError)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_SetScanParameters2()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         const std::array<uint8_t, kScanParametersSize> record = SD_EncodeScanParameters(scanParam);
         const HRESULT sent = SD_SendCommandWithBinary(kScanParameters.code, kScanParametersSize,
                                                       record.data());
         m_Log.WriteLog(kTolvexModuleName, "SD_SetScanParameters2()", "SD_SendCommandWithBinary()",
                        "%s", "");
         return SD_AcknowledgedCommand(kScanParameters, sent, pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters2()", E_FAIL, body);
 }

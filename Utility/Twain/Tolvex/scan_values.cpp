@@ -6,66 +6,75 @@
 
 int32_t TOLVEX_CALL SD_GetPixelsPerLine(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetPixelsPerLine()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_PixelsPerLine;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPixelsPerLine()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetBytesPerLine(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetBytesPerLine()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_BytesPerLine;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesPerLine()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetLinesPerScan(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetLinesPerScan()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_LinesPerPage;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLinesPerScan()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetBitsPerPixel(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetBitsPerPixel()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_BitsPerPixel;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBitsPerPixel()", 0, body);
 }
 
 void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution)
 {
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_GetResolution()", [&] {
+    const auto body = [&] {
         if (XResolution != nullptr)
             *XResolution = m_XResolution;
         if (YResolution != nullptr)
             *YResolution = m_YResolution;
-    });
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_GetResolution()", body);
 }
 
 int32_t TOLVEX_CALL SD_GetBytesTotal(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetBytesTotal()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return static_cast<int32_t>(m_BytesTotal);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesTotal()", 0, body);
 }
 
 void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal)
 {
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetBytesTotal()", [&] {
+    const auto body = [&] {
         m_BytesTotal = static_cast<uint32_t>(bytesTotal);
-    });
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetBytesTotal()", body);
 }
 
 int32_t TOLVEX_CALL SD_GetScanStarted(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetScanStarted()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_bScanStarted;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanStarted()", 0, body);
 }
 
 void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted)
 {
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetScanStarted()", [&] {
+    const auto body = [&] {
         m_bScanStarted = bScanStarted;
-    });
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetScanStarted()", body);
 }

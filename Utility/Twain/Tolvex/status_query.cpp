@@ -23,14 +23,15 @@ HRESULT InquireInto(uint32_t inquiry, int32_t *pValue)
 
 int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_InquireCurrentErrorStackDepth()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return InquireInto(CMD_ERROR_STACK_DEPTH, Depth);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_InquireCurrentErrorStackDepth()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ReadCurrentErrorNumber()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (err == nullptr)
             return E_INVALIDARG;
         constexpr const char kFunction[] = "SD_ReadCurrentErrorNumber()";
@@ -46,12 +47,13 @@ int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "=== READ CURRENT ERROR END(%d) === ",
                        *err);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ReadCurrentErrorNumber()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetScannerStatus()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (err == nullptr)
             return E_INVALIDARG;
         int32_t depth = 0;
@@ -68,41 +70,46 @@ int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
             return E_FAIL;
         }
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScannerStatus()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ClearErrors(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_ClearErrors()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The inquiry itself clears the stack; its value means nothing.
         int32_t dropped = 0;
         return SD_InquireNumber(CMD_CLEAR_ERRORS, KIND_VALUE, &dropped);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ClearErrors()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_DoReset(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_DoReset()", WL_E_IO, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         // The device does not acknowledge a reset.
         return SD_SendCommand(CMD_RESET, 0);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DoReset()", WL_E_IO, body);
 }
 
 int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_HasADFPaper()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return InquireInto(CMD_ADF_PAPER, has);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_HasADFPaper()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetResizeCaps()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pResizeCaps == nullptr)
             return E_INVALIDARG;
         int32_t caps = 0;
         const HRESULT result = SD_InquireNumber(XCMD_RESIZE_CAPS, KIND_VALUE, &caps);
         *pResizeCaps = static_cast<uint32_t>(caps);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetResizeCaps()", E_FAIL, body);
 }

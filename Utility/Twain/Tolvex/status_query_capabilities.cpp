@@ -51,7 +51,7 @@ void StoreRange(int16_t *low, int16_t lowValue, int16_t *high, int16_t highValue
 
 int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *support, int32_t *size)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetSupportValue()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (specifiedStr == nullptr || support == nullptr || size == nullptr ||
             *size < kMinSupportCapacity)
             return 0;
@@ -68,52 +68,59 @@ int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *suppor
         }
         *size = written;
         return 1;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetSupportValue()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetXResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetXResolutionRange()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         StoreRange(minRes, m_DeviceCapability.sMinXResolution, maxRes,
                    m_DeviceCapability.sMaxXResolution);
         return 1;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetXResolutionRange()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetYResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetYResolutionRange()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         StoreRange(minRes, m_DeviceCapability.sMinYResolution, maxRes,
                    m_DeviceCapability.sMaxYResolution);
         return 1;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetYResolutionRange()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_GetLDARange()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         StoreRange(minLDA, m_DeviceCapability.sMinLDA, maxLDA, m_DeviceCapability.sMaxLDA);
         return 1;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLDARange()", 0, body);
 }
 
 int16_t TOLVEX_CALL SD_GetPaperSizeType(void)
 {
-    return GuardBoundary<int16_t>(m_Log, kTolvexModuleName, "SD_GetPaperSizeType()", 0, [&]() -> int16_t {
+    const auto body = [&]() -> int16_t {
         return m_DeviceCapability.sPaperSizeTypeCaps;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPaperSizeType()", int16_t{0}, body);
 }
 
 int32_t TOLVEX_CALL SD_IsDuplexSupported(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_IsDuplexSupported()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_IsDuplexSupported()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_EnableADF(void)
 {
-    return GuardBoundary<int32_t>(m_Log, kTolvexModuleName, "SD_EnableADF()", 0, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         return m_DeviceCapability.sADFSupport != 0 ? 1 : 0;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EnableADF()", 0, body);
 }
