@@ -16,6 +16,7 @@
 #include "Tolvex.h"
 #include "allocation_hook.h"
 #include "host/win32.h"
+#include "test_credentials.h"
 #include "tolvex_session.h"
 #include "wirelink.h"
 
@@ -57,7 +58,8 @@ std::ostream &operator<<(std::ostream &out, const FailedPath &path)
 int32_t ConnectAsDemo(const Target &target)
 {
     uint32_t error = 0;
-    return SD_ConnectDevice(target.address.c_str(), "demo", "demo", nullptr, nullptr, &error);
+    return SD_ConnectDevice(target.address.c_str(), kDemoUser, kDemoPassword, nullptr, nullptr,
+                            &error);
 }
 
 void Disconnect()

@@ -6,6 +6,7 @@
 #include "connect_case.h"
 
 #include "Tolvex.h"
+#include "command_table.h"
 #include "host/host_hooks.h"
 #include "host/win32.h"
 #include "wirelink.h"
@@ -39,119 +40,132 @@ void RefuseCapabilities(mfpsim::Scenario &s)
 }
 void NoMinorVersion(mfpsim::Scenario &s)
 {
-    s.inquiries[1043] = mfpsim::InquiryAnswer();
+    s.inquiries[XCMD_IF_MINOR_VERSION] = mfpsim::InquiryAnswer();
 }
 void NoMajorVersion(mfpsim::Scenario &s)
 {
-    s.inquiries[1042] = mfpsim::InquiryAnswer();
+    s.inquiries[XCMD_IF_MAJOR_VERSION] = mfpsim::InquiryAnswer();
 }
 
 const ConnectCase kPlainCases[] = {
     // Interface version 1: DES under the device key for every login.
-    {"v1_user", 1, false, 1, 0, 0, nullptr, "demo", "demo", nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserDes, kForbidden, kUserLogout}})},
-    {"v1_user_and_account_type1", 1, false, 1, 1, 0, nullptr, "demo", "demo", "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserDes, kForbidden, kAccountDes, kUserLogout}})},
-    {"v1_account_type2_alone", 1, false, 0, 2, 0, nullptr, nullptr, nullptr, "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false),
-               {kForbidden, kAccountDes, kUserLogout}})},
-    {"v1_no_login", 1, false, 0, 0, 0, nullptr, "demo", "demo", "sales", "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})},
-    {"v1_wrong_user_password", 1, false, 1, 0, 0, nullptr, "demo", "demx", nullptr, nullptr, 0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserDes}, StatusRequests(),
-               {kUserLogout}})},
-    {"v1_wrong_account_password", 1, false, 1, 1, 0, nullptr, "demo", "demo", "sales", "1234567",
-     0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserDes, kForbidden, LoginShape('A', 5 + 1 + 8)}, StatusRequests(),
-               {kUserLogout}})},
+    Case("v1_user").Version(1).UserLoginType(1).User(kDemoUser, kDemoPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserDes, kForbidden, kUserLogout}})),
+    Case("v1_user_and_account_type1").Version(1).UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserDes, kForbidden, kAccountDes, kUserLogout}})),
+    Case("v1_account_type2_alone").Version(1).AccountLoginType(2)
+        .Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
+                         {kForbidden, kAccountDes, kUserLogout}})),
+    Case("v1_no_login").Version(1).User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})),
+    Case("v1_wrong_user_password").Version(1).UserLoginType(1).User(kDemoUser, "demx").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserDes}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("v1_wrong_account_password").Version(1).UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "1234567").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserDes, kForbidden, LoginShape('A', 5 + 1 + 8)}, StatusRequests(),
+                         {kUserLogout}})),
 
     // Interface version 2 over plain TCP: MD5 over a fresh challenge, and
     // DES under the challenge key for account login type 2.
-    {"v2_user", 2, false, 1, 0, 0, nullptr, "demo", "demo", nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, kUserMd5, kForbidden, kUserLogout}})},
-    {"v2_user_and_account_type1", 2, false, 1, 1, 0, nullptr, "demo", "demo", "sales",
-     "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountMd5, kUserLogout}})},
-    {"v2_user_and_account_type2", 2, false, 1, 2, 0, nullptr, "demo", "demo", "sales",
-     "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes, kUserLogout}})},
-    {"v2_no_login", 2, false, 0, 0, 0, nullptr, "demo", "demo", "sales", "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})},
+    Case("v2_user").Version(2).UserLoginType(1).User(kDemoUser, kDemoPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, kUserMd5, kForbidden, kUserLogout}})),
+    Case("v2_user_and_account_type1").Version(2).UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountMd5,
+                          kUserLogout}})),
+    Case("v2_user_and_account_type2").Version(2).UserLoginType(1).AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes,
+                          kUserLogout}})),
+    Case("v2_no_login").Version(2).User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})),
     // User login type 2 is no login the library knows: none is sent, but the
     // rights are still asked.
-    {"v2_user_type2_sends_no_user_login", 2, false, 2, 0, 0, nullptr, "demo", "demo", nullptr,
-     nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kForbidden, kUserLogout}})},
-    {"v2_user_type2_and_account_type1", 2, false, 2, 1, 0, nullptr, "demo", "demo", "sales",
-     "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kForbidden, kChallenge, kAccountMd5, kUserLogout}})},
-    {"v2_account_type1_alone", 2, false, 0, 1, 0, nullptr, nullptr, nullptr, "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false),
-               {kForbidden, kChallenge, kAccountMd5, kUserLogout}})},
+    Case("v2_user_type2_sends_no_user_login").Version(2).UserLoginType(2)
+        .User(kDemoUser, kDemoPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kForbidden, kUserLogout}})),
+    Case("v2_user_type2_and_account_type1").Version(2).UserLoginType(2).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kForbidden, kChallenge, kAccountMd5, kUserLogout}})),
+    Case("v2_account_type1_alone").Version(2).AccountLoginType(1)
+        .Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
+                         {kForbidden, kChallenge, kAccountMd5, kUserLogout}})),
     // A device with a public user still takes the named user's login.
-    {"v2_public_user", 2, false, 1, 0, 1, nullptr, "demo", "demo", nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, kUserMd5, kForbidden, kUserLogout}})},
+    Case("v2_public_user").Version(2).UserLoginType(1).PublicUser(1).User(kDemoUser, kDemoPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, kUserMd5, kForbidden, kUserLogout}})),
 
     // Refusals: the login is refused (0), the library reads the device's
     // status and closes again.
-    {"v2_wrong_user_password", 2, false, 1, 0, 0, nullptr, "demo", "demx", nullptr, nullptr, 0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kChallenge, kUserMd5},
-               StatusRequests(), {kUserLogout}})},
-    {"v2_unknown_user", 2, false, 1, 0, 0, nullptr, "guest", "demo", nullptr, nullptr, 0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, LoginShape('L', 5 + 1 + 16)}, StatusRequests(), {kUserLogout}})},
-    {"v2_wrong_account_password", 2, false, 1, 2, 0, nullptr, "demo", "demo", "sales",
-     "87654321", 0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes}, StatusRequests(),
-               {kUserLogout}})},
+    Case("v2_wrong_user_password").Version(2).UserLoginType(1).User(kDemoUser, "demx").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kChallenge, kUserMd5},
+                         StatusRequests(), {kUserLogout}})),
+    Case("v2_unknown_user").Version(2).UserLoginType(1).User("guest", "demo").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, LoginShape('L', 5 + 1 + 16)}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("v2_wrong_account_password").Version(2).UserLoginType(1).AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "87654321").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes},
+                         StatusRequests(), {kUserLogout}})),
     // Passwords over 8 bytes are refused before the login types are asked.
-    {"nine_byte_user_password", 2, false, 1, 0, 0, nullptr, "demo", "demodemo9", nullptr, nullptr,
-     0, 0, Sequence({OpeningRequests(), {kUserLogout}})},
-    {"nine_byte_account_password", 2, false, 1, 1, 0, nullptr, "demo", "demo", "sales",
-     "123456789", 0, 0, Sequence({OpeningRequests(), {kUserLogout}})},
-    {"eight_byte_password_passes", 1, false, 0, 1, 0, nullptr, nullptr, nullptr, "sales",
-     "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false),
-               {kForbidden, kAccountDes, kUserLogout}})},
+    Case("nine_byte_user_password").Version(2).UserLoginType(1).User(kDemoUser, "demodemo9")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
+    Case("nine_byte_account_password").Version(2).UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "123456789").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
+    Case("eight_byte_password_passes").Version(1).AccountLoginType(1)
+        .Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
+                         {kForbidden, kAccountDes, kUserLogout}})),
     // A user with forbidden functions may not use the device: no account
     // login follows.
-    {"forbidden_functions", 2, false, 1, 1, 0, nullptr, "limited", "pw", "sales", "12345678", 0,
-     0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kChallenge, LoginShape('L', 7 + 1 + 16), kForbidden, kUserLogout}})},
+    Case("forbidden_functions").Version(2).UserLoginType(1).AccountLoginType(1)
+        .User(kLimitedUser, kLimitedPassword).Account(kSalesAccount, kSalesPassword).FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kChallenge, LoginShape('L', 7 + 1 + 16), kForbidden, kUserLogout}})),
 
     // The records: a refused device information reports the device's status
     // 2 as 2 and anything else (an empty stack too) as 10007.
-    {"device_information_refused_status_2", 2, false, 1, 0, 0, RefuseDeviceInformationWithStatus2,
-     "demo", "demo", nullptr, nullptr, 0, 2,
-     Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
-               {kUserLogout}})},
-    {"device_information_refused_status_10001", 2, false, 1, 0, 0,
-     RefuseDeviceInformationWithJam, "demo", "demo", nullptr, nullptr, 0, 10007,
-     Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
-               {kUserLogout}})},
-    {"device_information_refused_empty_stack", 2, false, 1, 0, 0,
-     RefuseDeviceInformationWithoutStatus, "demo", "demo", nullptr, nullptr, 0, 10007,
-     {Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U"), kStackDepth, kUserLogout}},
-    {"capabilities_refused", 2, false, 1, 0, 0, RefuseCapabilities, "demo", "demo", nullptr,
-     nullptr, 0, 0, Sequence({OpeningRequests(), {kUserLogout}})},
+    Case("device_information_refused_status_2").Version(2).UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithStatus2).User(kDemoUser, kDemoPassword).FailsWith(2)
+        .Sends(Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("device_information_refused_status_10001").Version(2).UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithJam).User(kDemoUser, kDemoPassword).FailsWith(10007)
+        .Sends(Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("device_information_refused_empty_stack").Version(2).UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithoutStatus).User(kDemoUser, kDemoPassword)
+        .FailsWith(10007)
+        .Sends({Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U"), kStackDepth, kUserLogout}),
+    Case("capabilities_refused").Version(2).UserLoginType(1).Changing(RefuseCapabilities)
+        .User(kDemoUser, kDemoPassword).FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
     // Versions: no minor version fails the connect at once; no major version
     // leaves version 0, with which no login can be built.
-    {"minor_version_not_supported", 2, false, 1, 0, 0, NoMinorVersion, "demo", "demo", nullptr,
-     nullptr, 0, 0, {Esc("*s21004E"), Esc("*s21005E"), kUserLogout}},
-    {"major_version_not_supported", 2, false, 1, 0, 0, NoMajorVersion, "demo", "demo", nullptr,
-     nullptr, 0, 0, Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserLogout}})},
+    Case("minor_version_not_supported").Version(2).UserLoginType(1).Changing(NoMinorVersion)
+        .User(kDemoUser, kDemoPassword).FailsWith(0)
+        .Sends({Esc("*s21004E"), Esc("*s21005E"), kUserLogout}),
+    Case("major_version_not_supported").Version(2).UserLoginType(1).Changing(NoMajorVersion)
+        .User(kDemoUser, kDemoPassword).FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserLogout}})),
 };
 
 TEST_P(ConnectMatrix, Plain)
@@ -172,7 +186,7 @@ TEST_F(ConnectLifecycle, DisconnectLogsOutAndCloses)
 {
     ASSERT_TRUE(StartDevice(ScenarioOf(LoginDeviceJson(2, 1, 0, 0))));
     uint32_t dwError = 99;
-    ASSERT_EQ(Connect(false, "demo", "demo", "", "", &dwError), 1);
+    ASSERT_EQ(Connect(false, kDemoUser, kDemoPassword, "", "", &dwError), 1);
     _DEVINFO info = {};
     uint32_t error = 0;
     EXPECT_EQ(SD_GetDeviceInformation2(&info, sizeof info, &error), S_OK);
@@ -188,7 +202,7 @@ TEST_F(ConnectLifecycle, DisconnectLogsOutAndCloses)
     EXPECT_EQ(SD_DisconnectDevice(), WL_E_NOT_OPEN) << "the link is closed";
 
     sim_->transcript().Clear();
-    ASSERT_EQ(Connect(false, "demo", "demo", "", "", &dwError), 1);
+    ASSERT_EQ(Connect(false, kDemoUser, kDemoPassword, "", "", &dwError), 1);
     EXPECT_EQ(sim_->connectionsAccepted(), 2u);
     EXPECT_EQ(sim_->transcript().Entries().front().connection, 2u);
 }
@@ -213,7 +227,7 @@ TEST_F(ConnectLifecycle, AReplyLaterThanTheReadSliceIsWaitedFor)
     sim_->AddFault(slow);
     HostSetSleepHook(CountRetryWaits);
     uint32_t dwError = 99;
-    EXPECT_EQ(Connect(false, "demo", "demo", "", "", &dwError), 1);
+    EXPECT_EQ(Connect(false, kDemoUser, kDemoPassword, "", "", &dwError), 1);
     EXPECT_GE(retryWaits, 2) << "the settling wait and at least one retry";
 }
 
@@ -226,7 +240,7 @@ TEST_F(ConnectLifecycle, NoDeviceListening)
     sim_.reset();
     uint32_t dwError = 99;
     SD_SetUsingSSL(0);
-    EXPECT_EQ(SD_ConnectDevice(address.c_str(), "demo", "demo", "", "", &dwError), 0);
+    EXPECT_EQ(SD_ConnectDevice(address.c_str(), kDemoUser, kDemoPassword, "", "", &dwError), 0);
     EXPECT_EQ(dwError, static_cast<uint32_t>(-WL_E_REFUSED));
 }
 

@@ -12,38 +12,44 @@ const std::string kUserDes = LoginShape('L', 4 + 1 + 8);
 const std::string kAccountDes = LoginShape('A', 5 + 1 + 16);
 
 const ConnectCase kTlsCases[] = {
-    {"v2_user", 2, true, 1, 0, 0, nullptr, "demo", "demo", nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserClear, kForbidden, kUserLogout}})},
-    {"v2_user_and_account_type1", 2, true, 1, 1, 0, nullptr, "demo", "demo", "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserClear, kForbidden, kAccountClear, kUserLogout}})},
-    {"v2_user_and_account_type2", 2, true, 1, 2, 0, nullptr, "demo", "demo", "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserClear, kForbidden, kAccountClear, kUserLogout}})},
-    {"v2_user_type2_and_account_type2", 2, true, 2, 2, 0, nullptr, "demo", "demo", "sales",
-     "12345678", 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kForbidden, kAccountClear, kUserLogout}})},
-    {"v2_no_login", 2, true, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})},
-    {"v2_public_user", 2, true, 1, 0, 1, nullptr, "demo", "demo", nullptr, nullptr, 1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserClear, kForbidden, kUserLogout}})},
-    {"v1_user_and_account_type2", 1, true, 1, 2, 0, nullptr, "demo", "demo", "sales", "12345678",
-     1, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserDes, kForbidden, kAccountDes, kUserLogout}})},
-    {"v2_wrong_user_password", 2, true, 1, 0, 0, nullptr, "demo", "Demo", nullptr, nullptr, 0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserClear}, StatusRequests(),
-               {kUserLogout}})},
-    {"v2_wrong_account_password", 2, true, 1, 1, 0, nullptr, "demo", "demo", "sales", "1234567",
-     0, 0,
-     Sequence({OpeningRequests(), LoginTypeRequests(true),
-               {kUserClear, kForbidden, LoginShape('A', 5 + 1 + 7)}, StatusRequests(),
-               {kUserLogout}})},
-    {"nine_byte_user_password", 2, true, 1, 0, 0, nullptr, "demo", "demodemo9", nullptr, nullptr,
-     0, 0, Sequence({OpeningRequests(), {kUserLogout}})},
+    Case("v2_user").Version(2).OverTls().UserLoginType(1).User(kDemoUser, kDemoPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserClear, kForbidden, kUserLogout}})),
+    Case("v2_user_and_account_type1").Version(2).OverTls().UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserClear, kForbidden, kAccountClear, kUserLogout}})),
+    Case("v2_user_and_account_type2").Version(2).OverTls().UserLoginType(1).AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserClear, kForbidden, kAccountClear, kUserLogout}})),
+    Case("v2_user_type2_and_account_type2").Version(2).OverTls().UserLoginType(2)
+        .AccountLoginType(2).User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kForbidden, kAccountClear, kUserLogout}})),
+    Case("v2_no_login").Version(2).OverTls().Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})),
+    Case("v2_public_user").Version(2).OverTls().UserLoginType(1).PublicUser(1)
+        .User(kDemoUser, kDemoPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserClear, kForbidden, kUserLogout}})),
+    Case("v1_user_and_account_type2").Version(1).OverTls().UserLoginType(1).AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserDes, kForbidden, kAccountDes, kUserLogout}})),
+    Case("v2_wrong_user_password").Version(2).OverTls().UserLoginType(1).User(kDemoUser, "Demo")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserClear}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("v2_wrong_account_password").Version(2).OverTls().UserLoginType(1).AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "1234567").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+                         {kUserClear, kForbidden, LoginShape('A', 5 + 1 + 7)}, StatusRequests(),
+                         {kUserLogout}})),
+    Case("nine_byte_user_password").Version(2).OverTls().UserLoginType(1)
+        .User(kDemoUser, "demodemo9").FailsWith(0)
+        .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
 };
 
 TEST_P(ConnectMatrix, Tls)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_credentials.h"
 #include "Tolvex.h"
 #include "login_data.h"
 #include "login_negotiation.h"
@@ -107,7 +108,7 @@ const std::string kAccountAccepted = Esc("*s20109r1V");
 const std::string kAccountRefused = Esc("*s20109r0V");
 
 const NegotiationCase kNegotiationCases[] = {
-    {"v1 DES user", 1, false, 0, "demo", "demo", nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 0},
+    {"v1 DES user", 1, false, 0, kDemoUser, kDemoPassword, nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 0},
     {"v1 DES user and account",
      1,
      false,
@@ -134,7 +135,7 @@ const NegotiationCase kNegotiationCases[] = {
      {},
      {10005},
      0},
-    {"v2 MD5 user", 2, false, 0, "demo", "demo", nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 1},
+    {"v2 MD5 user", 2, false, 0, kDemoUser, kDemoPassword, nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 1},
     {"v2 MD5 user, MD5 account (type 1)",
      2,
      false,
@@ -249,7 +250,7 @@ TEST_F(LoginEndToEnd, TheDeviceChecksWhatTheNegotiationSends)
 TEST_F(LoginEndToEnd, TheDefaultDeviceTakesTheDemoUser)
 {
     Connect(mfpsim::DefaultScenarioJson(), false);
-    EXPECT_EQ(SD_Login("demo", "demo", "", ""), S_OK);
+    EXPECT_EQ(SD_Login(kDemoUser, kDemoPassword, "", ""), S_OK);
     TearDown();
     Connect(mfpsim::DefaultScenarioJson(), false);
     EXPECT_EQ(SD_Login("demo", "wrong", "", ""), E_FAIL);
