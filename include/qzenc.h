@@ -9,7 +9,9 @@
  * parity bits are ignored, as DES does.
  *
  * Both functions work in place, keep no state and may be called from any
- * thread. Exported undecorated with the cdecl calling convention.
+ * thread. Exported undecorated with the cdecl calling convention. An
+ * internal failure never reaches the caller as an exception: the function
+ * returns QZ_ERROR_INTERNAL.
  *
  * This header is plain C.
  */

@@ -48,6 +48,8 @@ struct FailedPath {
     void (*finish)();
     int32_t success;
     std::set<int32_t> failures;
+    // A failed attempt leaves no link open (SD_ConnectDevice's contract).
+    bool failureClosesTheLink = false;
 };
 
 std::ostream &operator<<(std::ostream &out, const FailedPath &path)
@@ -130,7 +132,7 @@ std::set<int32_t> TransportFailures()
 // plain rows). Over TLS only the C++ allocations fail: a TLS handshake that
 // fails in OpenSSL's own allocations leaves blocks of OpenSSL's behind.
 const FailedPath kPaths[] = {
-    {"ConnectAndLogin", false, true, false, nullptr, ConnectAsDemo, Disconnect, 1, {0}},
+    {"ConnectAndLogin", false, true, false, nullptr, ConnectAsDemo, Disconnect, 1, {0}, true},
     {"ScanToFile", false, true, true, ConnectForScan, ScanPageToFile, Disconnect, S_OK, {E_FAIL}},
     {"LinkOpenWriteRead", false, true, false, nullptr, OpenWriteRead, CloseLink, WL_OK,
      TransportFailures()},
@@ -173,6 +175,9 @@ TEST_P(BoundaryGuard, EveryFailedAllocationGivesTheFailureResult)
         FailAllocation(n, path.openSslAllocations);
         const int32_t result = path.attempt(target);
         const bool failed = DisarmAllocationHook();
+        if (path.failureClosesTheLink && result != path.success) {
+            EXPECT_EQ(ND_Close(), WL_E_NOT_OPEN) << "allocation " << n << " failed";
+        }
         path.finish();
         if (!failed) {
             EXPECT_EQ(result, path.success) << "the run that failed no allocation";

@@ -103,6 +103,7 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
                                                 const char *m_AccountPassword,
                                                 uint32_t *dwError)
 {
+    bool opened = false;  // the link is open: this call closes it again when it fails
     const auto body = [&]() -> int32_t {
         ND_SetUsingSSL(m_IsSSLAvailable);
         m_Log.WriteLog(kTolvexModuleName, kConnect, "ND_SetUsingSSL()",
@@ -123,6 +124,7 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
         }
         if (SD_CreateInstance(portName, dwError) != S_OK)
             return 0;
+        opened = true;
 
         int32_t minorVersion = 0;  // asked for, not kept
         if (SD_GetTcpSocketIFVersion(&m_TcpSocketIFMajorVersion, &minorVersion) != S_OK)
@@ -142,7 +144,18 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
             return AbandonConnection();
         return 1;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, body);
+    bool bodyReturned = false;
+    const auto guarded = [&]() -> int32_t {
+        const int32_t connected = body();
+        bodyReturned = true;
+        return connected;
+    };
+    const int32_t connected = GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, guarded);
+    // An internal failure after the open leaves no link behind either: closed
+    // as every failed connect is, the user logout first.
+    if (!bodyReturned && opened)
+        AbandonConnection();
+    return connected;
 }
 
 extern "C" int32_t TOLVEX_CALL SD_DisconnectDevice(void)
