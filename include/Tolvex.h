@@ -11,6 +11,17 @@
  * values passed through from the transport, and 2: the transfer was cancelled
  * (handed up unchanged by every operation).
  *
+ * An internal failure (memory running out, above all) never reaches the
+ * caller as an exception: the function stops and returns its failure result,
+ * and the log gets one line "EXCEPTION(...)". That result is E_FAIL for the
+ * functions that return an HRESULT; 0 for SD_ConnectDevice, the text
+ * conversions, SD_GetSupportValue, the range, capability and recorded-value
+ * calls (SD_GetXResolutionRange to SD_EnableADF, SD_GetPixelsPerLine to
+ * SD_GetScanStarted); WL_E_IO (-12) for the calls that return the
+ * transport's result (SD_DisconnectDevice, SD_Read, SD_Read2, SD_DoReset,
+ * SD_GetScanData); QZ_ERROR_INTERNAL (-4) for SD_DesEncryptDev. A function
+ * without a result just returns.
+ *
  * Every function is exported under its undecorated name, with the standard
  * calling convention on 32-bit Windows. Records are little-endian and packed
  * exactly as laid out below; they are part of the binary interface.

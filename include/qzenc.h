@@ -9,7 +9,9 @@
  * parity bits are ignored, as DES does.
  *
  * Both functions work in place, keep no state and may be called from any
- * thread. Exported undecorated with the cdecl calling convention.
+ * thread. Exported undecorated with the cdecl calling convention. An
+ * internal failure never reaches the caller as an exception: the function
+ * returns QZ_ERROR_INTERNAL.
  *
  * This header is plain C.
  */
@@ -36,6 +38,7 @@ extern "C" {
 #define QZ_ERROR_ARGUMENT (-1)    /* a null pointer or a negative length */
 #define QZ_ERROR_BUFFER (-2)      /* the enciphered text does not fit the capacity */
 #define QZ_ERROR_CIPHER_TEXT (-3) /* not a text that QZDesEncrypt made with this key */
+#define QZ_ERROR_INTERNAL (-4)    /* an internal failure (out of memory); nothing changed */
 
 /* Enciphers the first datalength bytes of data in place with the 8-byte key.
  * On entry *pBufsize is the capacity of data (datalength + 8 always suffices);

@@ -5,6 +5,11 @@
  *
  * Results are signed 32-bit values: 0 done, 1 nothing yet (ask again),
  * 2 the transfer was cancelled, negative a failure (WL_E_* below).
+ * WL_CANCELLED is the one spelling of the result 2, for the library above too.
+ *
+ * An internal failure (memory running out, above all) never reaches the
+ * caller as an exception: every function then returns WL_E_IO (ND_Open also
+ * sets *pError to 12) and the log gets one line "EXCEPTION(...)".
  *
  * Every function is exported under its undecorated name, with the standard
  * calling convention on 32-bit Windows. This header is plain C.

@@ -10,7 +10,19 @@
 
 #include <cstring>
 
+#include "boundary_guard.h"
+
 namespace {
+
+constexpr const char kQzencModuleName[] = "qzenc.dll";
+
+// The library keeps no log: the guard's writer is never opened, so its line
+// goes nowhere, and the caller sees QZ_ERROR_INTERNAL alone.
+CLogwriter &TheLog()
+{
+    static CLogwriter log;
+    return log;
+}
 
 constexpr int32_t kBlockSize = 8;
 
@@ -50,40 +62,46 @@ int32_t UnpaddedLength(const uint8_t *text, int32_t length)
 extern "C" int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, int32_t datalength,
                                            int32_t *pBufsize)
 {
-    if (key == nullptr || data == nullptr || pBufsize == nullptr || datalength < 0) {
-        return QZ_ERROR_ARGUMENT;
-    }
-    // 64-bit: near INT32_MAX the padded length does not fit an int32.
-    const int64_t padded = (static_cast<int64_t>(datalength) / kBlockSize + 1) * kBlockSize;
-    if (padded > *pBufsize) {
-        return QZ_ERROR_BUFFER;
-    }
-    const uint8_t pad = static_cast<uint8_t>(padded - datalength);
-    std::memset(data + datalength, pad, pad);
-    RunDesCbc(key, data, static_cast<int32_t>(padded), DES_ENCRYPT);
-    *pBufsize = static_cast<int32_t>(padded);
-    return QZ_OK;
+    const auto body = [&]() -> int32_t {
+        if (key == nullptr || data == nullptr || pBufsize == nullptr || datalength < 0) {
+            return QZ_ERROR_ARGUMENT;
+        }
+        // 64-bit: near INT32_MAX the padded length does not fit an int32.
+        const int64_t padded = (static_cast<int64_t>(datalength) / kBlockSize + 1) * kBlockSize;
+        if (padded > *pBufsize) {
+            return QZ_ERROR_BUFFER;
+        }
+        const uint8_t pad = static_cast<uint8_t>(padded - datalength);
+        std::memset(data + datalength, pad, pad);
+        RunDesCbc(key, data, static_cast<int32_t>(padded), DES_ENCRYPT);
+        *pBufsize = static_cast<int32_t>(padded);
+        return QZ_OK;
+    };
+    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesEncrypt()", QZ_ERROR_INTERNAL, body);
 }
 
 extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data,
                                            int32_t *pDatalength)
 {
-    if (key == nullptr || data == nullptr || pDatalength == nullptr || *pDatalength < 0) {
-        return QZ_ERROR_ARGUMENT;
-    }
-    const int32_t length = *pDatalength;
-    if (length == 0 || length % kBlockSize != 0) {
-        *pDatalength = 0;
-        return QZ_ERROR_CIPHER_TEXT;
-    }
-    RunDesCbc(key, data, length, DES_DECRYPT);
-    const int32_t clearLength = UnpaddedLength(data, length);
-    if (clearLength < 0) {
-        // Wrong key or damaged text: leave no half-deciphered bytes behind.
-        OPENSSL_cleanse(data, static_cast<size_t>(length));
-        *pDatalength = 0;
-        return QZ_ERROR_CIPHER_TEXT;
-    }
-    *pDatalength = clearLength;
-    return QZ_OK;
+    const auto body = [&]() -> int32_t {
+        if (key == nullptr || data == nullptr || pDatalength == nullptr || *pDatalength < 0) {
+            return QZ_ERROR_ARGUMENT;
+        }
+        const int32_t length = *pDatalength;
+        if (length == 0 || length % kBlockSize != 0) {
+            *pDatalength = 0;
+            return QZ_ERROR_CIPHER_TEXT;
+        }
+        RunDesCbc(key, data, length, DES_DECRYPT);
+        const int32_t clearLength = UnpaddedLength(data, length);
+        if (clearLength < 0) {
+            // Wrong key or damaged text: leave no half-deciphered bytes behind.
+            OPENSSL_cleanse(data, static_cast<size_t>(length));
+            *pDatalength = 0;
+            return QZ_ERROR_CIPHER_TEXT;
+        }
+        *pDatalength = clearLength;
+        return QZ_OK;
+    };
+    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesDecrypt()", QZ_ERROR_INTERNAL, body);
 }

@@ -1,6 +1,7 @@
 // The one link of the process and the ND_* exports over it. Every export but
 // ND_Cancel runs on the caller's thread, one call at a time; ND_Cancel may
-// come from any thread. Exceptions stop here and become WL_E_IO.
+// come from any thread. Every export runs its body through GuardBoundary:
+// an exception stops there and becomes WL_E_IO.
 #include "host/sockets.h"
 
 #include <algorithm>
@@ -60,6 +61,23 @@ void CloseStream(Link &link)
     WSACleanup();
 }
 
+// Undoes a started open (the cancel signal, the socket layer) unless kept.
+struct OpenRollback {
+    bool cancelOpen = false;
+    bool kept = false;
+    OpenRollback() = default;
+    OpenRollback(const OpenRollback &) = delete;
+    OpenRollback &operator=(const OpenRollback &) = delete;
+    ~OpenRollback()
+    {
+        if (kept)
+            return;
+        if (cancelOpen)
+            TheCancel().Close();
+        WSACleanup();
+    }
+};
+
 int32_t OpenLink(Link &link, const char *portName)
 {
     if (link.stream)
@@ -77,10 +95,11 @@ int32_t OpenLink(Link &link, const char *portName)
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
         return WL_E_IO;
-    if (!TheCancel().Open()) {
-        WSACleanup();
+    // Whatever ends the open early, a failure or an exception, undoes it.
+    OpenRollback rollback;
+    if (!TheCancel().Open())
         return WL_E_IO;
-    }
+    rollback.cancelOpen = true;
 
     const LinkSettings &settings = link.settings;
     std::unique_ptr<ByteStream> stream;
@@ -99,18 +118,18 @@ int32_t OpenLink(Link &link, const char *portName)
     if (result != WL_OK) {
         link.log.Line("ND_Open()", nullptr, "open %s (%s) failed: %d", target.deviceName.c_str(),
                       link.usingSsl ? "TLS" : "plain", result);
-        stream.reset();
-        TheCancel().Close();
-        WSACleanup();
         return result;
     }
-    link.target = target;
+    // What can fail comes first; the link takes its parts without throwing.
+    std::unique_ptr<FrameReader> reader(new FrameReader(*stream, TheCancel(), link.log));
+    link.target = std::move(target);
     link.stream = std::move(stream);
-    link.reader.reset(new FrameReader(*link.stream, TheCancel(), link.log));
+    link.reader = std::move(reader);
+    rollback.kept = true;
     link.broken = WL_OK;
     link.awaitingReply = false;
     link.lastByte = LinkClock::now();
-    link.log.Line("ND_Open()", nullptr, "open %s (%s)", target.deviceName.c_str(),
+    link.log.Line("ND_Open()", nullptr, "open %s (%s)", link.target.deviceName.c_str(),
                   link.usingSsl ? "TLS" : "plain");
     return WL_OK;
 }
@@ -205,19 +224,21 @@ extern "C" {
 
 int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
 {
+    const auto body = [&]() -> int32_t {
     TheLink().usingSsl = flag != 0;
     return WL_OK;
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 {
-    int32_t result;
-    try {
-        result = OpenLink(TheLink(), portName);
-    } catch (...) {
-        CloseStream(TheLink());
-        result = WL_E_IO;
-    }
+    const auto body = [&]() -> int32_t {
+        return OpenLink(TheLink(), portName);
+    };
+    // *pError is the result's, an internal failure's (WL_E_IO) too.
+    const int32_t result =
+        GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Open()", WL_E_IO, body);
     if (pError)
         *pError = result < 0 ? static_cast<uint32_t>(-result) : 0;
     return result;
@@ -225,7 +246,7 @@ int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 
 int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped)
 {
-    try {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (!link.stream)
             return WL_E_NOT_OPEN;
@@ -243,14 +264,13 @@ int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapp
         if (sent == WL_OK)
             link.awaitingReply = true;
         return sent;
-    } catch (...) {
-        return WL_E_IO;
-    }
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Write()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, int32_t retry)
 {
-    try {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (count == nullptr)
             return WL_E_INVALID_ARG;
@@ -269,15 +289,14 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, i
             link.log.Line("ND_Read()", nullptr, "RECV %u bytes: %s", *count,
                           DescribePayload(bytes, *count).c_str());
         return FinishRead(link, "ND_Read()", result, limitMs);
-    } catch (...) {
-        return WL_E_IO;
-    }
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *receivedSize,
                                             int32_t retry)
 {
-    try {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (receivedSize == nullptr)
             return WL_E_INVALID_ARG;
@@ -292,14 +311,13 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *re
             link.log.Line("ND_Read_ReceiveHeader()", nullptr,
                           "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
         return FinishRead(link, "ND_Read_ReceiveHeader()", result, limitMs);
-    } catch (...) {
-        return WL_E_IO;
-    }
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Close(void)
 {
-    try {
+    const auto body = [&]() -> int32_t {
         Link &link = TheLink();
         if (!link.stream)
             return WL_E_NOT_OPEN;
@@ -309,15 +327,19 @@ int32_t WIRELINK_CALL ND_Close(void)
         CloseStream(link);
         link.log.Line("ND_Close()", nullptr, "closed %s", link.target.deviceName.c_str());
         return WL_OK;
-    } catch (...) {
-        return WL_OK;
-    }
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Close()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Cancel(void)
 {
+    // Not the link's writer: ND_Cancel may come from another thread.
+    static CLogwriter unlogged;
+    const auto body = [&]() -> int32_t {
     TheCancel().Raise();
     return WL_OK;
+    };
+    return GuardBoundary(unlogged, kLinkModuleName, "ND_Cancel()", WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)

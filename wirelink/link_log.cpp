@@ -3,10 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace {
-const char kModule[] = "wirelink.dll";
-}
-
 void LinkLog::Create()
 {
     writer_.Create("TwainDriverLibrary.log", "a", "wirelink");
@@ -21,5 +17,5 @@ void LinkLog::Line(const char *caller, const char *callee, const char *format, .
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    writer_.WriteLog(kModule, caller, callee, "%s", message);
+    writer_.WriteLog(kLinkModuleName, caller, callee, "%s", message);
 }

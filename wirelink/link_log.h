@@ -6,6 +6,9 @@
 
 #include "log_writer.h"
 
+// The module name of the transport's log lines.
+constexpr const char kLinkModuleName[] = "wirelink.dll";
+
 class LinkLog {
 public:
     // (Re)creates the writer, reading the switch from the registry now; the
@@ -21,6 +24,9 @@ public:
         ;
 
     bool enabled() const { return writer_.IsEnabled(); }
+    // The writer itself, for the boundary guard's line.
+    CLogwriter &writer() { return writer_; }
+
     // The writer itself, for the boundary guard's line.
     CLogwriter &writer() { return writer_; }
 

@@ -1,5 +1,7 @@
 #include "socket_stream.h"
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "socket_wait.h"
@@ -158,6 +160,12 @@ int32_t ConnectSocketStream(const PortText &target, Deadline until, CancelSignal
     std::string port = std::to_string(target.port);
     addrinfo *addresses = nullptr;
     int resolved = getaddrinfo(target.host.c_str(), port.c_str(), &hints, &addresses);
+    // Released however the loop ends, an exception included.
+    const std::unique_ptr<addrinfo, void (*)(addrinfo *)> held(
+        addresses, [](addrinfo *list) {
+            if (list != nullptr)
+                freeaddrinfo(list);
+        });
     if (resolved != 0 || addresses == nullptr) {
         log.Line("ND_Open()", "getaddrinfo()", "cannot resolve %s (error %d)",
                  target.deviceName.c_str(), resolved);
@@ -188,7 +196,14 @@ int32_t ConnectSocketStream(const PortText &target, Deadline until, CancelSignal
             result = WL_E_IO;
         }
         if (result == WL_OK) {
-            stream->reset(new SocketStream(s, cancel));
+            // The stream owns the socket from here; one that cannot be made closes it.
+            std::unique_ptr<SocketStream> made(new (std::nothrow) SocketStream(s, cancel));
+            if (!made) {
+                closesocket(s);
+                result = WL_E_IO;
+                break;
+            }
+            stream->reset(made.release());
             break;
         }
         log.Line("ND_Open()", "connect()", "%s at %s failed: result %d, socket error %d",
@@ -197,6 +212,5 @@ int32_t ConnectSocketStream(const PortText &target, Deadline until, CancelSignal
         if (result == WL_E_TIMEOUT)
             break;  // the time-out covers all addresses
     }
-    freeaddrinfo(addresses);
     return result;
 }

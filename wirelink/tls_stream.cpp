@@ -1,6 +1,8 @@
 #include "tls_stream.h"
 
 #include <climits>
+#include <memory>
+#include <new>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -232,6 +234,12 @@ int32_t StartTlsStream(std::unique_ptr<ByteStream> plain, const PortText &target
                        std::unique_ptr<ByteStream> *stream, std::string *fingerprint)
 {
     ERR_clear_error();
+    // OpenSSL's set-up, explicit and checked: one that failed (out of memory)
+    // stays failed, and what came after it would work on half-made state.
+    if (OPENSSL_init_ssl(0, nullptr) != 1 || OSSL_LIB_CTX_get0_global_default() == nullptr) {
+        log.Line("ND_Open()", "OPENSSL_init_ssl()", "OpenSSL's set-up failed");
+        return WL_E_IO;
+    }
     SSL_CTX *context = SSL_CTX_new(TLS_client_method());
     if (context == nullptr) {
         log.Line("ND_Open()", "SSL_CTX_new()", "%s", OpenSslError().c_str());
@@ -249,7 +257,14 @@ int32_t StartTlsStream(std::unique_ptr<ByteStream> plain, const PortText &target
         return WL_E_IO;
     }
     SSL_set_bio(ssl, input, output);
-    TlsStream *tls = new TlsStream(std::move(plain), context, ssl, input, output, log);
+    // The stream owns the context and the connection (with its BIOs) from
+    // here; one that cannot be made frees them.
+    TlsStream *tls = new (std::nothrow) TlsStream(std::move(plain), context, ssl, input, output, log);
+    if (tls == nullptr) {
+        SSL_free(ssl);
+        SSL_CTX_free(context);
+        return WL_E_IO;
+    }
     std::unique_ptr<ByteStream> owner(tls);
 
     bool verifyingCa = settings.peerCheck == PeerCheckMode::Ca;
@@ -266,9 +281,9 @@ int32_t StartTlsStream(std::unique_ptr<ByteStream> plain, const PortText &target
     if (result != WL_OK)
         return result;
 
-    X509 *cert = SSL_get_peer_certificate(ssl);
-    *fingerprint = KeyFingerprint(cert);
-    X509_free(cert);
+    // Freed however this ends, an exception included.
+    const std::unique_ptr<X509, void (*)(X509 *)> cert(SSL_get_peer_certificate(ssl), X509_free);
+    *fingerprint = KeyFingerprint(cert.get());
     if (fingerprint->empty()) {
         log.Line("ND_Open()", "SSL_get_peer_certificate()", "the device sent no usable certificate");
         return WL_E_TLS_HANDSHAKE;

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "command_escape.h"
 #include "log_writer.h"
 
 namespace {
 
-const uint8_t kEsc = 27;
 // The login and password command templates of the device's command table.
 const char *const kCredentialTemplates[] = {"*w#L", "*w#A", "*w#M", "*h#p$B"};
 const size_t kMaxTraceBytes = 126;  // what CLogwriter::ToStringMessage renders at most
@@ -42,7 +42,7 @@ bool MatchTemplate(const char *pattern, const uint8_t *data, size_t length, size
 size_t VisibleTraceLength(const uint8_t *data, size_t length)
 {
     for (size_t at = 0; at < length; ++at) {
-        if (data[at] != kEsc)
+        if (data[at] != static_cast<uint8_t>(ESC))
             continue;
         for (const char *pattern : kCredentialTemplates) {
             size_t end = 0;

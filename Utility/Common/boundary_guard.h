@@ -5,9 +5,10 @@
 //
 //   extern "C" int32_t TOLVEX_CALL SD_Something(...)
 //   {
-//       return GuardBoundary(m_Log, kTolvexModuleName, "SD_Something()", E_FAIL, [&] {
+//       const auto body = [&]() -> int32_t {
 //           ... the body, returning int32_t ...
-//       });
+//       };
+//       return GuardBoundary(m_Log, kTolvexModuleName, "SD_Something()", E_FAIL, body);
 //   }
 //
 // An exception becomes the function's documented failure result and one log

@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_set>
@@ -42,10 +43,12 @@ class OpenKeys {
 public:
     HKEY add(RegistryRoot root, const std::string &path, REGSAM access)
     {
-        HostRegistryKey *key = new HostRegistryKey{root, path, access};
+        // Owned here until the set holds it: an insert that cannot allocate
+        // leaves nothing behind.
+        std::unique_ptr<HostRegistryKey> key(new HostRegistryKey{root, path, access});
         std::lock_guard<std::mutex> hold(mutex_);
-        keys_.insert(key);
-        return key;
+        keys_.insert(key.get());
+        return key.release();
     }
     // Copies the handle's key; false for an unknown handle.
     bool find(HKEY handle, HostRegistryKey *copy)

@@ -10,26 +10,82 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "test_credentials.h"
 #include "tolvex_session.h"
 
+// A row names each of its fields (Case("v1_user").Version(1).UserLoginType(1)
+// .User(kDemoUser, kDemoPassword).Connects().Sends(...)); a field not named
+// keeps its default: interface version 2, plain TCP, no login asked for, no
+// public user, the device as LoginDeviceJson makes it, no credentials.
 struct ConnectCase {
-    const char *name;  // a test name: letters, digits, underscores
-    int major;
-    bool tls;
-    int userLoginType;
-    int accountLoginType;
-    int publicUserSupport;
-    void (*changeDevice)(mfpsim::Scenario &);  // null: as LoginDeviceJson makes it
-    const char *user;
-    const char *password;
-    const char *account;
-    const char *accountPassword;
-    int32_t connected;  // SD_ConnectDevice's result
-    uint32_t dwError;
+    const char *name = "";  // a test name: letters, digits, underscores
+    int major = 2;
+    bool tls = false;
+    int userLoginType = 0;
+    int accountLoginType = 0;
+    int publicUserSupport = 0;
+    void (*changeDevice)(mfpsim::Scenario &) = nullptr;  // null: as LoginDeviceJson makes it
+    const char *user = nullptr;
+    const char *password = nullptr;
+    const char *account = nullptr;
+    const char *accountPassword = nullptr;
+    int32_t connected = 0;  // SD_ConnectDevice's result
+    uint32_t dwError = 0;
     std::vector<std::string> requests;
+
+    ConnectCase Version(int value) const { return With(&ConnectCase::major, value); }
+    ConnectCase OverTls() const { return With(&ConnectCase::tls, true); }
+    ConnectCase UserLoginType(int value) const { return With(&ConnectCase::userLoginType, value); }
+    ConnectCase AccountLoginType(int value) const
+    {
+        return With(&ConnectCase::accountLoginType, value);
+    }
+    ConnectCase PublicUser(int value) const { return With(&ConnectCase::publicUserSupport, value); }
+    ConnectCase Changing(void (*change)(mfpsim::Scenario &)) const
+    {
+        return With(&ConnectCase::changeDevice, change);
+    }
+    ConnectCase User(const char *name, const char *secret) const
+    {
+        return With(&ConnectCase::user, name).With(&ConnectCase::password, secret);
+    }
+    ConnectCase Account(const char *name, const char *secret) const
+    {
+        return With(&ConnectCase::account, name).With(&ConnectCase::accountPassword, secret);
+    }
+    // SD_ConnectDevice gives 1 and *dwError 0.
+    ConnectCase Connects() const { return With(&ConnectCase::connected, 1); }
+    // SD_ConnectDevice gives 0 and *dwError error.
+    ConnectCase FailsWith(uint32_t error) const
+    {
+        return With(&ConnectCase::connected, 0).With(&ConnectCase::dwError, error);
+    }
+    // Every request the device receives, in order.
+    ConnectCase Sends(std::vector<std::string> all) const
+    {
+        return With(&ConnectCase::requests, std::move(all));
+    }
+
+private:
+    template <typename Field, typename Value>
+    ConnectCase With(Field ConnectCase::*field, Value value) const
+    {
+        ConnectCase changed = *this;
+        changed.*field = std::move(value);
+        return changed;
+    }
 };
+
+// The start of a row: its name.
+inline ConnectCase Case(const char *name)
+{
+    ConnectCase c;
+    c.name = name;
+    return c;
+}
 
 inline std::ostream &operator<<(std::ostream &out, const ConnectCase &c)
 {

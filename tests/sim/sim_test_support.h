@@ -7,14 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "escape_text.h"
 #include "scenario.h"
 #include "simulator.h"
-
-// ESC and text: the wire form of a sequence written as ESC *s25E in the docs.
-inline std::string Esc(const std::string &text)
-{
-    return std::string(1, '\x1b') + text;
-}
 
 // The scenario of jsonText; fails the test when it does not parse.
 inline mfpsim::Scenario ScenarioOf(const std::string &jsonText)

@@ -6,6 +6,7 @@
 
 #include "Tolvex.h"
 #include "host/host_hooks.h"
+#include "test_credentials.h"
 #include "wirelink.h"
 
 namespace {
@@ -25,12 +26,12 @@ std::string DwordText(uint32_t value)
 }  // namespace
 
 std::string SessionRegistry(uint32_t readSliceMs, const std::string &logValues,
-                            const std::string &moreTransportValues)
+                            const std::string &moreTransportValues, uint32_t stallLimitMs)
 {
     const std::string transport = "\"TlsVerify\"=\"none\"\n"
                                   "\"ConnectTimeoutMs\"=" + DwordText(5000) + "\n" +
                                   "\"ReadSliceMs\"=" + DwordText(readSliceMs) + "\n" +
-                                  "\"StallLimitMs\"=" + DwordText(10000) + "\n";
+                                  "\"StallLimitMs\"=" + DwordText(stallLimitMs) + "\n";
     return "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n" +
            logValues +
@@ -52,9 +53,11 @@ std::string LoginDeviceJson(int major, int userLoginType, int accountLoginType,
            std::to_string(userLoginType) + R"(, "account_login_type": )" +
            std::to_string(accountLoginType) + R"(, "public_user_support": )" +
            std::to_string(publicUserSupport) + R"(,
-            "users": [{"name": "demo", "password": "demo"},
-                      {"name": "limited", "password": "pw", "forbidden_functions": 4}],
-            "accounts": [{"name": "sales", "password": "12345678"}]}})";
+            "users": [{"name": ")" + kDemoUser + R"(", "password": ")" + kDemoPassword + R"("},
+                      {"name": ")" + kLimitedUser + R"(", "password": ")" + kLimitedPassword +
+           R"(", "forbidden_functions": 4}],
+            "accounts": [{"name": ")" + kSalesAccount + R"(", "password": ")" + kSalesPassword +
+           R"("}]}})";
 }
 
 std::string WithoutCredentials(const std::string &request)
@@ -84,6 +87,7 @@ std::string LoginShape(char letter, int n)
 
 void TolvexSession::SetUp()
 {
+    savedState_.Take();
     HostSetSleepHook(SkipWait);
     registry_.load(SessionRegistry(5000));
 }
@@ -95,6 +99,7 @@ void TolvexSession::TearDown()
     ND_SetUsingSSL(0);
     HostSetSleepHook(nullptr);
     sim_.reset();
+    savedState_.Restore();
 }
 
 bool TolvexSession::StartDevice(mfpsim::Scenario scenario)

@@ -13,22 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "module_state_snapshot.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
 #include "test_registry.h"
 
 // Registry text for HKEY_LOCAL_MACHINE: the transport's settings (the TLS key
-// check off, a read slice of readSliceMs, a stall limit of 10 s so that a
-// stalled device ends a test quickly, then moreTransportValues) and, below
-// the key of the log switches, logValues (e.g. "\"All\"=dword:00000001\n").
-// Values are lines of export text.
+// check off, a read slice of readSliceMs, a stall limit of stallLimitMs, 10 s
+// unless given, so that a stalled device ends a test quickly, then
+// moreTransportValues) and, below the key of the log switches, logValues
+// (e.g. "\"All\"=dword:00000001\n"). Values are lines of export text.
 std::string SessionRegistry(uint32_t readSliceMs, const std::string &logValues = "",
-                            const std::string &moreTransportValues = "");
+                            const std::string &moreTransportValues = "",
+                            uint32_t stallLimitMs = 10000);
 
 // The scenario of a device that asks for the given logins: interface version
-// major.0, the default device's information and capabilities, users "demo"
-// (password "demo") and "limited" (password "pw", forbidden functions 4), the
-// account "sales" (password "12345678").
+// major.0, the default device's information and capabilities, the users and
+// the account of test_credentials.h (kLimitedUser with forbidden functions 4).
 std::string LoginDeviceJson(int major, int userLoginType, int accountLoginType,
                             int publicUserSupport);
 
@@ -59,6 +60,9 @@ protected:
     ScratchDir dir_;
     TestRegistry registry_{dir_};
     std::unique_ptr<mfpsim::Simulator> sim_;
+
+private:
+    ModuleStateSnapshot savedState_;  // put back after each test
 };
 
 #endif

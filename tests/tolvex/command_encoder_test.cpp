@@ -11,6 +11,7 @@
 
 #include "command_encoder.h"
 #include "command_table.h"
+#include "escape_text.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ using namespace std::string_literals;
 // A byte the encoders never write, to see where writing stopped.
 constexpr char kUntouched = static_cast<char>(0xA5);
 constexpr size_t kBufferSize = 300;
-
-// ESC followed by text.
-std::string Esc(const std::string &text)
-{
-    return std::string(1, ESC) + text;
-}
 
 using Encode = std::function<uint32_t(char *)>;
 

@@ -28,7 +28,7 @@ TEST_F(BitmapReadbackTest, AnIndependentReaderSeesTheTestPattern)
         SCOPED_TRACE(c.bits);
         scripted_transport::Reset();
         SetGeometry(c.bits, c.width, c.height);
-        Script(Blocks(PatternPage(c.bits, c.width, c.height), 1000));
+        Script(Blocks(DevicePage(c.bits, c.width, c.height), 1000));
         Script(PageEnd());
         const std::string path = dir_.file("pattern" + std::to_string(c.bits) + ".bmp");
         ASSERT_EQ(SD_ScanToFile(path.c_str(), 0, 1, nullptr, nullptr), S_OK);

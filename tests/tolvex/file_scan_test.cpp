@@ -51,7 +51,7 @@ TEST_F(ScanToFileTest, BitmapOfAPageIsItsRowsPadded)
                          std::to_string(c.blockSize));
             scripted_transport::Reset();
             SetGeometry(c.bits, c.width, c.height);
-            const Bytes page = PatternPage(c.bits, c.width, c.height);
+            const Bytes page = DevicePage(c.bits, c.width, c.height);
             Script(c.blockSize == 0 ? std::vector<ScriptedReply>{Block(page)}
                                     : Blocks(page, c.blockSize));
             Script(PageEnd());
@@ -62,7 +62,7 @@ TEST_F(ScanToFileTest, BitmapOfAPageIsItsRowsPadded)
             EXPECT_EQ(PendingReplies(), 0u);
             EXPECT_EQ(m_bScanStarted, 0);
             const Bytes file = ReadTextFile(path_);
-            EXPECT_TRUE(file == ExpectedBitmap(c.bits, c.width, c.height, page,
+            EXPECT_TRUE(file == BitmapFileOf(c.bits, c.width, c.height, page,
                                                static_cast<uint32_t>(m_BytesPerLine)))
                 << "file of " << file.size() << " bytes differs";
             EXPECT_TRUE(TakeExclusively(path_));
@@ -74,7 +74,7 @@ TEST_F(ScanToFileTest, BitmapOfAPageIsItsRowsPadded)
 TEST_F(ScanToFileTest, BlocksThatCutRowsGiveTheSameFileAsOneBlock)
 {
     SetGeometry(8, 100, 120);
-    const Bytes page = PatternPage(8, 100, 120);
+    const Bytes page = DevicePage(8, 100, 120);
     for (FileOp op : kBothOps) {
         SCOPED_TRACE(FileOpName(op));
         Bytes files[2];
@@ -93,7 +93,7 @@ TEST_F(ScanToFileTest, BlocksThatCutRowsGiveTheSameFileAsOneBlock)
 TEST_F(ScanToFileTest, ReadsAskForTheBufferMinusTheCarry)
 {
     SetGeometry(8, 100, 120);
-    const Bytes page = PatternPage(8, 100, 120);
+    const Bytes page = DevicePage(8, 100, 120);
     Script(Blocks(page, 4096));
     Script(PageEnd());
     ASSERT_EQ(RunFileOp(FileOp::ScanToFile, path_, 0, nullptr), S_OK);
@@ -109,7 +109,7 @@ TEST_F(ScanToFileTest, ReadsAskForTheBufferMinusTheCarry)
 TEST_F(ScanToFileTest, DataRequestBufferIsAWholeNumberOfRows)
 {
     SetGeometry(8, 100, 2);
-    Script({Block(PatternPage(8, 100, 2))});
+    Script({Block(DevicePage(8, 100, 2))});
     Script(PageEnd());
     ASSERT_EQ(RunFileOp(FileOp::DataToFile, path_, 0, nullptr), S_OK);
     EXPECT_EQ(ReadCapacities()[0], 1048500u);
@@ -118,14 +118,14 @@ TEST_F(ScanToFileTest, DataRequestBufferIsAWholeNumberOfRows)
 TEST_F(ScanToFileTest, AnIncompleteLastRowIsNotWritten)
 {
     SetGeometry(8, 10, 2);
-    const Bytes page = PatternPage(8, 10, 2);
+    const Bytes page = DevicePage(8, 10, 2);
     for (FileOp op : kBothOps) {
         SCOPED_TRACE(FileOpName(op));
         scripted_transport::Reset();
         Script({Block(page + "tail")});
         Script(PageEnd());
         ASSERT_EQ(RunFileOp(op, path_, 0, nullptr), S_OK);
-        EXPECT_TRUE(ReadTextFile(path_) == ExpectedBitmap(8, 10, 2, page, 10));
+        EXPECT_TRUE(ReadTextFile(path_) == BitmapFileOf(8, 10, 2, page, 10));
     }
 }
 

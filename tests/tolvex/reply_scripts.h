@@ -12,6 +12,7 @@
 
 #include "command_encoder.h"
 #include "command_table.h"
+#include "escape_text.h"
 #include "scripted_transport.h"
 #include "wirelink.h"
 
@@ -29,12 +30,6 @@ inline Sent operator+(Sent first, const Sent &rest)
 {
     first.insert(first.end(), rest.begin(), rest.end());
     return first;
-}
-
-// ESC and text: the wire form of a sequence written as ESC *s25E in the docs.
-inline std::string Esc(const std::string &text)
-{
-    return std::string(1, '\x1b') + text;
 }
 
 // The form of the inquiry that code names in the command table: its template

@@ -37,45 +37,8 @@ inline std::string FileOpFirstWrite(FileOp op)
     return op == FileOp::DataToFile ? kDataRequest : kStartCommand;
 }
 
-inline Bytes LittleEndian(uint32_t value, int bytes)
-{
-    Bytes out;
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    return out;
-}
-
-// File header, information header and palette of a bitmap, field by field.
-inline Bytes BitmapHeaders(int32_t bits, int32_t width, int32_t height)
-{
-    const uint32_t colours = bits == 1 ? 2 : bits == 8 ? 256 : 0;
-    Bytes out = "BM" + LittleEndian(0, 4) + LittleEndian(0, 2) + LittleEndian(0, 2) +
-                LittleEndian(54 + 4 * colours, 4);
-    out += LittleEndian(40, 4) + LittleEndian(static_cast<uint32_t>(width), 4) +
-           LittleEndian(static_cast<uint32_t>(height), 4) + LittleEndian(1, 2) +
-           LittleEndian(static_cast<uint32_t>(bits), 2) + LittleEndian(0, 4) +
-           LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(0, 4) +
-           LittleEndian(colours, 4) + LittleEndian(0, 4);
-    if (colours == 2)
-        out += Bytes("\0\0\0\0\xff\xff\xff\0", 8);
-    if (colours == 256)
-        for (uint32_t i = 0; i < 256; ++i)
-            out += Bytes(3, static_cast<char>(i)) + '\0';
-    return out;
-}
-
-// The bitmap of a page as the device sent it: the headers, then every whole
-// row of bytesPerLine bytes followed by zeros up to a multiple of 4.
-inline Bytes ExpectedBitmap(int32_t bits, int32_t width, int32_t height, const Bytes &page,
-                            uint32_t bytesPerLine)
-{
-    Bytes out = BitmapHeaders(bits, width, height);
-    for (size_t at = 0; at + bytesPerLine <= page.size(); at += bytesPerLine) {
-        out += page.substr(at, bytesPerLine);
-        out += Bytes((4 - bytesPerLine % 4) % 4, '\0');
-    }
-    return out;
-}
+// The headers and the bitmap file of a page: BitmapHeaders and BitmapFileOf
+// of tests/support/expected_scan_files.h.
 
 // A closed file can be taken exclusively again; an open one cannot. Empties
 // the file, so read it first.

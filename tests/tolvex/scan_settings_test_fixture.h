@@ -1,6 +1,5 @@
 // Shared by the scan settings and scan job tests: the base fixture with a log
-// of the test's own, and the scan values of the module saved and restored
-// around each test.
+// of the test's own (which also saves and restores the library's state).
 #ifndef QUARTO_TEST_SCAN_SETTINGS_TEST_FIXTURE_H
 #define QUARTO_TEST_SCAN_SETTINGS_TEST_FIXTURE_H
 
@@ -21,14 +20,8 @@ protected:
     void SetUp() override
     {
         TolvexLogTest::SetUp();
-        saved_ = Snapshot();
         m_TcpSocketIFMajorVersion = 1;
         m_DeviceCapability = DEVICECAPABILITY{};
-    }
-    void TearDown() override
-    {
-        Restore(saved_);
-        TolvexLogTest::TearDown();
     }
 
     // Starts a case afresh: the replies to play, the results of the next
@@ -51,37 +44,6 @@ protected:
         return lines;
     }
 
-private:
-    struct ScanValues {
-        int32_t version, scanStarted, compression, xRes, yRes, pixels, bytes, lines, bits;
-        uint32_t bytesTotal;
-        int32_t jobRegistered, inverse;
-        DEVICECAPABILITY capability;
-    };
-    static ScanValues Snapshot()
-    {
-        return {m_TcpSocketIFMajorVersion, m_bScanStarted, m_CompressionMode, m_XResolution,
-                m_YResolution, m_PixelsPerLine, m_BytesPerLine, m_LinesPerPage, m_BitsPerPixel,
-                m_BytesTotal, m_fJobRegistered, m_bInverse, m_DeviceCapability};
-    }
-    static void Restore(const ScanValues &v)
-    {
-        m_TcpSocketIFMajorVersion = v.version;
-        m_bScanStarted = v.scanStarted;
-        m_CompressionMode = v.compression;
-        m_XResolution = v.xRes;
-        m_YResolution = v.yRes;
-        m_PixelsPerLine = v.pixels;
-        m_BytesPerLine = v.bytes;
-        m_LinesPerPage = v.lines;
-        m_BitsPerPixel = v.bits;
-        m_BytesTotal = v.bytesTotal;
-        m_fJobRegistered = v.jobRegistered;
-        m_bInverse = v.inverse;
-        m_DeviceCapability = v.capability;
-    }
-
-    ScanValues saved_{};
 };
 
 #endif

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "expected_scan_files.h"
 #include "state_module.h"
 #include "tolvex_test_fixture.h"
 
@@ -54,42 +55,7 @@ std::vector<T> Concat(std::vector<std::vector<T>> parts)
 }
 
 // ---- The device's test pattern ----
-// Column x and row y from the top-left: 24-bit colour red x mod 256, green
-// y mod 256, blue (x + y) mod 256; 8-bit gray (x + y) mod 256; 1-bit white
-// (bit 1) where x/16 + y/16 is even, first pixel in the high bit. Rows come
-// in bitmap order, bottom row first, colour pixels as blue, green, red.
-
-inline uint32_t PatternBytesPerLine(int32_t bits, int32_t width)
-{
-    return bits == 1 ? static_cast<uint32_t>((width + 7) / 8)
-                     : static_cast<uint32_t>(width * (bits / 8));
-}
-
-inline Bytes PatternRow(int32_t bits, int32_t width, int32_t y)
-{
-    Bytes row(PatternBytesPerLine(bits, width), '\0');
-    for (int32_t x = 0; x < width; ++x) {
-        if (bits == 24) {
-            row[3 * x] = static_cast<char>((x + y) % 256);
-            row[3 * x + 1] = static_cast<char>(y % 256);
-            row[3 * x + 2] = static_cast<char>(x % 256);
-        } else if (bits == 8) {
-            row[x] = static_cast<char>((x + y) % 256);
-        } else if ((x / 16 + y / 16) % 2 == 0) {
-            row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
-        }
-    }
-    return row;
-}
-
-// The page as the device sends it: bottom row first.
-inline Bytes PatternPage(int32_t bits, int32_t width, int32_t height)
-{
-    Bytes page;
-    for (int32_t y = height - 1; y >= 0; --y)
-        page += PatternRow(bits, width, y);
-    return page;
-}
+// DevicePage and RowBytes of tests/support/expected_scan_files.h.
 
 // data cut into blocks of blockSize bytes (the last may be shorter).
 inline std::vector<ScriptedReply> Blocks(const Bytes &data, size_t blockSize)
@@ -135,10 +101,6 @@ protected:
     void TearDown() override
     {
         HostSetFileErrorHook(nullptr);
-        m_bScanStarted = 0;
-        m_BytesTotal = 0;
-        m_CompressionMode = 0;
-        SetGeometry(0, 0, 0);
         TolvexLogTest::TearDown();
     }
 
@@ -148,7 +110,7 @@ protected:
         m_BitsPerPixel = bits;
         m_PixelsPerLine = width;
         m_LinesPerPage = height;
-        m_BytesPerLine = static_cast<int32_t>(PatternBytesPerLine(bits, width));
+        m_BytesPerLine = RowBytes(bits, width);
     }
 
     // The messages of the log lines of caller, in order; callee "" for none.

@@ -1,5 +1,6 @@
 // The base of the Tolvex unit test fixtures: a fresh scripted transport per
-// test, a Sleep hook that records the waits asked for instead of waiting, and
+// test, the library's state taken before and put back after it, a Sleep hook
+// that records the waits asked for instead of waiting, and
 // (TolvexLogTest) a registry and log file of the test's own, in its scratch
 // folder, for the tests that switch the library's log on.
 #ifndef QUARTO_TEST_TOLVEX_TEST_FIXTURE_H
@@ -13,6 +14,7 @@
 
 #include "host/host_hooks.h"
 #include "host/win32.h"
+#include "module_state_snapshot.h"
 #include "state_module.h"
 #include "reply_scripts.h"
 #include "scratch_dir.h"
@@ -34,6 +36,7 @@ class TolvexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        savedState_.Take();
         scripted_transport::Reset();
         RecordedSleeps().clear();
         HostSetSleepHook(&RecordSleep);
@@ -42,7 +45,11 @@ protected:
     {
         HostSetSleepHook(nullptr);
         scripted_transport::Reset();
+        savedState_.Restore();
     }
+
+private:
+    ModuleStateSnapshot savedState_;
 };
 
 // The registry text that switches every log of the SDK on.

@@ -2,21 +2,13 @@
 
 #include <openssl/rand.h>
 
+#include "command_table.h"
 #include "reply_check.h"
 #include "reply_format.h"
 
 namespace mfpsim {
 namespace {
 
-constexpr uint32_t kResetCode = 0;
-constexpr uint32_t kClearErrorsCode = 1;
-constexpr uint32_t kErrorStackDepthCode = 48;
-constexpr uint32_t kCurrentErrorCode = 49;
-constexpr uint32_t kUserLoginCode = 1014;
-constexpr uint32_t kAccountLoginCode = 1018;
-constexpr uint32_t kAdminLoginCode = 1045;
-constexpr uint32_t kForbiddenFunctionCode = 1019;
-constexpr uint32_t kInterfaceMajorCode = 1042;
 constexpr int32_t kChallengeUpload = 261;
 constexpr int32_t kImageInformationUpload = 265;
 constexpr int32_t kLogoutValue = -1;
@@ -24,11 +16,11 @@ constexpr int32_t kLogoutValue = -1;
 std::optional<LoginKind> LoginKindOf(uint32_t code)
 {
     switch (code) {
-    case kUserLoginCode:
+    case XCMD_USER_LOGIN:
         return LoginKind::User;
-    case kAccountLoginCode:
+    case XCMD_ACCOUNT_LOGIN:
         return LoginKind::Account;
-    case kAdminLoginCode:
+    case XCMD_ADMIN_LOGIN:
         return LoginKind::Administrator;
     default:
         return std::nullopt;
@@ -40,7 +32,9 @@ std::optional<LoginKind> LoginKindOf(uint32_t code)
 // sending the scanned data, start the scan. The upload request (4) is
 // answered by its upload reply instead. Commands whose row has no inquiry
 // template have no acknowledgement to give either.
-constexpr uint32_t kNoAcknowledgement[] = {0, 4, 16, 17, 18, 19, 1003, 1037};
+constexpr uint32_t kNoAcknowledgement[] = {
+    CMD_RESET,      CMD_UPLOAD,      CMD_AREA_LEFT,       CMD_AREA_TOP,
+    CMD_AREA_WIDTH, CMD_AREA_HEIGHT, XCMD_SEND_SCAN_DATA, XCMD_START_SCAN};
 
 bool HasAcknowledgement(uint32_t code)
 {
@@ -115,7 +109,7 @@ void DeviceModel::ConnectionClosed(uint64_t connection)
 
 int32_t DeviceModel::InterfaceMajor() const
 {
-    const auto found = scenario_.inquiries.find(kInterfaceMajorCode);
+    const auto found = scenario_.inquiries.find(XCMD_IF_MAJOR_VERSION);
     if (found == scenario_.inquiries.end() || found->second.form != InquiryAnswer::Form::Number)
         return 2;
     return found->second.number;
@@ -163,7 +157,7 @@ std::vector<OutFrame> DeviceModel::AnswerLogin(const Request &request,
 std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
                                                  const ConnectionInfo &connection)
 {
-    if (request.code == kResetCode) {
+    if (request.code == CMD_RESET) {
         errorStack_.clear();
         disk_.Forget(connection.number);
     }
@@ -223,15 +217,15 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
     if (scenario_.disk.enabled && request.kind != KIND_ACK &&
         scenario_.inquiries.count(request.code) == 0)
         stored = disk_.Inquiry(request.code, scenario_.disk, connection.number);
-    if (request.code == kClearErrorsCode) {
+    if (request.code == CMD_CLEAR_ERRORS) {
         errorStack_.clear();
         answer = Number(0);
-    } else if (request.code == kErrorStackDepthCode) {
+    } else if (request.code == CMD_ERROR_STACK_DEPTH) {
         answer = Number(static_cast<int32_t>(errorStack_.size()));
-    } else if (request.code == kCurrentErrorCode) {
+    } else if (request.code == CMD_CURRENT_ERROR) {
         if (!errorStack_.empty())
             answer = Number(errorStack_.back());
-    } else if (request.code == kForbiddenFunctionCode && scenario_.login.enabled &&
+    } else if (request.code == XCMD_FORBIDDEN_FUNCTION && scenario_.login.enabled &&
                scenario_.inquiries.count(request.code) == 0) {
         answer = Number(logins_.ForbiddenFunctions(scenario_.login, connection.number));
     } else if (stored) {

@@ -1,11 +1,14 @@
 #include "reply_format.h"
 
+#include "command_escape.h"
+
 namespace mfpsim {
 namespace {
 
 std::string Head(const std::string &echo, char replyLetter)
 {
-    std::string reply = "\x1b*s";
+    std::string reply(1, ESC);
+    reply += "*s";
     reply += echo;
     reply += replyLetter;
     return reply;
@@ -37,7 +40,7 @@ std::string NotSupportedReply(const std::string &echo, char replyLetter)
 
 std::string GrammarBreakingReply()
 {
-    return "\x1b!?";
+    return std::string(1, ESC) + "!?";
 }
 
 }  // namespace mfpsim

@@ -3,14 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "command_escape.h"
 #include "command_table.h"
 #include "reply_check.h"
 
 namespace mfpsim {
 namespace {
 
-constexpr char kEsc = 27;
-constexpr uint32_t kUploadCode = 4;
 
 // Commands followed by bytes whose count one of their numbers carries.
 struct TrailingBytesRule {
@@ -19,12 +18,12 @@ struct TrailingBytesRule {
     bool minusOneMeansNone;  // the logouts: '#' = -1 and no bytes
 };
 constexpr TrailingBytesRule kTrailingBytes[] = {
-    {1014, '#', true},   // user login "*w#L"
-    {1018, '#', true},   // account login "*w#A"
-    {1045, '#', true},   // administrator login "*w#M"
-    {1022, '$', false},  // box with password "*h#p$B"
-    {1034, '#', false},  // scan document data "*h#G"
-    {1044, '#', false},  // scan parameters "*z#G"
+    {XCMD_USER_LOGIN, '#', true},                 // user login "*w#L"
+    {XCMD_ACCOUNT_LOGIN, '#', true},              // account login "*w#A"
+    {XCMD_ADMIN_LOGIN, '#', true},                // administrator login "*w#M"
+    {XCMD_BOX_NUMBER_WITH_PASSWORD, '$', false},  // box with password "*h#p$B"
+    {XCMD_SCAN_DOC_DATA, '#', false},             // scan document data "*h#G"
+    {XCMD_SCAN_PARAMETERS, '#', false},           // scan parameters "*z#G"
 };
 
 // Rows that share a template: the code the library's operations use wins.
@@ -33,7 +32,8 @@ constexpr TrailingBytesRule kTrailingBytes[] = {
 //   inquiry "20200E": 1010 and 1011 -> 1011 (rotation angle)
 //   inquiry "21100R": 1021 and 1022 -> 1021 (box number)
 //   inquiry "21102R": 1024 and 1025 -> 1024 (page number)
-constexpr uint32_t kPreferredCodes[] = {1018, 1014, 1011, 1021, 1024};
+constexpr uint32_t kPreferredCodes[] = {XCMD_ACCOUNT_LOGIN, XCMD_USER_LOGIN, XCMD_ROTATE_ANGLE,
+                                        XCMD_BOX_NUMBER, XCMD_PAGE_NUMBER};
 
 const TrailingBytesRule *TrailingBytesOf(uint32_t code)
 {
@@ -176,7 +176,7 @@ bool MatchUpload(std::string_view text, Request *request)
     if (pos + 1 != text.size() || text[pos] != KIND_UPLOAD)
         return false;
     request->type = RequestType::Upload;
-    request->code = kUploadCode;
+    request->code = CMD_UPLOAD;
     request->uploadKind = kind;
     request->uploadArgument = argument;
     request->echo.assign(text.data(), pos);
@@ -195,7 +195,7 @@ Request Unparsed(std::string problem)
 Request ParseRequest(const uint8_t *bytes, size_t length)
 {
     const std::string_view payload(reinterpret_cast<const char *>(bytes), length);
-    if (payload.empty() || payload[0] != kEsc)
+    if (payload.empty() || payload[0] != ESC)
         return Unparsed("no ESC at the start");
     const std::string_view text = payload.substr(1);
 

@@ -2,44 +2,10 @@
 
 #include <limits>
 
+#include "command_table.h"
+
 namespace mfpsim {
 namespace {
-
-// Command codes.
-constexpr uint32_t kReset = 0;
-constexpr uint32_t kStartAll = 2;
-constexpr uint32_t kXResolution = 8;
-constexpr uint32_t kYResolution = 9;
-constexpr uint32_t kAreaLeft = 16;
-constexpr uint32_t kAreaTop = 17;
-constexpr uint32_t kAreaWidth = 18;
-constexpr uint32_t kAreaHeight = 19;
-constexpr uint32_t kDataType = 25;
-constexpr uint32_t kDataWidth = 26;
-constexpr uint32_t kCompressionMode = 88;
-constexpr uint32_t kDuplex = 1000;
-constexpr uint32_t kLda = 1001;
-constexpr uint32_t kScanJob = 1002;
-constexpr uint32_t kDataRequest = 1003;
-constexpr uint32_t kPushScan = 1004;
-constexpr uint32_t kFeedDirection = 1006;
-constexpr uint32_t kBinding = 1007;
-constexpr uint32_t kScanMode = 1008;
-constexpr uint32_t kScanType = 1012;
-constexpr uint32_t kPaperSizeCode = 1013;
-constexpr uint32_t kDocumentData = 1034;
-constexpr uint32_t kStartPage = 1037;
-constexpr uint32_t kScanParameters = 1044;
-// Inquiry codes.
-constexpr uint32_t kPaperInFeeder = 44;
-constexpr uint32_t kPixelsPerLine = 51;
-constexpr uint32_t kBytesPerLine = 52;
-constexpr uint32_t kLinesPerPage = 53;
-constexpr uint32_t kNextPage = 1020;
-constexpr uint32_t kPageDataSize = 1036;
-constexpr uint32_t kPixelsPerLine2 = 1038;
-constexpr uint32_t kBytesPerLine2 = 1039;
-constexpr uint32_t kLinesPerPage2 = 1040;
 
 // A job that is not registered cannot push (in the push scan's list).
 constexpr int32_t kNoJobError = 10002;
@@ -163,17 +129,17 @@ bool ScanModel::ApplySetting(uint32_t code, int32_t value,
 {
     ScanSettings &s = settings_;
     switch (code) {
-    case kXResolution:
+    case CMD_X_RESOLUTION:
         if (!ResolutionOk(value, caps, kCapMinXResolution, kCapMaxXResolution))
             return false;
         s.xResolution = value;
         return true;
-    case kYResolution:
+    case CMD_Y_RESOLUTION:
         if (!ResolutionOk(value, caps, kCapMinYResolution, kCapMaxYResolution))
             return false;
         s.yResolution = value;
         return true;
-    case kDataType: {
+    case CMD_DATA_TYPE: {
         const std::optional<int32_t> pixelClass = PixelClassOfDataType(value);
         if (!pixelClass || !PixelClassOk(*pixelClass, caps))
             return false;
@@ -181,39 +147,39 @@ bool ScanModel::ApplySetting(uint32_t code, int32_t value,
         s.bitsPerPixel = BitsOfClass(*pixelClass);
         return true;
     }
-    case kDataWidth:
+    case CMD_BITS_PER_PIXEL:
         // Only the width that the class delivers: 1, 8 or 24.
         return value == BitsOfClass(s.pixelClass);
-    case kCompressionMode:
+    case CMD_COMPRESSION_MODE:
         if (!CompressionOk(value, caps))
             return false;
         s.compression = value;
         return true;
-    case kDuplex:
+    case XCMD_DUPLEX:
         if (!DuplexOk(value, caps))
             return false;
         s.duplex = value;
         return true;
-    case kLda:
+    case XCMD_LOW_DENSITY_ADJUSTMENT:
         if (!LdaOk(value, caps))
             return false;
         s.lda = value;
         return true;
-    case kScanMode:
+    case XCMD_SCAN_MODE:
         if (!ScanModeOk(value, caps))
             return false;
         s.scanMode = value;
         return true;
-    case kFeedDirection:
+    case XCMD_FEED_DIRECTION:
         s.feedDirection = value;
         return true;
-    case kBinding:
+    case XCMD_BINDING:
         s.binding = value;
         return true;
-    case kScanType:
+    case XCMD_SCAN_TYPE:
         s.scanType = value;
         return true;
-    case kPaperSizeCode:
+    case XCMD_PAPER_SIZE_CODE:
         s.paperSizeCode = value;
         return true;
     default:
@@ -307,46 +273,46 @@ std::optional<ScanModel::Outcome> ScanModel::Command(const Request &request,
     const int32_t value = request.value.value_or(0);
     Outcome accepted{1, std::nullopt};
     switch (request.code) {
-    case kReset:
+    case CMD_RESET:
         documentPages_ = 0;
         stream_.reset();
         return Outcome{};
-    case kAreaLeft:
+    case CMD_AREA_LEFT:
         settings_.left = value;
         return Outcome{};
-    case kAreaTop:
+    case CMD_AREA_TOP:
         settings_.top = value;
         return Outcome{};
-    case kAreaWidth:
+    case CMD_AREA_WIDTH:
         settings_.width = value;
         return Outcome{};
-    case kAreaHeight:
+    case CMD_AREA_HEIGHT:
         settings_.height = value;
         return Outcome{};
-    case kXResolution:
-    case kYResolution:
-    case kDataType:
-    case kDataWidth:
-    case kCompressionMode:
-    case kDuplex:
-    case kLda:
-    case kFeedDirection:
-    case kBinding:
-    case kScanMode:
-    case kScanType:
-    case kPaperSizeCode:
+    case CMD_X_RESOLUTION:
+    case CMD_Y_RESOLUTION:
+    case CMD_DATA_TYPE:
+    case CMD_BITS_PER_PIXEL:
+    case CMD_COMPRESSION_MODE:
+    case XCMD_DUPLEX:
+    case XCMD_LOW_DENSITY_ADJUSTMENT:
+    case XCMD_FEED_DIRECTION:
+    case XCMD_BINDING:
+    case XCMD_SCAN_MODE:
+    case XCMD_SCAN_TYPE:
+    case XCMD_PAPER_SIZE_CODE:
         if (ApplySetting(request.code, value, caps))
             return accepted;
         return Outcome{0, model.refusalError};
-    case kScanParameters: {
+    case XCMD_SCAN_PARAMETERS: {
         const std::optional<int32_t> error = ApplyRecord(request.data, caps);
         if (!error)
             return accepted;
         return Outcome{0, *error};
     }
-    case kStartPage:
-    case kDataRequest:
-        if (request.code == kDataRequest && documentPages_ > 0) {
+    case XCMD_START_SCAN:
+    case XCMD_SEND_SCAN_DATA:
+        if (request.code == XCMD_SEND_SCAN_DATA && documentPages_ > 0) {
             // The document that document data selected, as one transfer.
             StartTransfer(model, documentPages_, false);
             documentPages_ = 0;
@@ -362,7 +328,7 @@ std::optional<ScanModel::Outcome> ScanModel::Command(const Request &request,
         TakePage(model);
         StartTransfer(model, 1, true);
         return Outcome{};
-    case kStartAll: {
+    case CMD_START_SCAN_ALL: {
         if (!PageLeft(model))
             return Outcome{0, model.emptyError};
         int32_t count = 0;
@@ -373,15 +339,15 @@ std::optional<ScanModel::Outcome> ScanModel::Command(const Request &request,
         StartTransfer(model, count, true);
         return accepted;
     }
-    case kScanJob:
+    case XCMD_SCAN_JOB:
         // 0 registers the host's job, 1 unregisters it.
         jobRegistered_ = value == 0;
         return accepted;
-    case kPushScan:
+    case XCMD_START_PUSH_SCAN:
         if (!jobRegistered_)
             return Outcome{0, kNoJobError};
         return accepted;
-    case kDocumentData: {
+    case XCMD_SCAN_DOC_DATA: {
         if (request.data.size() != kDocumentDataSize)
             return Outcome{0, kDocumentError};
         const auto startPage = static_cast<uint16_t>(Field16(request.data, 2));
@@ -404,22 +370,22 @@ std::optional<InquiryAnswer> ScanModel::Inquiry(uint32_t code, const ScanningMod
 {
     const PageGeometry geometry = Geometry();
     switch (code) {
-    case kPixelsPerLine:
-    case kPixelsPerLine2:
+    case CMD_PIXELS_PER_LINE:
+    case XCMD_PIXELS_PER_LINE:
         return Number(geometry.pixelsPerLine);
-    case kBytesPerLine:
-    case kBytesPerLine2:
+    case CMD_BYTES_PER_LINE:
+    case XCMD_BYTES_PER_LINE:
         return Number(geometry.bytesPerLine);
-    case kLinesPerPage:
-    case kLinesPerPage2:
+    case CMD_LINES_PER_PAGE:
+    case XCMD_LINES_PER_PAGE:
         return Number(geometry.lines);
-    case kPageDataSize:
+    case XCMD_PAGE_DATA_SIZE:
         if (!PageLeft(model))
             return InquiryAnswer{};
         return Number(static_cast<int64_t>(PageBytes(geometry)));
-    case kNextPage:
+    case XCMD_EXIST_NEXT_PAGE:
         return Number(model.feeder && (backSidePending_ || sheetsLeft_ > 0) ? 1 : 0);
-    case kPaperInFeeder:
+    case CMD_ADF_PAPER:
         return Number(model.feeder && sheetsLeft_ > 0 ? 1 : 0);
     default:
         return std::nullopt;

@@ -3,16 +3,12 @@
 #include <limits>
 
 #include "capability_record.h"
+#include "command_table.h"
 #include "scenario_sections.h"
 
 namespace mfpsim {
 namespace {
 
-constexpr uint32_t kInterfaceMajorCode = 1042;
-constexpr uint32_t kInterfaceMinorCode = 1043;
-constexpr uint32_t kUserLoginTypeCode = 1015;
-constexpr uint32_t kAccountLoginTypeCode = 1016;
-constexpr uint32_t kPublicUserCode = 1017;
 // The device information record: the name, its NUL, zero bytes up to the size.
 constexpr int64_t kDeviceInformationSize = 130;
 // A login's name and clear password travel as UTF-8 in 100 bytes with a NUL.
@@ -31,10 +27,10 @@ void ReadInterfaceVersion(const json &section, Scenario *scenario)
     const std::string where = "interface_version";
     CheckKeys(section, where, {"major", "minor"});
     if (section.contains("major"))
-        scenario->inquiries[kInterfaceMajorCode] =
+        scenario->inquiries[XCMD_IF_MAJOR_VERSION] =
             NumberAnswer(ReadInt32(section["major"], where + ".major"));
     if (section.contains("minor"))
-        scenario->inquiries[kInterfaceMinorCode] =
+        scenario->inquiries[XCMD_IF_MINOR_VERSION] =
             NumberAnswer(ReadInt32(section["minor"], where + ".minor"));
 }
 
@@ -127,9 +123,9 @@ void ReadLogin(const json &section, Scenario *scenario)
         section.contains("public_user_support")
             ? ReadInt32(section["public_user_support"], where + ".public_user_support")
             : 0;
-    scenario->inquiries[kUserLoginTypeCode] = NumberAnswer(userType);
-    scenario->inquiries[kAccountLoginTypeCode] = NumberAnswer(login.accountLoginType);
-    scenario->inquiries[kPublicUserCode] = NumberAnswer(publicUser);
+    scenario->inquiries[XCMD_USER_LOGIN_TYPE] = NumberAnswer(userType);
+    scenario->inquiries[XCMD_ACCOUNT_LOGIN_TYPE] = NumberAnswer(login.accountLoginType);
+    scenario->inquiries[XCMD_PUBLIC_USER_SUPPORT] = NumberAnswer(publicUser);
     if (section.contains("forbidden_functions"))
         login.forbiddenFunctions =
             ReadInt32(section["forbidden_functions"], where + ".forbidden_functions");

@@ -17,11 +17,11 @@
 #include "page_file.h"
 #include "progress_bar.h"
 #include "terminal.h"
+#include "wirelink.h"
 
 namespace {
 
 constexpr int32_t kResultOk = 0;
-constexpr int32_t kResultCancelled = 2;
 constexpr uint32_t kBlockSize = 1 << 20;  // as the library's own file operations
 // The largest page the tool takes (docs/cli.md): no real page comes near
 // these, and a device that announces more is broken or hostile. A page's
@@ -66,7 +66,7 @@ int CheckAgainstDevice(const ScanOptions &options)
     }
     int32_t paper = 0;
     const int32_t result = SD_HasADFPaper(&paper);
-    if (result == kResultCancelled)
+    if (result == WL_CANCELLED)
         return ReportCancelled("before the scan began");
     if (result == kResultOk && paper == 0) {
         std::cerr << "tolvex: the document feeder is empty\n";
@@ -89,7 +89,7 @@ int SendSettings(int major, const ScanOptions &options)
     settings.lYResolution = options.resolution;
     uint32_t error = 0;
     const int32_t result = SD_SetScanParameters(settings, &error);
-    if (result == kResultCancelled)
+    if (result == WL_CANCELLED)
         return ReportCancelled("before the scan began");
     if (result != kResultOk)
         return ReportStepFailure("sending the scan settings", result, error);
@@ -108,7 +108,7 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     if (sent != kResultOk)
         return ReportStepFailure("selecting the image area", sent, 0);
     const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
-    if (read == kResultCancelled)
+    if (read == WL_CANCELLED)
         return ReportCancelled("before the scan began");
     if (read != kResultOk)
         return ReportStepFailure("reading the page geometry", read, 0);
@@ -221,7 +221,7 @@ int PageScan::Run(int page)
     const int32_t started = SD_StartScan(page == 1 ? 1 : 0, &value, &error);
     if (started != kResultOk) {
         file.Remove();
-        if (started == kResultCancelled || cancel_.requested())
+        if (started == WL_CANCELLED || cancel_.requested())
             return ReportCancelled("before page " + std::to_string(page) + " began");
         return ReportStepFailure("starting page " + std::to_string(page), started, error);
     }
@@ -254,7 +254,7 @@ int PageScan::Transfer(PageFile &file, int page)
         uint32_t count = 0;
         uint32_t error = 0;
         const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
-        if (result == kResultCancelled) {
+        if (result == WL_CANCELLED) {
             progress.Finish();
             return Cancelled(file);
         }
@@ -353,7 +353,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
             return kExitSuccess;
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
-        if (asked == kResultCancelled || cancel.requested())
+        if (asked == WL_CANCELLED || cancel.requested())
             return ReportCancelled("after page " + std::to_string(pages));
         if (asked != kResultOk || exist == 0)
             break;
@@ -366,7 +366,7 @@ int Scan(const ScanOptions &options, const CancelOnInterrupt &cancel)
 {
     int32_t major = 0, minor = 0;
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
-    if (version == kResultCancelled)
+    if (version == WL_CANCELLED)
         return ReportCancelled("before the scan began");
     if (version != kResultOk && version != 1)
         return ReportStepFailure("reading the interface version", version, 0);

@@ -2,6 +2,7 @@
 // device's rows as they come (bottom row first), uncompressed.
 #include "bitmap_header.h"
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "host/win32.h"
 #include "state_module.h"
@@ -56,7 +57,8 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
                                          BITMAPFILEHEADER *pBF, uint32_t *pBFSize, RGBQUAD *pPal,
                                          uint32_t *pcbPalSize)
 {
-    const int32_t bitsPerPixel = SD_BitmapBitsPerPixel();
+    const auto body = [&]() -> int32_t {
+        const int32_t bitsPerPixel = SD_BitmapBitsPerPixel();
     const uint32_t colours = ColoursUsed(bitsPerPixel);
     if (pBISize != nullptr)
         *pBISize = kBitmapInfoHeaderSize;
@@ -91,12 +93,17 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
             *pcbPalSize = 4 * colours;
     }
     return S_OK;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_BuildBitmapHeader()", E_FAIL, body);
 }
 
 void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t imageSize)
 {
+    const auto body = [&] {
     if (pBI != nullptr)
         pBI->biSizeImage = imageSize;
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetImageSizeInBitmapHeader()", body);
 }
 
 uint32_t SD_EncodeBitmapHeaders(uint8_t (&out)[kMaxBitmapHeadersSize])

@@ -1,5 +1,6 @@
 #include "cipher_md5.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -11,6 +12,16 @@ namespace {
 // size so that EVP_DigestFinal never writes past the buffer.
 constexpr int kDigestBufferSize = 36;
 
+// OpenSSL's set-up, done explicitly and checked before any digest call.
+// OpenSSL runs it once; when it failed (out of memory), it stays failed and
+// this says so at every call, where a digest call would work on the
+// half-made state (a lock left null) and crash.
+bool CryptoReady()
+{
+    return OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr) == 1 &&
+           OSSL_LIB_CTX_get0_global_default() != nullptr;
+}
+
 }  // namespace
 
 std::uint8_t *CMd5::SimpleDigest(const char *alg, const std::uint8_t *buf, std::uint32_t len,
@@ -19,7 +30,9 @@ std::uint8_t *CMd5::SimpleDigest(const char *alg, const std::uint8_t *buf, std::
     if (alg == nullptr) {
         return nullptr;
     }
-    OpenSSL_add_all_digests();
+    if (!CryptoReady()) {
+        return nullptr;
+    }
     const EVP_MD *md = EVP_get_digestbyname(alg);
     if (md == nullptr) {
         return nullptr;

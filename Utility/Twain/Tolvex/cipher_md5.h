@@ -12,7 +12,8 @@ public:
     // digest, which the caller releases with free, and writes the digest's
     // length through olen (16 for MD5; olen may be null). Returns null, with
     // olen not written, when no digest has that name, alg is null, the buffer
-    // cannot be allocated or the digest fails. Never logs.
+    // cannot be allocated, OpenSSL's set-up failed or the digest fails.
+    // Never logs.
     static std::uint8_t *SimpleDigest(const char *alg, const std::uint8_t *buf, std::uint32_t len,
                                       std::int32_t *olen);
 };

@@ -1,7 +1,9 @@
 // Text conversions between the host's ANSI code page (the names say SJIS:
 // code page 932) and UTF-8, through UTF-16 held in a fixed local buffer.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "host/win32.h"
+#include "state_module.h"
 
 namespace {
 
@@ -34,10 +36,16 @@ int32_t ConvertThroughUtf16(UINT fromCodePage, const char *source, UINT toCodePa
 
 extern "C" int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUtf, int32_t UtfSize)
 {
-    return ConvertThroughUtf16(CP_ACP, pSjis, CP_UTF8, pUtf, UtfSize);
+    const auto body = [&]() -> int32_t {
+        return ConvertThroughUtf16(CP_ACP, pSjis, CP_UTF8, pUtf, UtfSize);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertSJISToUTF8()", 0, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSjis, int32_t SjisSize)
 {
-    return ConvertThroughUtf16(CP_UTF8, pUtf, CP_ACP, pSjis, SjisSize);
+    const auto body = [&]() -> int32_t {
+        return ConvertThroughUtf16(CP_UTF8, pUtf, CP_ACP, pSjis, SjisSize);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertUTF8ToSJIS()", 0, body);
 }

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-constexpr char ESC = 27;
+#include "command_escape.h"
 
 // The most bytes an encoder writes before any appended password or data
 // bytes, NUL not counted: ESC, a template of at most 6 characters with at most

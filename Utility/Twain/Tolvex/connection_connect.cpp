@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "connection_device_information.h"
 #include "login_negotiation.h"
@@ -89,7 +90,10 @@ HRESULT SD_CreateInstance(const char *pszPortName, uint32_t *dwError)
 
 extern "C" void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL)
 {
-    m_IsSSLAvailable = useSSL;
+    const auto body = [&] {
+        m_IsSSLAvailable = useSSL;
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetUsingSSL()", body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
@@ -99,50 +103,69 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
                                                 const char *m_AccountPassword,
                                                 uint32_t *dwError)
 {
-    ND_SetUsingSSL(m_IsSSLAvailable);
-    m_Log.WriteLog(kTolvexModuleName, kConnect, "ND_SetUsingSSL()",
-                   m_IsSSLAvailable ? "SSL=ON" : "SSL=OFF");
+    bool opened = false;  // the link is open: this call closes it again when it fails
+    const auto body = [&]() -> int32_t {
+        ND_SetUsingSSL(m_IsSSLAvailable);
+        m_Log.WriteLog(kTolvexModuleName, kConnect, "ND_SetUsingSSL()",
+                       m_IsSSLAvailable ? "SSL=ON" : "SSL=OFF");
 
-    char portName[kPortNameSize];
-    if (!SD_ComposePortName(m_strIPAddress, m_IsSSLAvailable != 0, portName, sizeof portName)) {
-        // Nothing is opened. An address that does not fit (or none) is a port
-        // text that cannot parse, and is reported as ND_Open reports one.
-        if (m_strIPAddress == nullptr)
-            m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "NO IP ADDRESS");
-        else
-            m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "IP ADDRESS TOO LONG(LENGTH=%d)",
-                           static_cast<int>(std::strlen(m_strIPAddress)));
-        if (dwError != nullptr)
-            *dwError = static_cast<uint32_t>(-WL_E_BAD_ADDRESS);
-        return 0;
-    }
-    if (SD_CreateInstance(portName, dwError) != S_OK)
-        return 0;
+        char portName[kPortNameSize];
+        if (!SD_ComposePortName(m_strIPAddress, m_IsSSLAvailable != 0, portName, sizeof portName)) {
+            // Nothing is opened. An address that does not fit (or none) is a port
+            // text that cannot parse, and is reported as ND_Open reports one.
+            if (m_strIPAddress == nullptr)
+                m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "NO IP ADDRESS");
+            else
+                m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "IP ADDRESS TOO LONG(LENGTH=%d)",
+                               static_cast<int>(std::strlen(m_strIPAddress)));
+            if (dwError != nullptr)
+                *dwError = static_cast<uint32_t>(-WL_E_BAD_ADDRESS);
+            return 0;
+        }
+        if (SD_CreateInstance(portName, dwError) != S_OK)
+            return 0;
+        opened = true;
 
-    int32_t minorVersion = 0;  // asked for, not kept
-    if (SD_GetTcpSocketIFVersion(&m_TcpSocketIFMajorVersion, &minorVersion) != S_OK)
-        return AbandonConnection();
+        int32_t minorVersion = 0;  // asked for, not kept
+        if (SD_GetTcpSocketIFVersion(&m_TcpSocketIFMajorVersion, &minorVersion) != S_OK)
+            return AbandonConnection();
 
-    std::memset(&m_DeviceInfo, 0, sizeof m_DeviceInfo);
-    if (SD_GetDeviceInformation2(&m_DeviceInfo, sizeof m_DeviceInfo, dwError) != S_OK)
-        return AbandonConnection();
+        std::memset(&m_DeviceInfo, 0, sizeof m_DeviceInfo);
+        if (SD_GetDeviceInformation2(&m_DeviceInfo, sizeof m_DeviceInfo, dwError) != S_OK)
+            return AbandonConnection();
 
-    std::memset(&m_DeviceCapability, 0, sizeof m_DeviceCapability);
-    if (SD_GetDeviceCapabilities(&m_DeviceCapability) != S_OK)
-        return AbandonConnection();
-    if (m_Log.IsEnabled())
-        LogCapabilities(m_DeviceCapability);
+        std::memset(&m_DeviceCapability, 0, sizeof m_DeviceCapability);
+        if (SD_GetDeviceCapabilities(&m_DeviceCapability) != S_OK)
+            return AbandonConnection();
+        if (m_Log.IsEnabled())
+            LogCapabilities(m_DeviceCapability);
 
-    if (SD_Login(m_UserName, m_UserPassword, m_AccountName, m_AccountPassword) != S_OK)
-        return AbandonConnection();
-    return 1;
+        if (SD_Login(m_UserName, m_UserPassword, m_AccountName, m_AccountPassword) != S_OK)
+            return AbandonConnection();
+        return 1;
+    };
+    bool bodyReturned = false;
+    const auto guarded = [&]() -> int32_t {
+        const int32_t connected = body();
+        bodyReturned = true;
+        return connected;
+    };
+    const int32_t connected = GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, guarded);
+    // An internal failure after the open leaves no link behind either: closed
+    // as every failed connect is, the user logout first.
+    if (!bodyReturned && opened)
+        AbandonConnection();
+    return connected;
 }
 
 extern "C" int32_t TOLVEX_CALL SD_DisconnectDevice(void)
 {
-    // Sent whether or not a login (or a link) is there; its outcome does
-    // not matter to the close.
-    uint32_t logoutError = 0;
-    SD_UserLogout(&logoutError);
-    return ND_Close();
+    const auto body = [&]() -> int32_t {
+        // Sent whether or not a login (or a link) is there; its outcome does
+        // not matter to the close.
+        uint32_t logoutError = 0;
+        SD_UserLogout(&logoutError);
+        return ND_Close();
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DisconnectDevice()", WL_E_IO, body);
 }

@@ -2,6 +2,7 @@
 // the device information record and the capability record.
 #include "connection_device_information.h"
 
+#include "boundary_guard.h"
 #include "command_table.h"
 #include "exchange.h"
 #include "state_module.h"
@@ -65,6 +66,7 @@ HRESULT InquireVersion(uint32_t code, const char *format, int32_t *pVersion, boo
 
 extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t *minor)
 {
+    const auto body = [&]() -> int32_t {
     if (major == nullptr || minor == nullptr)
         return E_INVALIDARG;
     bool failed = false;
@@ -85,18 +87,26 @@ extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t 
     // The minor inquiry's result stands for both, unless either failed: a
     // device without a minor version answers S_FALSE.
     return failed ? E_FAIL : result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTcpSocketIFVersion()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint32_t length,
                                                        uint32_t *pError)
 {
+    const auto body = [&]() -> int32_t {
     return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint32_t length,
                                                         uint32_t *pError)
 {
+    const auto body = [&]() -> int32_t {
     return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation2()", E_FAIL, body);
 }
 
 HRESULT SD_GetDeviceCapabilities(DEVICECAPABILITY *pDeviceCapInfo)

@@ -6,16 +6,12 @@
 
 namespace {
 
-// Longest ESC and template text an encoder writes before appended bytes: ESC
-// and at most 6 template characters, each placeholder at most 11 characters
-// ("-2147483648").
-constexpr uint32_t kMaxCommandHeader = 1 + 6 * 11;
 // The longest hex dump of a data command that goes into the log.
 constexpr uint32_t kMaxLoggedDataBytes = 127;
 
 // Room to encode any command whose appended bytes could still fit in
 // kCommandBufferSize, so the fit can be decided on the encoded count.
-using AppendedCommandBuffer = char[kMaxCommandHeader + kCommandBufferSize + 1];
+using AppendedCommandBuffer = char[kMaxCommandHeadLength + kCommandBufferSize + 1];
 
 // E_INVALIDARG when count is 0 (nothing encoded) or the command with its NUL
 // would not fit the command buffer the device protocol allows.

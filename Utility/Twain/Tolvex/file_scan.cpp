@@ -4,17 +4,18 @@
 #include <new>
 #include <optional>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "bitmap_header.h"
 #include "host/win32.h"
 #include "state_module.h"
+#include "wirelink.h"
 #include "file_output.h"
 #include "bitmap_row_writer.h"
 
 namespace {
 
-constexpr HRESULT kCancelled = 2;  // the transport's result 2
 constexpr uint32_t kTransferBufferSize = 1048576;
 // The byte count announced for compressed data, whose size is not known.
 constexpr uint32_t kCompressedBytesTotal = 3145728;
@@ -135,7 +136,7 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
     const bool closed = file.Close();
 
     // A cancelled transfer leaves the device mid-page: reset it.
-    if (end.result == kCancelled)
+    if (end.result == WL_CANCELLED)
         SD_EndScan();
     if (!closed) {
         HostShowFileError(path, file.LastError());
@@ -150,7 +151,7 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
 // aborted at the device, a refusal's error number reaches the caller.
 HRESULT FinishScanToFile(HRESULT result, uint32_t &ownError, uint32_t *pError)
 {
-    if (result == kCancelled)
+    if (result == WL_CANCELLED)
         SD_AbortTransfer(&ownError);
     if (result == S_FALSE && pError != nullptr)
         *pError = ownError;
@@ -176,7 +177,7 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
     const HRESULT started = SD_StartScan(bFirstPage, pValue, &ownError);
     if (started < 0)
         return CloseAfterFailure(file, path, false);
-    if (started == S_FALSE || started == kCancelled) {
+    if (started == S_FALSE || started == WL_CANCELLED) {
         const bool closed = file.Close();
         const HRESULT result = FinishScanToFile(started, ownError, pError);
         return closed ? result : E_FAIL;
@@ -201,20 +202,19 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
 
 int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
 {
+    const auto body = [&]() -> int32_t {
     // The file is closed by OutputFile's destructor on this path too.
-    try {
         return GetScanDataToFile(lpszFileName, pError);
-    } catch (...) {
-        return E_FAIL;
-    }
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanDataToFile()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType, int32_t bFirstPage,
                                   int32_t *pValue, uint32_t *pError)
 {
-    try {
+    const auto body = [&]() -> int32_t {
+        // The file is closed by OutputFile's destructor on this path too.
         return ScanToFile(lpszFileName, iFileType, bFirstPage, pValue, pError);
-    } catch (...) {
-        return E_FAIL;
-    }
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ScanToFile()", E_FAIL, body);
 }

@@ -1,6 +1,7 @@
 // The login and logout commands (user, account, administrator) and the two
 // inquiries about the logged-in user. Each login sends prepared login data as
 // it is given; building it is login_data.cpp's work.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -86,35 +87,56 @@ HRESULT InquireUnsigned(uint32_t inquiry, uint32_t *pValue)
 
 extern "C" int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
 {
-    return SendLogin(kUserLogin, XCMD_USER_LOGIN, idpwd, length, pError);
+    const auto body = [&]() -> int32_t {
+        return SendLogin(kUserLogin, XCMD_USER_LOGIN, idpwd, length, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogin()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError)
 {
-    return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError);
+    const auto body = [&]() -> int32_t {
+        return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogout()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
 {
-    return SendLogin(kAccountLogin, XCMD_ACCOUNT_LOGIN, idpwd, length, pError);
+    const auto body = [&]() -> int32_t {
+        return SendLogin(kAccountLogin, XCMD_ACCOUNT_LOGIN, idpwd, length, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AccountLogin()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
 {
-    return SendLogin(kAdminLogin, XCMD_ADMIN_LOGIN, idpwd, length, pError);
+    const auto body = [&]() -> int32_t {
+        return SendLogin(kAdminLogin, XCMD_ADMIN_LOGIN, idpwd, length, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogin()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError)
 {
-    return SendLogout(kAdminLogout, XCMD_ADMIN_LOGIN, pError);
+    const auto body = [&]() -> int32_t {
+        return SendLogout(kAdminLogout, XCMD_ADMIN_LOGIN, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogout()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport)
 {
-    return InquireUnsigned(XCMD_PUBLIC_USER_SUPPORT, pPublicSupport);
+    const auto body = [&]() -> int32_t {
+        return InquireUnsigned(XCMD_PUBLIC_USER_SUPPORT, pPublicSupport);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPublicUserSupport()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pForbiddenFunction)
 {
-    return InquireUnsigned(XCMD_FORBIDDEN_FUNCTION, pForbiddenFunction);
+    const auto body = [&]() -> int32_t {
+        return InquireUnsigned(XCMD_FORBIDDEN_FUNCTION, pForbiddenFunction);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetCurrentUserForbiddenFunction()", E_FAIL, body);
 }

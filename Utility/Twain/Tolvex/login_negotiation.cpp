@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -91,6 +92,7 @@ bool TooLong(const char *password)
 
 extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_t length)
 {
+    const auto body = [&]() -> int32_t {
     m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "START");
     int32_t received = 0;
     HRESULT result = SD_Upload(UPLOAD_CHALLENGE, pChallenge, length, &received);
@@ -104,10 +106,13 @@ extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
     m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "END >> result=%d",
                    static_cast<int>(result));
     return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetChallengeValue()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError)
 {
+    const auto body = [&]() -> int32_t {
     if (pLoginType == nullptr)
         return E_INVALIDARG;
     LogLoginType(nullptr, "===== START =====");
@@ -144,6 +149,8 @@ extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t 
         result = ResolveLoginTypeRefusal(pError);
     LogLoginType(nullptr, "===== END =====");
     return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLoginType()", E_FAIL, body);
 }
 
 HRESULT SD_Login(const char *strID, const char *strPwd, const char *strAccountID,

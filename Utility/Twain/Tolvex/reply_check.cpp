@@ -1,17 +1,17 @@
 #include "reply_check.h"
 
-namespace {
+#include "command_escape.h"
 
-constexpr char kEsc = 27;
+namespace {
 
 // Advances both texts to their first ESC (or their end), then over the bytes
 // in which they agree. Both then point at the first difference or an end.
 void SkipEcho(const char *&sent, const char *&reply)
 {
-    while (*sent != 0 && *sent != kEsc) {
+    while (*sent != 0 && *sent != ESC) {
         ++sent;
     }
-    while (*reply != 0 && *reply != kEsc) {
+    while (*reply != 0 && *reply != ESC) {
         ++reply;
     }
     while (*sent != 0 && *reply != 0 && *sent == *reply) {

@@ -1,5 +1,6 @@
 // What the device tells about the page being scanned: its image information
 // record, its data size and its rotate angle.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -26,50 +27,59 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
                                         int16_t *NumberOfScanLines, int16_t *RotateAngle,
                                         uint32_t *pError)
 {
-    if (PixelsPerScan == nullptr || BytesPerScanLine == nullptr ||
-        NumberOfScanLines == nullptr || RotateAngle == nullptr)
-        return E_INVALIDARG;
-    // Zero-filled: a short record, or none after 2, reads as zeros.
-    uint8_t record[kScanImageInfoSize] = {};
-    int32_t received = 0;
-    const HRESULT result =
-        SD_Upload(UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
-    if (result < 0)
-        return E_FAIL;
-    if (result == S_FALSE)
-        return SD_ResolveRefusal(kImageInfoRefusal, pError);
+    const auto body = [&]() -> int32_t {
+        if (PixelsPerScan == nullptr || BytesPerScanLine == nullptr ||
+            NumberOfScanLines == nullptr || RotateAngle == nullptr)
+            return E_INVALIDARG;
+        // Zero-filled: a short record, or none after 2, reads as zeros.
+        uint8_t record[kScanImageInfoSize] = {};
+        int32_t received = 0;
+        const HRESULT result =
+            SD_Upload(UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
+        if (result < 0)
+            return E_FAIL;
+        if (result == S_FALSE)
+            return SD_ResolveRefusal(kImageInfoRefusal, pError);
 
-    *PixelsPerScan = LittleEndian16(record + 0);
-    *BytesPerScanLine = LittleEndian16(record + 2);
-    *NumberOfScanLines = LittleEndian16(record + 4);
-    *RotateAngle = LittleEndian16(record + 6);
-    constexpr const char kFunction[] = "SD_GetScanImageInfo()";
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Pixels Per Scan     =%d",
-                   *PixelsPerScan);
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Bytes Per Scan Line =%d",
-                   *BytesPerScanLine);
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Number of Scan Lines=%d",
-                   *NumberOfScanLines);
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Rotate Angle        =%d",
-                   *RotateAngle);
-    return result;
+        *PixelsPerScan = LittleEndian16(record + 0);
+        *BytesPerScanLine = LittleEndian16(record + 2);
+        *NumberOfScanLines = LittleEndian16(record + 4);
+        *RotateAngle = LittleEndian16(record + 6);
+        constexpr const char kFunction[] = "SD_GetScanImageInfo()";
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Pixels Per Scan     =%d",
+                       *PixelsPerScan);
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Bytes Per Scan Line =%d",
+                       *BytesPerScanLine);
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Number of Scan Lines=%d",
+                       *NumberOfScanLines);
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Rotate Angle        =%d",
+                       *RotateAngle);
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanImageInfo()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
 {
-    if (datasize == nullptr)
-        return E_INVALIDARG;
-    const HRESULT result = SD_InquireNumber(XCMD_PAGE_DATA_SIZE, KIND_VALUE, datasize);
-    if (result < 0) {
-        *datasize = 0;
-        return E_FAIL;
-    }
-    return result;
+    const auto body = [&]() -> int32_t {
+        if (datasize == nullptr)
+            return E_INVALIDARG;
+        const HRESULT result = SD_InquireNumber(XCMD_PAGE_DATA_SIZE, KIND_VALUE, datasize);
+        if (result < 0) {
+            *datasize = 0;
+            return E_FAIL;
+        }
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageDataSize()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
 {
-    if (rotation == nullptr)
-        return E_INVALIDARG;
-    return SD_InquireNumber(XCMD_ROTATE_ANGLE, KIND_VALUE, rotation);
+    const auto body = [&]() -> int32_t {
+        if (rotation == nullptr)
+            return E_INVALIDARG;
+        return SD_InquireNumber(XCMD_ROTATE_ANGLE, KIND_VALUE, rotation);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetRotateAngle()", E_FAIL, body);
 }

@@ -3,6 +3,7 @@
 // (and learning its byte count), and the document filter.
 #include <cstring>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -82,98 +83,113 @@ int32_t ReadInt32(const uint8_t *at)
 
 extern "C" int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError)
 {
-    return SendScanJob("SD_RegisterScanJob()", kRegisterScanJob, kRegisterJob, 1, pError);
+    const auto body = [&]() -> int32_t {
+        return SendScanJob("SD_RegisterScanJob()", kRegisterScanJob, kRegisterJob, 1, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_RegisterScanJob()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
 {
-    // Nothing registered, nothing to undo: no command and no log line.
-    if (m_fJobRegistered == 0)
-        return S_OK;
-    return SendScanJob("SD_UnregisterScanJob()", kUnregisterScanJob, kUnregisterJob, 0, pError);
+    const auto body = [&]() -> int32_t {
+        // Nothing registered, nothing to undo: no command and no log line.
+        if (m_fJobRegistered == 0)
+            return S_OK;
+        return SendScanJob("SD_UnregisterScanJob()", kUnregisterScanJob, kUnregisterJob, 0, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UnregisterScanJob()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
 {
-    if (SD_SendCommand(XCMD_START_PUSH_SCAN, 0) < 0)
-        return E_FAIL;
-    int32_t value = 0;
-    const HRESULT read = SD_RcvInquireNumber(XCMD_START_PUSH_SCAN, KIND_ACK, &value);
-    if (read < 0)
-        return E_FAIL;
-    if (read == WL_CANCELLED) {
-        // The device's error stack still names the cause; the result stays 2
-        // unless reading it fails.
-        return SD_ResolveRefusal(kPushScanRefusal, pError) < 0 ? E_FAIL : WL_CANCELLED;
-    }
-    switch (value) {
-    case 1:
-        return S_OK;
-    case 0:  // also a reply of not supported
-        return SD_ResolveRefusal(kPushScanRefusal, pError);
-    case kPushScanBusy:
-        SetError(pError, kPushScanBusyError);
-        return S_FALSE;
-    case kPushScanUnavailable:
-        SetError(pError, kPushScanUnavailableError);
-        return S_FALSE;
-    default:
-        return E_FAIL;
-    }
+    const auto body = [&]() -> int32_t {
+        if (SD_SendCommand(XCMD_START_PUSH_SCAN, 0) < 0)
+            return E_FAIL;
+        int32_t value = 0;
+        const HRESULT read = SD_RcvInquireNumber(XCMD_START_PUSH_SCAN, KIND_ACK, &value);
+        if (read < 0)
+            return E_FAIL;
+        if (read == WL_CANCELLED) {
+            // The device's error stack still names the cause; the result stays 2
+            // unless reading it fails.
+            return SD_ResolveRefusal(kPushScanRefusal, pError) < 0 ? E_FAIL : WL_CANCELLED;
+        }
+        switch (value) {
+        case 1:
+            return S_OK;
+        case 0:  // also a reply of not supported
+            return SD_ResolveRefusal(kPushScanRefusal, pError);
+        case kPushScanBusy:
+            SetError(pError, kPushScanBusyError);
+            return S_FALSE;
+        case kPushScanUnavailable:
+            SetError(pError, kPushScanUnavailableError);
+            return S_FALSE;
+        default:
+            return E_FAIL;
+        }
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartPushScan()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
                                                  const SCANDOCDATA *m_pScanDocData,
                                                  uint32_t *pError)
 {
-    // The record is always sent whole, whatever length the caller gives.
-    (void)datalength;
-    if (m_pScanDocData == nullptr)
-        return E_INVALIDARG;
-    constexpr const char kFunction[] = "SD_SetScanDocData()";
-    constexpr const char kSender[] = "SD_SendCommandWithBinary()";
-    constexpr const char kReader[] = "SD_RcvInquireNumber()";
-    static_assert(sizeof(SCANDOCDATA) == kScanDocDataSize, "the payload is the whole record");
-    uint8_t payload[kScanDocDataSize];
-    std::memcpy(payload, m_pScanDocData, kScanDocDataSize);
+    const auto body = [&]() -> int32_t {
+        // The record is always sent whole, whatever length the caller gives.
+        (void)datalength;
+        if (m_pScanDocData == nullptr)
+            return E_INVALIDARG;
+        constexpr const char kFunction[] = "SD_SetScanDocData()";
+        constexpr const char kSender[] = "SD_SendCommandWithBinary()";
+        constexpr const char kReader[] = "SD_RcvInquireNumber()";
+        static_assert(sizeof(SCANDOCDATA) == kScanDocDataSize, "the payload is the whole record");
+        uint8_t payload[kScanDocDataSize];
+        std::memcpy(payload, m_pScanDocData, kScanDocDataSize);
 
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND START");
-    const HRESULT sent = SD_SendCommandWithBinary(XCMD_SCAN_DOC_DATA, kScanDocDataSize, payload);
-    if (sent != S_OK) {
-        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND ERROR >> HRESULT=%d",
-                       static_cast<int32_t>(sent));
-        if (sent != S_FALSE)
-            return sent;
-        // The device turned the command down as it came: its error stack says why.
-        return SD_ResolveRefusal(kScanDocDataRefusal, pError);
-    }
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND END");
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA docno=%d",
-                   ReadInt32(payload));
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA start page=%d",
-                   ReadUint16(payload + 4));
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA end   page=%d",
-                   ReadUint16(payload + 6));
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA file format=%d",
-                   ReadUint16(payload + 8));
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND START");
+        const HRESULT sent = SD_SendCommandWithBinary(XCMD_SCAN_DOC_DATA, kScanDocDataSize, payload);
+        if (sent != S_OK) {
+            m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND ERROR >> HRESULT=%d",
+                           static_cast<int32_t>(sent));
+            if (sent != S_FALSE)
+                return sent;
+            // The device turned the command down as it came: its error stack says why.
+            return SD_ResolveRefusal(kScanDocDataRefusal, pError);
+        }
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND END");
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA docno=%d",
+                       ReadInt32(payload));
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA start page=%d",
+                       ReadUint16(payload + 4));
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA end   page=%d",
+                       ReadUint16(payload + 6));
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA file format=%d",
+                       ReadUint16(payload + 8));
 
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kReader, "RECEIVE INQUIRENUMBER START");
-    // The acknowledgement's value is the byte count of the document; a read
-    // that delivers no bytes leaves the count as it was.
-    int32_t total = static_cast<int32_t>(m_BytesTotal);
-    const HRESULT read = SD_RcvInquireNumber(XCMD_SCAN_DOC_DATA, KIND_ACK, &total);
-    m_BytesTotal = static_cast<uint32_t>(total);
-    if (read == WL_CANCELLED)
-        return read;
-    // A count of 0 is no document; the error stack is not read on this path.
-    const HRESULT result = read < 0 || m_BytesTotal == 0 ? E_FAIL : S_OK;
-    m_Log.WriteLog(kTolvexModuleName, kFunction, kReader,
-                   "RECEIVE INQUIRENUMBER END >> total bytes=%d", static_cast<int32_t>(m_BytesTotal));
-    return result;
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kReader, "RECEIVE INQUIRENUMBER START");
+        // The acknowledgement's value is the byte count of the document; a read
+        // that delivers no bytes leaves the count as it was.
+        int32_t total = static_cast<int32_t>(m_BytesTotal);
+        const HRESULT read = SD_RcvInquireNumber(XCMD_SCAN_DOC_DATA, KIND_ACK, &total);
+        m_BytesTotal = static_cast<uint32_t>(total);
+        if (read == WL_CANCELLED)
+            return read;
+        // A count of 0 is no document; the error stack is not read on this path.
+        const HRESULT result = read < 0 || m_BytesTotal == 0 ? E_FAIL : S_OK;
+        m_Log.WriteLog(kTolvexModuleName, kFunction, kReader,
+                       "RECEIVE INQUIRENUMBER END >> total bytes=%d", static_cast<int32_t>(m_BytesTotal));
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError)
 {
-    return SD_AcknowledgedCommand(kDocumentFilter, SD_SendCommand(kDocumentFilter.code, mask),
-                                  pError);
+    const auto body = [&]() -> int32_t {
+        return SD_AcknowledgedCommand(kDocumentFilter, SD_SendCommand(kDocumentFilter.code, mask),
+                                      pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentFilter()", E_FAIL, body);
 }

@@ -1,15 +1,16 @@
 // The scan sequence: starting a page or a whole scan, asking for the data,
 // asking whether another page follows, and ending or aborting a scan.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
 #include "exchange.h"
 #include "state_module.h"
+#include "wirelink.h"
 #include "reply_check.h"
 
 namespace {
 
-constexpr HRESULT kCancelled = 2;  // the transport's result 2
 
 // The errors that a refused page start passes on. Only the list is used: the
 // start command has no acknowledgement, so the code names no reply here.
@@ -26,71 +27,89 @@ constexpr AcknowledgedCommand kAbortTransfer{
 
 int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
 {
-    if (pValue != nullptr)
-        *pValue = 0;
-    if (bFirstPage == 0) {
-        // A later page: its size replaces the byte count. The inquiry leaves
-        // the value alone when the reply has no bytes, so start from it.
-        int32_t size = static_cast<int32_t>(m_BytesTotal);
-        const HRESULT inquiry = SD_InquireNumber(XCMD_PAGE_DATA_SIZE, KIND_VALUE, &size);
-        m_BytesTotal = static_cast<uint32_t>(size);
-        if (inquiry < 0)
-            return E_FAIL;
-        if (inquiry == S_FALSE)
-            return SD_ResolveRefusal(kStartScanRefusal, pError);
-        // 0 and 2 go on to the start command.
-    }
-    const HRESULT sent = SD_SendCommand(XCMD_START_SCAN, 0);
-    if (sent < 0)
-        return E_FAIL;
-    if (sent == S_FALSE) {
+    const auto body = [&]() -> int32_t {
         if (pValue != nullptr)
-            *pValue = 1;
-        return SD_ResolveRefusal(kStartScanRefusal, pError);
-    }
-    m_bScanStarted = 1;
-    return sent;
+            *pValue = 0;
+        if (bFirstPage == 0) {
+            // A later page: its size replaces the byte count. The inquiry leaves
+            // the value alone when the reply has no bytes, so start from it.
+            int32_t size = static_cast<int32_t>(m_BytesTotal);
+            const HRESULT inquiry = SD_InquireNumber(XCMD_PAGE_DATA_SIZE, KIND_VALUE, &size);
+            m_BytesTotal = static_cast<uint32_t>(size);
+            if (inquiry < 0)
+                return E_FAIL;
+            if (inquiry == S_FALSE)
+                return SD_ResolveRefusal(kStartScanRefusal, pError);
+            // 0 and 2 go on to the start command.
+        }
+        const HRESULT sent = SD_SendCommand(XCMD_START_SCAN, 0);
+        if (sent < 0)
+            return E_FAIL;
+        if (sent == S_FALSE) {
+            if (pValue != nullptr)
+                *pValue = 1;
+            return SD_ResolveRefusal(kStartScanRefusal, pError);
+        }
+        m_bScanStarted = 1;
+        return sent;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScan()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
 {
-    constexpr const char kFunction[] = "SD_StartScanAll()";
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== START =====");
-    const HRESULT result = SD_AcknowledgedCommand(
-        kStartScanAll, SD_SendCommand(CMD_START_SCAN_ALL, 0), pError);
-    if (result == kCancelled)
-        return kCancelled;
-    if (result == S_OK)
-        m_bScanStarted = 1;
-    m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== END =====");
-    return result;
+    const auto body = [&]() -> int32_t {
+        constexpr const char kFunction[] = "SD_StartScanAll()";
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== START =====");
+        const HRESULT result = SD_AcknowledgedCommand(
+            kStartScanAll, SD_SendCommand(CMD_START_SCAN_ALL, 0), pError);
+        if (result == WL_CANCELLED)
+            return WL_CANCELLED;
+        if (result == S_OK)
+            m_bScanStarted = 1;
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== END =====");
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScanAll()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_GetScanData(void)
 {
-    // The device answers with the data itself, not with an acknowledgement.
-    const HRESULT sent = SD_SendCommand(XCMD_SEND_SCAN_DATA, 0);
-    if (sent < 0)
+    const auto body = [&]() -> int32_t {
+        // The device answers with the data itself, not with an acknowledgement.
+        const HRESULT sent = SD_SendCommand(XCMD_SEND_SCAN_DATA, 0);
+        if (sent < 0)
+            return sent;
+        m_bScanStarted = 1;
         return sent;
-    m_bScanStarted = 1;
-    return sent;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanData()", WL_E_IO, body);
 }
 
 int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
 {
-    return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0), pError);
+    const auto body = [&]() -> int32_t {
+        return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0), pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_EndScan(void)
 {
-    // The scan counts as ended even when the reset cannot be sent.
-    m_bScanStarted = 0;
-    return SD_DoReset();
+    const auto body = [&]() -> int32_t {
+        // The scan counts as ended even when the reset cannot be sent.
+        m_bScanStarted = 0;
+        return SD_DoReset();
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EndScan()", E_FAIL, body);
 }
 
 int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
 {
-    if (exist == nullptr)
-        return E_INVALIDARG;
-    return SD_InquireNumber(XCMD_EXIST_NEXT_PAGE, KIND_VALUE, exist);
+    const auto body = [&]() -> int32_t {
+        if (exist == nullptr)
+            return E_INVALIDARG;
+        return SD_InquireNumber(XCMD_EXIST_NEXT_PAGE, KIND_VALUE, exist);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ExistNextPage()", E_FAIL, body);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "command_table.h"
 #include "exchange.h"
@@ -69,32 +70,38 @@ int32_t SD_PixelsToDeviceUnits(int32_t coordinate, int16_t resolution)
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sRes)
 {
-    if (sRes == 0)
-        sRes = static_cast<int16_t>(m_XResolution);
-    int64_t left = SD_PixelsToDeviceUnits(PixelRect.left, sRes);
-    int64_t top = SD_PixelsToDeviceUnits(PixelRect.top, sRes);
-    int64_t right = SD_PixelsToDeviceUnits(PixelRect.right, sRes);
-    int64_t bottom = SD_PixelsToDeviceUnits(PixelRect.bottom, sRes);
-    // A rectangle given right-to-left or bottom-to-top still gives positive extents.
-    if (left > right)
-        std::swap(left, right);
-    if (top > bottom)
-        std::swap(top, bottom);
-    // The extents are taken over 64 bits, so no difference of two 32-bit
-    // coordinates overflows before it is cut to 16 bits.
-    return SendArea(CutTo16Bits(left), CutTo16Bits(top), CutTo16Bits(right - left),
-                    CutTo16Bits(bottom - top));
+    const auto body = [&]() -> int32_t {
+        if (sRes == 0)
+            sRes = static_cast<int16_t>(m_XResolution);
+        int64_t left = SD_PixelsToDeviceUnits(PixelRect.left, sRes);
+        int64_t top = SD_PixelsToDeviceUnits(PixelRect.top, sRes);
+        int64_t right = SD_PixelsToDeviceUnits(PixelRect.right, sRes);
+        int64_t bottom = SD_PixelsToDeviceUnits(PixelRect.bottom, sRes);
+        // A rectangle given right-to-left or bottom-to-top still gives positive extents.
+        if (left > right)
+            std::swap(left, right);
+        if (top > bottom)
+            std::swap(top, bottom);
+        // The extents are taken over 64 bits, so no difference of two 32-bit
+        // coordinates overflows before it is cut to 16 bits.
+        return SendArea(CutTo16Bits(left), CutTo16Bits(top), CutTo16Bits(right - left),
+                        CutTo16Bits(bottom - top));
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
                                                int16_t sHeight)
 {
-    // The width and height are not used: the device is always asked for a
-    // letter page from the given corner.
-    (void)sWidth;
-    (void)sHeight;
-    const HRESULT result = SendArea(sLeft, sTop, kLetterWidth, kLetterHeight);
-    if (result < 0)
-        return result;
-    return SD_UpdateAreaParameters();
+    const auto body = [&]() -> int32_t {
+        // The width and height are not used: the device is always asked for a
+        // letter page from the given corner.
+        (void)sWidth;
+        (void)sHeight;
+        const HRESULT result = SendArea(sLeft, sTop, kLetterWidth, kLetterHeight);
+        if (result < 0)
+            return result;
+        return SD_UpdateAreaParameters();
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize2()", E_FAIL, body);
 }

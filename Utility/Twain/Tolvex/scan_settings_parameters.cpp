@@ -2,6 +2,7 @@
 // the connected device. Version 1 devices take one acknowledged command per
 // setting, in the order of the step table below; version 2 devices take one
 // record (scan_settings_v2_record.cpp).
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "state_module.h"
 #include "scan_settings.h"
@@ -119,18 +120,21 @@ HRESULT SetScanParametersOneByOne(const _SCANPARAM_1 &scanParam, uint32_t *pErro
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint32_t *pError)
 {
-    HRESULT result = E_FAIL;
-    switch (m_TcpSocketIFMajorVersion) {
-    case 1:
-        result = SetScanParametersOneByOne(scanParam, pError);
-        break;
-    case 2:
-        result = SD_SetScanParameters2(scanParam, pError);
-        break;
-    default:
-        // An interface this library does not speak: nothing is sent.
-        return E_FAIL;
-    }
-    // Transport failures and unbuildable commands all read as E_FAIL here.
-    return result < 0 ? E_FAIL : result;
+    const auto body = [&]() -> int32_t {
+        HRESULT result = E_FAIL;
+        switch (m_TcpSocketIFMajorVersion) {
+        case 1:
+            result = SetScanParametersOneByOne(scanParam, pError);
+            break;
+        case 2:
+            result = SD_SetScanParameters2(scanParam, pError);
+            break;
+        default:
+            // An interface this library does not speak: nothing is sent.
+            return E_FAIL;
+        }
+        // Transport failures and unbuildable commands all read as E_FAIL here.
+        return result < 0 ? E_FAIL : result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters()", E_FAIL, body);
 }

@@ -2,6 +2,7 @@
 // version 1 dialect, the compression mode, and the four settings of the box
 // and document command group. Each is described once in the table below; the
 // sequence itself is the acknowledged command's.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -81,35 +82,53 @@ HRESULT SD_SetBinding(int16_t sBinding, uint32_t *pError)
 
 extern "C" int32_t TOLVEX_CALL SD_SetCompressionMode(int16_t sMode, uint32_t *pError)
 {
-    const HRESULT result = SendSetting(kCompressionMode, sMode, pError);
-    // Recorded only once accepted: it chooses between bitmap and raw files.
-    if (result == S_OK)
-        m_CompressionMode = sMode;
-    return result;
+    const auto body = [&]() -> int32_t {
+        const HRESULT result = SendSetting(kCompressionMode, sMode, pError);
+        // Recorded only once accepted: it chooses between bitmap and raw files.
+        if (result == S_OK)
+            m_CompressionMode = sMode;
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetCompressionMode()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetXResolution(int32_t resolution, uint32_t *pError)
 {
-    return SendSetting(kBoxXResolution, resolution, pError);
+    const auto body = [&]() -> int32_t {
+        return SendSetting(kBoxXResolution, resolution, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetXResolution()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetYResolution(int32_t resolution, uint32_t *pError)
 {
-    return SendSetting(kBoxYResolution, resolution, pError);
+    const auto body = [&]() -> int32_t {
+        return SendSetting(kBoxYResolution, resolution, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetYResolution()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetCompression(int32_t compress, uint32_t *pError)
 {
-    return SendSetting(kBoxCompression, compress, pError);
+    const auto body = [&]() -> int32_t {
+        return SendSetting(kBoxCompression, compress, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetCompression()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetFileFormat(int32_t filetype, uint32_t *pError)
 {
-    return SendSetting(kBoxFileFormat, filetype, pError);
+    const auto body = [&]() -> int32_t {
+        return SendSetting(kBoxFileFormat, filetype, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetFileFormat()", E_FAIL, body);
 }
 
 extern "C" void TOLVEX_CALL SD_SetInverse(int32_t bInverse)
 {
-    // Recorded for the caller only; the data are delivered as the device sends them.
-    m_bInverse = bInverse;
+    const auto body = [&] {
+        // Recorded for the caller only; the data are delivered as the device sends them.
+        m_bInverse = bInverse;
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetInverse()", body);
 }

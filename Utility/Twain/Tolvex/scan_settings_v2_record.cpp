@@ -1,5 +1,6 @@
 // The version 2 dialect: every scan setting in one SCANPARAMETERS record,
 // sent as a data command and acknowledged once.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -52,6 +53,7 @@ std::array<uint8_t, kScanParametersSize> SD_EncodeScanParameters(const _SCANPARA
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uint32_t *pError)
 {
+    const auto body = [&]() -> int32_t {
     const std::array<uint8_t, kScanParametersSize> record = SD_EncodeScanParameters(scanParam);
     const HRESULT sent = SD_SendCommandWithBinary(kScanParameters.code, kScanParametersSize,
                                                   record.data());
@@ -59,4 +61,6 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uin
     m_Log.WriteLog(kTolvexModuleName, "SD_SetScanParameters2()", "SD_SendCommandWithBinary()",
                    nullptr);
     return SD_AcknowledgedCommand(kScanParameters, sent, pError);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters2()", E_FAIL, body);
 }

@@ -1,31 +1,80 @@
 // The scan values that callers read and set directly: the recorded
 // geometry, the byte count and the scan state. No exchange with the device.
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "state_module.h"
 
-int32_t TOLVEX_CALL SD_GetPixelsPerLine(void) { return m_PixelsPerLine; }
+int32_t TOLVEX_CALL SD_GetPixelsPerLine(void)
+{
+    const auto body = [&]() -> int32_t {
+        return m_PixelsPerLine;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPixelsPerLine()", 0, body);
+}
 
-int32_t TOLVEX_CALL SD_GetBytesPerLine(void) { return m_BytesPerLine; }
+int32_t TOLVEX_CALL SD_GetBytesPerLine(void)
+{
+    const auto body = [&]() -> int32_t {
+        return m_BytesPerLine;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesPerLine()", 0, body);
+}
 
-int32_t TOLVEX_CALL SD_GetLinesPerScan(void) { return m_LinesPerPage; }
+int32_t TOLVEX_CALL SD_GetLinesPerScan(void)
+{
+    const auto body = [&]() -> int32_t {
+        return m_LinesPerPage;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLinesPerScan()", 0, body);
+}
 
-int32_t TOLVEX_CALL SD_GetBitsPerPixel(void) { return m_BitsPerPixel; }
+int32_t TOLVEX_CALL SD_GetBitsPerPixel(void)
+{
+    const auto body = [&]() -> int32_t {
+        return m_BitsPerPixel;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBitsPerPixel()", 0, body);
+}
 
 void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution)
 {
-    if (XResolution != nullptr)
-        *XResolution = m_XResolution;
-    if (YResolution != nullptr)
-        *YResolution = m_YResolution;
+    const auto body = [&] {
+        if (XResolution != nullptr)
+            *XResolution = m_XResolution;
+        if (YResolution != nullptr)
+            *YResolution = m_YResolution;
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_GetResolution()", body);
 }
 
-int32_t TOLVEX_CALL SD_GetBytesTotal(void) { return static_cast<int32_t>(m_BytesTotal); }
+int32_t TOLVEX_CALL SD_GetBytesTotal(void)
+{
+    const auto body = [&]() -> int32_t {
+        return static_cast<int32_t>(m_BytesTotal);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesTotal()", 0, body);
+}
 
 void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal)
 {
-    m_BytesTotal = static_cast<uint32_t>(bytesTotal);
+    const auto body = [&] {
+        m_BytesTotal = static_cast<uint32_t>(bytesTotal);
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetBytesTotal()", body);
 }
 
-int32_t TOLVEX_CALL SD_GetScanStarted(void) { return m_bScanStarted; }
+int32_t TOLVEX_CALL SD_GetScanStarted(void)
+{
+    const auto body = [&]() -> int32_t {
+        return m_bScanStarted;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanStarted()", 0, body);
+}
 
-void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted) { m_bScanStarted = bScanStarted; }
+void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted)
+{
+    const auto body = [&] {
+        m_bScanStarted = bScanStarted;
+    };
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetScanStarted()", body);
+}

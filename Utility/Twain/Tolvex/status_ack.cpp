@@ -5,13 +5,8 @@
 #include "Tolvex.h"
 #include "exchange.h"
 #include "state_module.h"
+#include "wirelink.h"
 #include "reply_check.h"
-
-namespace {
-
-constexpr HRESULT kCancelled = 2;  // the transport's result 2, handed up at once
-
-}  // namespace
 
 bool SD_IsPassedThrough(const AcknowledgedCommand &command, int32_t status)
 {
@@ -47,8 +42,8 @@ HRESULT SD_MapAcknowledgement(const AcknowledgedCommand &command, HRESULT ackRes
 {
     if (ackResult < 0)
         return E_FAIL;
-    if (ackResult == kCancelled)
-        return kCancelled;
+    if (ackResult == WL_CANCELLED)
+        return WL_CANCELLED;
     // S_OK or S_FALSE (a reply of 'N', which reads as 0): the value decides.
     switch (ackValue) {
     case 1:
@@ -79,8 +74,8 @@ HRESULT SD_AcknowledgedCommand(const AcknowledgedCommand &command, HRESULT sendR
     if (pAckValue != nullptr)
         *pAckValue = value;
     // After 2 the operation returns at once and writes no further line.
-    if (read == kCancelled)
-        return kCancelled;
+    if (read == WL_CANCELLED)
+        return WL_CANCELLED;
     if (logLogin)
         m_Log.WriteLog(kTolvexModuleName, command.logFunction, "SD_RcvInquireNumber()",
                        "LOGIN END >> LOGIN RESULT=%d", value);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "boundary_guard.h"
 #include "Tolvex.h"
 #include "state_module.h"
 
@@ -50,10 +51,10 @@ void StoreRange(int16_t *low, int16_t lowValue, int16_t *high, int16_t highValue
 
 int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *support, int32_t *size)
 {
-    if (specifiedStr == nullptr || support == nullptr || size == nullptr ||
-        *size < kMinSupportCapacity)
-        return 0;
-    try {
+    const auto body = [&]() -> int32_t {
+        if (specifiedStr == nullptr || support == nullptr || size == nullptr ||
+            *size < kMinSupportCapacity)
+            return 0;
         const SupportField *field = FindSupportField(specifiedStr);
         if (field == nullptr) {
             *size = 0;
@@ -67,43 +68,59 @@ int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *suppor
         }
         *size = written;
         return 1;
-    } catch (...) {
-        // Only the copy of the request can fail (allocation).
-        return 0;
-    }
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetSupportValue()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetXResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
-    StoreRange(minRes, m_DeviceCapability.sMinXResolution, maxRes,
-               m_DeviceCapability.sMaxXResolution);
-    return 1;
+    const auto body = [&]() -> int32_t {
+        StoreRange(minRes, m_DeviceCapability.sMinXResolution, maxRes,
+                   m_DeviceCapability.sMaxXResolution);
+        return 1;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetXResolutionRange()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetYResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
-    StoreRange(minRes, m_DeviceCapability.sMinYResolution, maxRes,
-               m_DeviceCapability.sMaxYResolution);
-    return 1;
+    const auto body = [&]() -> int32_t {
+        StoreRange(minRes, m_DeviceCapability.sMinYResolution, maxRes,
+                   m_DeviceCapability.sMaxYResolution);
+        return 1;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetYResolutionRange()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA)
 {
-    StoreRange(minLDA, m_DeviceCapability.sMinLDA, maxLDA, m_DeviceCapability.sMaxLDA);
-    return 1;
+    const auto body = [&]() -> int32_t {
+        StoreRange(minLDA, m_DeviceCapability.sMinLDA, maxLDA, m_DeviceCapability.sMaxLDA);
+        return 1;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLDARange()", 0, body);
 }
 
 int16_t TOLVEX_CALL SD_GetPaperSizeType(void)
 {
-    return m_DeviceCapability.sPaperSizeTypeCaps;
+    const auto body = [&]() -> int16_t {
+        return m_DeviceCapability.sPaperSizeTypeCaps;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPaperSizeType()", int16_t{0}, body);
 }
 
 int32_t TOLVEX_CALL SD_IsDuplexSupported(void)
 {
-    return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0;
+    const auto body = [&]() -> int32_t {
+        return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_IsDuplexSupported()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_EnableADF(void)
 {
-    return m_DeviceCapability.sADFSupport != 0 ? 1 : 0;
+    const auto body = [&]() -> int32_t {
+        return m_DeviceCapability.sADFSupport != 0 ? 1 : 0;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EnableADF()", 0, body);
 }

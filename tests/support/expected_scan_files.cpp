@@ -41,7 +41,7 @@ std::string DevicePage(int32_t bits, int32_t width, int32_t height, int32_t rows
     return page;
 }
 
-std::string BitmapFile(int32_t bits, int32_t width, int32_t height, int32_t rows)
+std::string BitmapHeaders(int32_t bits, int32_t width, int32_t height)
 {
     const uint32_t colours = bits == 1 ? 2 : bits == 8 ? 256 : 0;
     std::string file = "BM";
@@ -61,9 +61,20 @@ std::string BitmapFile(int32_t bits, int32_t width, int32_t height, int32_t rows
         const uint32_t level = bits == 1 ? i * 255 : i;
         PutLittleEndian(&file, level | level << 8 | level << 16, 4);
     }
-    const std::string page = DevicePage(bits, width, height, rows);
-    const size_t rowBytes = static_cast<size_t>(RowBytes(bits, width));
-    for (size_t at = 0; at < page.size(); at += rowBytes)
-        file += page.substr(at, rowBytes) + std::string((4 - rowBytes % 4) % 4, '\0');
     return file;
+}
+
+std::string BitmapFileOf(int32_t bits, int32_t width, int32_t height, const std::string &page,
+                         size_t bytesPerLine)
+{
+    std::string file = BitmapHeaders(bits, width, height);
+    for (size_t at = 0; bytesPerLine > 0 && at + bytesPerLine <= page.size(); at += bytesPerLine)
+        file += page.substr(at, bytesPerLine) + std::string((4 - bytesPerLine % 4) % 4, '\0');
+    return file;
+}
+
+std::string BitmapFile(int32_t bits, int32_t width, int32_t height, int32_t rows)
+{
+    return BitmapFileOf(bits, width, height, DevicePage(bits, width, height, rows),
+                        static_cast<size_t>(RowBytes(bits, width)));
 }

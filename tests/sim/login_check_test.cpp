@@ -13,6 +13,7 @@
 #include "device_model.h"
 #include "qzenc.h"
 #include "sim_test_support.h"
+#include "test_credentials.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ const char kAdminAck[] = "*s20115r";
 
 const LoginCase kLoginCases[] = {
     // Version 1: DES under the device key, whatever the port.
-    {"v1 user DES", 1, false, 1, LoginKind::User, CredentialForm::DesDeviceKey, "demo", "demo",
+    {"v1 user DES", 1, false, 1, LoginKind::User, CredentialForm::DesDeviceKey, kDemoUser, kDemoPassword,
      true},
     {"v1 user DES over TLS", 1, true, 1, LoginKind::User, CredentialForm::DesDeviceKey, "demo",
      "demo", true},
@@ -136,21 +137,21 @@ const LoginCase kLoginCases[] = {
     {"v1 user clear text is not DES", 1, false, 1, LoginKind::User, CredentialForm::Clear, "demo",
      "demo", false},
     {"v1 user DES under a challenge key", 1, false, 1, LoginKind::User,
-     CredentialForm::DesChallengeKey, "demo", "demo", false},
+     CredentialForm::DesChallengeKey, kDemoUser, kDemoPassword, false},
     {"v1 account DES", 1, false, 1, LoginKind::Account, CredentialForm::DesDeviceKey, "sales",
      "s3cret", true},
     {"v1 admin DES", 1, false, 1, LoginKind::Administrator, CredentialForm::DesDeviceKey, "admin",
      "root", true},
     // Version 2 without TLS: MD5 over the challenge for users, by type for
     // accounts.
-    {"v2 user MD5", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge, "demo", "demo",
+    {"v2 user MD5", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge, kDemoUser, kDemoPassword,
      true},
     {"v2 user MD5 of a wrong password", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge,
      "demo", "dem", false},
     {"v2 user empty password digest", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge,
      "demo", "", false},
     {"v2 user DES under the device key", 2, false, 1, LoginKind::User, CredentialForm::DesDeviceKey,
-     "demo", "demo", false},
+     kDemoUser, kDemoPassword, false},
     {"v2 user clear text without TLS", 2, false, 1, LoginKind::User, CredentialForm::Clear, "demo",
      "demo", false},
     {"v2 account type 1 MD5", 2, false, 1, LoginKind::Account, CredentialForm::Md5Challenge,
@@ -168,11 +169,11 @@ const LoginCase kLoginCases[] = {
     {"v2 admin MD5", 2, false, 1, LoginKind::Administrator, CredentialForm::Md5Challenge, "admin",
      "root", true},
     // Version 2 over TLS: clear text.
-    {"v2 TLS user clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, "demo", "demo", true},
+    {"v2 TLS user clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, kDemoUser, kDemoPassword, true},
     {"v2 TLS user wrong clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, "demo", "dem",
      false},
     {"v2 TLS user MD5 is not clear", 2, true, 1, LoginKind::User, CredentialForm::Md5Challenge,
-     "demo", "demo", false},
+     kDemoUser, kDemoPassword, false},
     {"v2 TLS account type 2 clear", 2, true, 2, LoginKind::Account, CredentialForm::Clear, "sales",
      "s3cret", true},
     {"v2 TLS admin clear", 2, true, 1, LoginKind::Administrator, CredentialForm::Clear, "admin",

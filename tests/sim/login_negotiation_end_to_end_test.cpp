@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "test_credentials.h"
 #include "Tolvex.h"
 #include "login_data.h"
 #include "login_negotiation.h"
@@ -107,15 +108,15 @@ const std::string kAccountAccepted = Esc("*s20109r1V");
 const std::string kAccountRefused = Esc("*s20109r0V");
 
 const NegotiationCase kNegotiationCases[] = {
-    {"v1 DES user", 1, false, 0, "demo", "demo", nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 0},
+    {"v1 DES user", 1, false, 0, kDemoUser, kDemoPassword, nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 0},
     {"v1 DES user and account",
      1,
      false,
      1,
-     "demo",
-     "demo",
-     "sales",
-     "12345678",
+     kDemoUser,
+     kDemoPassword,
+     kSalesAccount,
+     kSalesPassword,
      S_OK,
      {kAccepted},
      {kAccountAccepted},
@@ -125,7 +126,7 @@ const NegotiationCase kNegotiationCases[] = {
      1,
      false,
      0,
-     "demo",
+     kDemoUser,
      "demon",
      nullptr,
      nullptr,
@@ -134,15 +135,15 @@ const NegotiationCase kNegotiationCases[] = {
      {},
      {10005},
      0},
-    {"v2 MD5 user", 2, false, 0, "demo", "demo", nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 1},
+    {"v2 MD5 user", 2, false, 0, kDemoUser, kDemoPassword, nullptr, nullptr, S_OK, {kAccepted}, {}, {}, 1},
     {"v2 MD5 user, MD5 account (type 1)",
      2,
      false,
      1,
-     "demo",
-     "demo",
-     "sales",
-     "12345678",
+     kDemoUser,
+     kDemoPassword,
+     kSalesAccount,
+     kSalesPassword,
      S_OK,
      {kAccepted},
      {kAccountAccepted},
@@ -152,10 +153,10 @@ const NegotiationCase kNegotiationCases[] = {
      2,
      false,
      2,
-     "demo",
-     "demo",
-     "sales",
-     "12345678",
+     kDemoUser,
+     kDemoPassword,
+     kSalesAccount,
+     kSalesPassword,
      S_OK,
      {kAccepted},
      {kAccountAccepted},
@@ -165,9 +166,9 @@ const NegotiationCase kNegotiationCases[] = {
      2,
      false,
      2,
-     "demo",
-     "demo",
-     "sales",
+     kDemoUser,
+     kDemoPassword,
+     kSalesAccount,
      "1234567",
      E_FAIL,
      {kAccepted},
@@ -191,10 +192,10 @@ const NegotiationCase kNegotiationCases[] = {
      2,
      false,
      1,
-     "limited",
-     "pw",
-     "sales",
-     "12345678",
+     kLimitedUser,
+     kLimitedPassword,
+     kSalesAccount,
+     kSalesPassword,
      E_FAIL,
      {kAccepted},
      {},
@@ -204,10 +205,10 @@ const NegotiationCase kNegotiationCases[] = {
      2,
      true,
      2,
-     "demo",
-     "demo",
-     "sales",
-     "12345678",
+     kDemoUser,
+     kDemoPassword,
+     kSalesAccount,
+     kSalesPassword,
      S_OK,
      {kAccepted},
      {kAccountAccepted},
@@ -217,7 +218,7 @@ const NegotiationCase kNegotiationCases[] = {
      2,
      true,
      0,
-     "demo",
+     kDemoUser,
      "Demo",
      nullptr,
      nullptr,
@@ -249,7 +250,7 @@ TEST_F(LoginEndToEnd, TheDeviceChecksWhatTheNegotiationSends)
 TEST_F(LoginEndToEnd, TheDefaultDeviceTakesTheDemoUser)
 {
     Connect(mfpsim::DefaultScenarioJson(), false);
-    EXPECT_EQ(SD_Login("demo", "demo", "", ""), S_OK);
+    EXPECT_EQ(SD_Login(kDemoUser, kDemoPassword, "", ""), S_OK);
     TearDown();
     Connect(mfpsim::DefaultScenarioJson(), false);
     EXPECT_EQ(SD_Login("demo", "wrong", "", ""), E_FAIL);

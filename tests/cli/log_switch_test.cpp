@@ -1,6 +1,6 @@
 // tolvex log on|off|status against a registry of the test's own: the value
 // written and what status reports. That the library of the next process
-// follows the switch is shown against the simulator (cli_info_test.cpp).
+// follows the switch is shown against the simulator (info_command_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>

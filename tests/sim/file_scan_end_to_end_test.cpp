@@ -19,6 +19,7 @@
 #include "host/win32.h"
 #include "state_module.h"
 #include "file_output.h"
+#include "test_credentials.h"
 #include "tolvex_session.h"
 #include "wirelink.h"
 
@@ -98,7 +99,7 @@ protected:
             changeScanner(scenario.scanning);
         ASSERT_TRUE(StartDevice(std::move(scenario)));
         uint32_t error = 0;
-        ASSERT_EQ(Connect(false, "demo", "demo", nullptr, nullptr, &error), 1);
+        ASSERT_EQ(Connect(false, kDemoUser, kDemoPassword, nullptr, nullptr, &error), 1);
 
         ASSERT_EQ(SD_SetScanParameters(ParametersFor(major, bits), &error), S_OK) << error;
         ASSERT_EQ(SD_SetImageSize(TOLVEX_RECT{0, 0, width, height}, kResolution), 0);
