@@ -27,9 +27,6 @@ public:
     // The writer itself, for the boundary guard's line.
     CLogwriter &writer() { return writer_; }
 
-    // The writer itself, for the boundary guard's line.
-    CLogwriter &writer() { return writer_; }
-
 private:
     CLogwriter writer_;
 };

@@ -55,7 +55,7 @@ TEST_F(BitmapReadbackTest, WithoutRecordedBitsTheGeometryGivesThem)
             scripted_transport::Reset();
             SetGeometry(c.bits, c.width, c.height);
             m_BitsPerPixel = 0;
-            Script(Blocks(PatternPage(c.bits, c.width, c.height), 1000));
+            Script(Blocks(DevicePage(c.bits, c.width, c.height), 1000));
             Script(PageEnd());
             const std::string path = dir_.file("v2-" + std::to_string(c.bits) + ".bmp");
             if (dataToFile) {
