@@ -13,8 +13,9 @@
 // every piece is the next min(capacity, rest) bytes of the current frame's
 // payload (fewer only under a cancel), a peek names the rest of the current
 // frame, a device cancel is reported as one, a broken header ends with
-// WL_E_BAD_FRAME, and the end of the stream with WL_E_PEER_CLOSED once all
-// whole frames were delivered.
+// WL_E_BAD_FRAME, and the end of the stream gives WL_E_PEER_CLOSED once all
+// that came of the frames was delivered.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,12 +95,13 @@ private:
 struct ExpectedFrame {
     bool cancel = false;
     bool broken = false;  // the header breaks the framing
-    std::string payload;
+    uint32_t length = 0;  // as announced
+    std::string payload;  // what of it came: fewer bytes when the stream ends inside
 };
 
 // The frames of the device's bytes, decoded here without the codec: whole
-// frames, then a broken header if one comes; a frame cut by the end of the
-// bytes is left out.
+// frames, then a broken header or a frame cut by the end of the bytes if one
+// comes.
 std::vector<ExpectedFrame> ExpectedFrames(const uint8_t *bytes, size_t size)
 {
     std::vector<ExpectedFrame> frames;
@@ -115,11 +117,13 @@ std::vector<ExpectedFrame> ExpectedFrames(const uint8_t *bytes, size_t size)
             frames.push_back(frame);
             return frames;
         }
-        if (size - at - 8 < length)
-            return frames;
         frame.cancel = h[2] == 1;
-        frame.payload.assign(reinterpret_cast<const char *>(h + 8), length);
+        frame.length = length;
+        frame.payload.assign(reinterpret_cast<const char *>(h + 8),
+                             std::min<size_t>(length, size - at - 8));
         frames.push_back(frame);
+        if (frame.payload.size() < length)
+            return frames;
         at += 8 + length;
     }
     return frames;
@@ -166,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         if (result == WL_E_PEER_CLOSED) {
             // Only once every whole frame was delivered.
-            Require(expected == nullptr);
+            Require(expected == nullptr || expected->payload.size() < expected->length);
             Require(peek ? length == 0 : count == 0);
             return 0;
         }
@@ -188,7 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         Require(!expected->cancel);
-        const size_t rest = expected->payload.size() - offset;
+        const size_t rest = expected->length - offset;
+        Require(offset <= expected->payload.size());
         if (peek) {
             Require(result == WL_OK && length == rest);
             continue;
@@ -199,9 +204,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Require(result == WL_OK);
             Require(count == (rest < capacity ? rest : capacity));
         }
+        Require(offset + count <= expected->payload.size());
         Require(std::memcmp(buffer.data(), expected->payload.data() + offset, count) == 0);
         offset += count;
-        if (result == WL_OK && offset == expected->payload.size()) {
+        if (result == WL_OK && offset == expected->length) {
             ++frame;
             offset = 0;
         }
