@@ -11,7 +11,8 @@
 // bytes unchanged; bitmap, the headers, then each complete row padded with
 // zeros to 4 bytes, no more rows than announced, and a height that names the
 // rows written. A chunk the writer refuses ends the page; what was written
-// before must still hold.
+// before must still hold. Only a page given more bytes than it holds may fail
+// to close.
 #include <unistd.h>
 
 #include <cstdint>
@@ -112,7 +113,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool closed = page.Close(&problem);
     const std::string file = ReadFile(path);
     std::remove(path.c_str());
-    Require(closed);
+    // A page given more bytes than it holds may be refused at the close.
+    const uint64_t pageBytes =
+        static_cast<uint64_t>(geometry.bytesPerLine) * static_cast<uint64_t>(geometry.lines);
+    Require(closed || fed.size() > pageBytes);
+    if (!closed)
+        return 0;
 
     if (!bitmap) {
         Require(refused ? fed.compare(0, file.size(), file) == 0 : file == fed);
