@@ -1,5 +1,9 @@
 // Fuzzes the upload exchange (SD_Upload, SD_Upload2) with arbitrary replies.
 //
+// The device is the tests' scripted transport, which delivers each frame as
+// the real transport does: in pieces of at most the read's capacity, never
+// bytes of the next frame.
+//
 // Input: byte 0 picks the call (bit 0: SD_Upload2) and the upload kind (bits
 // 1 to 3); bytes 1 and 2 are SD_Upload's buffer length (little-endian, up to
 // 2047); bytes 3 and 4 the length of the first frame (little-endian). The
@@ -17,7 +21,7 @@
 #include <vector>
 
 #include "exchange.h"
-#include "fuzz_transport.h"
+#include "scripted_transport.h"
 #include "wirelink.h"
 
 namespace {
@@ -53,10 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (headSize > bytes.size())
         headSize = bytes.size();
     const std::string head = bytes.substr(0, headSize);
-    std::vector<std::string> frames{head};
+    scripted_transport::Reset();
+    scripted_transport::Script({{WL_OK, head}});
     if (headSize < bytes.size())
-        frames.push_back(bytes.substr(headSize));
-    fuzz_transport::Play(frames);
+        scripted_transport::Script({{WL_OK, bytes.substr(headSize)}});
+    // No call reads more than three times; the script never runs out.
+    scripted_transport::Script({{WL_E_PEER_CLOSED}, {WL_E_PEER_CLOSED}, {WL_E_PEER_CLOSED}});
 
     if (!second) {
         std::string buffer(length + 16, kGuard);
