@@ -12,8 +12,8 @@
 //
 // Beyond memory safety it checks the contract: only the documented results;
 // on failure nothing is handed out (SD_Upload leaves the buffer untouched,
-// SD_Upload2 returns no buffer); a record handed out fits its bounds, and
-// every byte of it is a byte the device sent, in the order sent.
+// SD_Upload2 returns no buffer); a record handed out fits its bounds and is
+// bytes the device sent, in the order sent, right behind a header's 'W'.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +36,16 @@ void Require(bool condition)
 {
     if (!condition)
         abort();
+}
+
+// Whether record lies in sent right behind a header's terminator 'W'.
+bool FollowsAHeader(const std::string &sent, const std::string &record)
+{
+    for (size_t at = sent.find('W'); at != std::string::npos; at = sent.find('W', at + 1)) {
+        if (sent.compare(at + 1, record.size(), record) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool Documented(HRESULT result)
@@ -77,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         Require(received >= 0 && static_cast<uint32_t>(received) <= length);
         // The record is read with the reply, from its one frame.
-        Require(head.find(buffer.substr(0, received)) != std::string::npos);
+        Require(received == 0 || FollowsAHeader(head, buffer.substr(0, received)));
         Require(buffer.substr(received) == std::string(buffer.size() - received, kGuard));
         return 0;
     }
@@ -97,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Require((record == nullptr) == (recordSize == 0));
     const std::string got(reinterpret_cast<const char *>(record), static_cast<size_t>(recordSize));
     std::free(record);
-    Require(bytes.find(got) != std::string::npos);
+    Require(got.empty() || FollowsAHeader(bytes, got));
     return 0;
 }
