@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         }
         if (result == WL_E_PEER_CLOSED) {
-            // Only once every whole frame was delivered.
+            // Only when no whole frame is left undelivered.
             Require(expected == nullptr || expected->payload.size() < expected->length);
             Require(peek ? length == 0 : count == 0);
             return 0;
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (result == WL_CANCELLED && !reader.deviceCancelled() && count == 0xFFFFFFFFu)
             count = 0;  // a peek that the host cancelled
         if (result == WL_CANCELLED && !reader.deviceCancelled() && count == 0 &&
-            (peek ? length == 0 : true))
+            (!peek || length == 0))
             continue;  // the host cancelled before a byte of this call's piece came
         Require(expected != nullptr && !expected->broken);
         if (result == WL_CANCELLED && reader.deviceCancelled()) {
