@@ -13,10 +13,9 @@
 // rows written. A chunk the writer refuses ends the page; what was written
 // before must still hold. Only a page given more bytes than it holds may fail
 // to close.
-#include <unistd.h>
+#include <sys/mman.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -49,12 +48,14 @@ std::string ReadFile(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The page goes to a file in memory, reached by a path: the writer opens it
+// by name, and no input costs disk space or waits for a disk.
 const std::string &ScratchPath()
 {
     static const std::string path = [] {
-        const char *folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") +
-               "/page_file_fuzz." + std::to_string(getpid()) + ".bmp";
+        const int fd = memfd_create("page_file_fuzz", 0);
+        Require(fd >= 0);
+        return "/proc/self/fd/" + std::to_string(fd);
     }();
     return path;
 }
@@ -112,7 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     problem.clear();
     const bool closed = page.Close(&problem);
     const std::string file = ReadFile(path);
-    std::remove(path.c_str());
     // A page given more bytes than it holds may be refused at the close.
     const uint64_t pageBytes =
         static_cast<uint64_t>(geometry.bytesPerLine) * static_cast<uint64_t>(geometry.lines);
