@@ -14,7 +14,7 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
-#include "page_file.h"
+#include "page_output.h"
 #include "progress_bar.h"
 #include "terminal.h"
 
@@ -144,11 +144,14 @@ std::string MiB(uint64_t bytes)
 
 // What the tool does with a page whose transfer ended early: the file keeps
 // what arrived (a bitmap shows the rows that came), or goes when nothing did.
-std::string KeepPartial(PageFile &file, const PageGeometry &geometry)
+std::string KeepPartial(PageOutput &file, const PageGeometry &geometry)
 {
     std::string problem;
     if (file.bytesReceived() == 0) {
         file.Remove();
+        if (file.pagesBefore() > 0)
+            return "no image data of the page had arrived; \"" + file.path() + "\" keeps the " +
+                   std::to_string(file.pagesBefore()) + " pages before it";
         return "no image data had arrived, so no file was kept";
     }
     file.Close(&problem);
@@ -163,21 +166,37 @@ public:
              const CancelOnInterrupt &cancel)
         : options_(options), geometry_(geometry), cancel_(cancel)
     {
+        if (IsImageFormat(options.format))
+            images_ = CreateImagePages({ImageFormatOf(options.format), options.force,
+                                        options.resolution, {options.quality}});
     }
 
     // Scans page number page (from 1) into its file. kExitSuccess when the
     // page is complete.
     int Run(int page);
+    // Closes the file that holds several pages, after the last page.
+    int Finish();
 
 private:
-    int Transfer(PageFile &file, int page);
-    int Cancelled(PageFile &file);
+    int Transfer(PageOutput &file, int page);
+    int Cancelled(PageOutput &file);
 
     const ScanOptions &options_;
     const PageGeometry &geometry_;
     const CancelOnInterrupt &cancel_;
     std::unique_ptr<uint8_t[]> block_{new (std::nothrow) uint8_t[kBlockSize]};
+    std::unique_ptr<ImagePages> images_;  // png, tiff, jpeg, pdf
 };
+
+int PageScan::Finish()
+{
+    std::string problem;
+    if (images_ && !images_->Close(&problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitOutputFile;
+    }
+    return kExitSuccess;
+}
 
 int PageScan::Run(int page)
 {
@@ -186,10 +205,10 @@ int PageScan::Run(int page)
         return kExitConnection;
     }
     const auto start = std::chrono::steady_clock::now();
-    PageFile file;
+    PageOutput file(images_.get());
     std::string problem;
-    if (!file.Create(PageFileName(options_.output, page), options_.force,
-                     options_.format == ScanFormat::Bmp, geometry_, &problem)) {
+    if (!file.Create(PageFileName(options_.output, page), options_.force, options_.format,
+                     geometry_, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitOutputFile;
     }
@@ -209,7 +228,7 @@ int PageScan::Run(int page)
         std::cerr << "tolvex: " << problem << "\n";
         return kExitOutputFile;
     }
-    if (options_.format == ScanFormat::Bmp && file.rows() < geometry_.lines)
+    if (options_.format != ScanFormat::Raw && file.rows() < geometry_.lines)
         std::cerr << "tolvex: warning: page " << page << " ended after " << file.rows()
                   << " of " << geometry_.lines << " lines\n";
     std::cout << file.path() << ": " << geometry_.pixelsPerLine << " x " << geometry_.lines
@@ -219,7 +238,7 @@ int PageScan::Run(int page)
     return kExitSuccess;
 }
 
-int PageScan::Transfer(PageFile &file, int page)
+int PageScan::Transfer(PageOutput &file, int page)
 {
     const uint64_t total =
         static_cast<uint64_t>(geometry_.bytesPerLine) * static_cast<uint64_t>(geometry_.lines);
@@ -257,7 +276,7 @@ int PageScan::Transfer(PageFile &file, int page)
 
 // The transport gave 2: Ctrl-C (or the device cancelled). The device is
 // told to abort the transfer; the file keeps what arrived.
-int PageScan::Cancelled(PageFile &file)
+int PageScan::Cancelled(PageOutput &file)
 {
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
@@ -281,7 +300,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
             return result;
         ++pages;
         if (!options.batch)
-            return kExitSuccess;
+            return scan.Finish();
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == kResultCancelled || cancel.requested())
@@ -289,6 +308,9 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         if (asked != kResultOk || exist == 0)
             break;
     }
+    const int finished = scan.Finish();
+    if (finished != kExitSuccess)
+        return finished;
     std::cout << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
     return kExitSuccess;
 }
