@@ -68,6 +68,24 @@ TEST_F(CliScanTest, EveryFormatAndModeReadsBackAsThePattern)
     }
 }
 
+// The bitmap's header carries the resolution too (pixels per metre, both ways).
+TEST_F(CliScanTest, ABitmapRecordsTheResolution)
+{
+    StartDevice(mfpsim::DefaultScenario());
+
+    const ProgramRun run = Scan({"--resolution", "150", "-x", "10", "-y", "10", "-o", "page.bmp"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string data = ReadTextFile(dir_.file("page.bmp"));
+    ASSERT_GE(data.size(), 54u);
+    for (size_t offset : {38u, 42u}) {
+        uint32_t perMetre = 0;
+        for (int i = 3; i >= 0; --i)
+            perMetre = perMetre << 8 | static_cast<uint8_t>(data[offset + i]);
+        EXPECT_EQ(perMetre, 5906u) << offset;  // 150 / 0.0254, rounded
+    }
+}
+
 TEST_F(CliScanTest, ABatchFromTheFeederGoesIntoOneFileOfEveryPage)
 {
     const char *const formats[] = {"pdf", "tiff"};

@@ -85,6 +85,15 @@ bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &g
                    std::to_string(geometry.bitsPerPixel);
         return false;
     }
+    // JPEG's own limit, checked before the device sends the page for nothing.
+    constexpr int32_t kLargestJpegSide = 65500;
+    if (settings_.format == ImageFormat::Jpeg &&
+        (geometry.pixelsPerLine > kLargestJpegSide || geometry.lines > kLargestJpegSide)) {
+        *problem = "a JPEG image is at most 65500 pixels each way, the page is " +
+                   std::to_string(geometry.pixelsPerLine) + " x " +
+                   std::to_string(geometry.lines) + " (use png, tiff or pdf)";
+        return false;
+    }
     const bool sameFile =
         writer_ && path == path_ && ImageFormatHoldsPages(settings_.format);
     if (!sameFile) {

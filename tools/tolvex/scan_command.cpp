@@ -111,6 +111,7 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     geometry->bytesPerLine = SD_GetBytesPerLine();
     geometry->lines = SD_GetLinesPerScan();
     geometry->bitsPerPixel = BitsPerPixelFor(options);
+    geometry->resolution = options.resolution;
     const int64_t expectedLine =
         (static_cast<int64_t>(geometry->pixelsPerLine) * geometry->bitsPerPixel + 7) / 8;
     const uint64_t paddedLine = (static_cast<uint64_t>(geometry->bytesPerLine) + 3) / 4 * 4;
