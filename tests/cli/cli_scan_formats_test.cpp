@@ -6,6 +6,7 @@
 // into one PDF and one TIFF; pages cut short by Ctrl-C and by a dropped
 // connection; the file rules.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>
@@ -142,6 +143,30 @@ TEST_F(CliScanTest, AnExistingImageFileIsReplacedOnlyWithForce)
     }
 }
 
+// A full disk (/dev/full, with --force since it exists) is a failed write,
+// exit 6, for every encoder, and what was there (the device) stays.
+TEST_F(CliScanTest, AFullDiskIsAWriteFailure)
+{
+    struct stat before {};
+    if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "no /dev/full here";
+    StartDevice(mfpsim::DefaultScenario());
+    for (const char *format : {"png", "tiff", "jpeg", "pdf"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--format", format, "--force", "-o", "/dev/full"});
+
+        const ProgramRun run = Scan(args);
+
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_NE(run.err.find("tolvex: writing \"/dev/full\" failed: "), std::string::npos)
+            << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat("/dev/full", &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+    }
+}
+
 TEST_F(CliScanTest, JpegQualityReachesTheEncoder)
 {
     StartDevice(mfpsim::DefaultScenario());
@@ -160,8 +185,11 @@ TEST_F(CliScanTest, JpegQualityReachesTheEncoder)
     EXPECT_EQ(CheckImage(dir_, "high.jpg", "jpeg", "color", 177, 177, 1), "");
 }
 
-// Ctrl-C mid-page (the device stalls after 14 frames of a 75 dpi A4 colour
-// page): the PNG holds the 493 rows that came, the bottom of the page.
+// Ctrl-C mid-page: the device stalls after 14 frames of 64 KiB of a 75 dpi
+// colour page of 620 x 800 pixels (1860 bytes a line, 493 whole lines in 14
+// frames). 60% of the page is more than 13 frames and less than 14, so the
+// progress says "60%" only once all that comes has come: no race with the
+// signal. The PNG holds the 493 rows, the bottom of the page.
 TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
 {
     mfpsim::Scenario scenario = mfpsim::DefaultScenario();
@@ -172,20 +200,21 @@ TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
     StartDevice(scenario);
     const std::string errFile = dir_.file("stderr.txt");
 
-    const ProgramRun run =
-        Scan({"--resolution", "75", "--progress", "-o", "page.png"}, [&](int pid) {
+    // -y 271 mm: 3201 units of 1/300 inch, 800 lines at 75 dpi.
+    const ProgramRun run = Scan(
+        {"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"}, [&](int pid) {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (ReadTextFile(errFile).find("page.png: 50%") == std::string::npos &&
+            while (ReadTextFile(errFile).find("page.png: 60%") == std::string::npos &&
                    std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             kill(pid, SIGINT);
         });
 
     EXPECT_EQ(run.exitCode, 5) << run.err;
-    EXPECT_NE(run.err.find("the partial page is in \"page.png\" (493 of 877 lines)"),
+    EXPECT_NE(run.err.find("the partial page is in \"page.png\" (493 of 800 lines)"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(CheckImage(dir_, "page.png", "png", "color", 620, 877, 1, 493), "");
+    EXPECT_EQ(CheckImage(dir_, "page.png", "png", "color", 620, 800, 1, 493), "");
 }
 
 // The connection drops in the middle of the second page of a batch into

@@ -64,6 +64,7 @@ private:
     uint64_t received_ = 0;
     int32_t rows_ = 0;
     int pagesInFile_ = 0;
+    bool removable_ = false;  // ImageFileRemovable(path_) before it was opened
 };
 
 SpooledImagePages::~SpooledImagePages()
@@ -99,6 +100,7 @@ bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &g
     if (!sameFile) {
         if (!Close(problem))
             return false;
+        removable_ = ImageFileRemovable(path);
         writer_ = CreateImageWriter(settings_.format, path, settings_.overwrite,
                                     settings_.writer, problem);
         if (!writer_)
@@ -181,7 +183,8 @@ void SpooledImagePages::DropPage()
         std::string ignored;
         writer_->Close(&ignored);
         writer_.reset();
-        std::remove(path_.c_str());
+        if (removable_)  // never a device or a link that --force wrote through
+            std::remove(path_.c_str());
     }
 }
 

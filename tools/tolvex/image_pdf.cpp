@@ -13,8 +13,11 @@
 #include <podofo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdarg>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "image_encoders.h"
@@ -63,9 +66,104 @@ private:
     uint32_t rowsLeft_;
 };
 
+// PoDoFo's own file device ignores failed writes and closes, so the tool
+// gives it one over the created file that sees them (a full disk): a failed
+// write throws, and Finish reports what the system said.
+class CheckedFileDevice final : public PoDoFo::PdfOutputDevice {
+public:
+    explicit CheckedFileDevice(std::FILE *file) : file_(file) {}
+    ~CheckedFileDevice() override
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+
+    size_t GetLength() const override { return length_; }
+    size_t Tell() const override { return position_; }
+
+    void Print(const char *format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        va_list measure;
+        va_copy(measure, args);
+        const int length = std::vsnprintf(nullptr, 0, format, measure);
+        va_end(measure);
+        if (length < 0) {
+            va_end(args);
+            throw std::runtime_error("a number could not be formatted");
+        }
+        PrintV(format, length, args);
+        va_end(args);
+    }
+
+    void PrintV(const char *format, long bytes, va_list args) override
+    {
+        std::vector<char> text(static_cast<size_t>(bytes) + 1);
+        std::vsnprintf(text.data(), text.size(), format, args);
+        Write(text.data(), static_cast<size_t>(bytes));
+    }
+
+    void Write(const char *buffer, size_t length) override
+    {
+        if (length > 0 && std::fwrite(buffer, 1, length, file_) != length)
+            Failed();
+        position_ += length;
+        if (position_ > length_)
+            length_ = position_;
+    }
+
+    size_t Read(char *buffer, size_t length) override
+    {
+        const size_t got = std::fread(buffer, 1, length, file_);
+        position_ += got;
+        return got;
+    }
+
+    void Seek(size_t offset) override
+    {
+        if (::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0)
+            Failed();
+        position_ = offset;
+    }
+
+    void Flush() override
+    {
+        if (std::fflush(file_) != 0)
+            Failed();
+    }
+
+    // Flushes and closes the file; "" or what went wrong first.
+    std::string Finish()
+    {
+        if (file_ != nullptr) {
+            if (std::fclose(file_) != 0 && failure_.empty())
+                failure_ = std::strerror(errno);
+            file_ = nullptr;
+        }
+        return failure_;
+    }
+
+private:
+    [[noreturn]] void Failed()
+    {
+        if (failure_.empty())
+            failure_ = std::strerror(errno);
+        throw std::runtime_error(failure_);
+    }
+
+    std::FILE *file_;
+    size_t position_ = 0;
+    size_t length_ = 0;
+    std::string failure_;
+};
+
 class PdfWriter final : public ImageWriter {
 public:
-    explicit PdfWriter(const std::string &path) : path_(path) {}
+    PdfWriter(std::FILE *file, const std::string &path)
+        : path_(path), device_(std::make_unique<CheckedFileDevice>(file))
+    {
+    }
     ~PdfWriter() override
     {
         std::string ignored;
@@ -79,6 +177,8 @@ public:
 
 private:
     std::string path_;
+    // Destroyed in reverse order: the document writes to the device.
+    std::unique_ptr<CheckedFileDevice> device_;
     std::unique_ptr<PoDoFo::PdfStreamedDocument> document_;
     int pages_ = 0;
 };
@@ -89,16 +189,26 @@ std::string PoDoFoText(const PoDoFo::PdfError &error)
     return std::string("PoDoFo: ") + (message != nullptr && *message != 0 ? message : error.what());
 }
 
+// A failure below PoDoFo (a write the system refused, an allocation).
+std::string StreamText(const std::exception &error)
+{
+    return error.what();
+}
+
 bool PdfWriter::Open(std::string *problem)
 {
     PoDoFo::PdfError::EnableDebug(false);
     PoDoFo::PdfError::EnableLogging(false);
     try {
-        document_ = std::make_unique<PoDoFo::PdfStreamedDocument>(path_.c_str());
+        document_ = std::make_unique<PoDoFo::PdfStreamedDocument>(device_.get());
         document_->GetInfo()->SetCreator(PoDoFo::PdfString("tolvex scan"));
     } catch (const PoDoFo::PdfError &error) {
         document_.reset();
         *problem = ImageWriteFailure(path_, PoDoFoText(error));
+        return false;
+    } catch (const std::exception &error) {
+        document_.reset();
+        *problem = ImageWriteFailure(path_, StreamText(error));
         return false;
     }
     return true;
@@ -140,6 +250,10 @@ bool PdfWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
         *problem = ImageWriteFailure(path_, "page " + std::to_string(pages_ + 1) + ": " +
                                                 PoDoFoText(error));
         return false;
+    } catch (const std::exception &error) {
+        *problem = ImageWriteFailure(path_, "page " + std::to_string(pages_ + 1) + ": " +
+                                                StreamText(error));
+        return false;
     }
     ++pages_;
     return true;
@@ -155,12 +269,24 @@ bool PdfWriter::Close(std::string *problem)
     } catch (const PoDoFo::PdfError &error) {
         *problem = ImageWriteFailure(path_, PoDoFoText(error));
         ok = false;
+    } catch (const std::exception &error) {
+        *problem = ImageWriteFailure(path_, StreamText(error));
+        ok = false;
     }
     try {
-        document_.reset();  // flushes and closes the file
+        document_.reset();
     } catch (const PoDoFo::PdfError &error) {
         if (ok)
             *problem = ImageWriteFailure(path_, PoDoFoText(error));
+        ok = false;
+    } catch (const std::exception &error) {
+        if (ok)
+            *problem = ImageWriteFailure(path_, StreamText(error));
+        ok = false;
+    }
+    const std::string failure = device_->Finish();
+    if (ok && !failure.empty()) {
+        *problem = ImageWriteFailure(path_, failure);
         ok = false;
     }
     return ok;
@@ -171,9 +297,7 @@ bool PdfWriter::Close(std::string *problem)
 std::unique_ptr<ImageWriter> CreatePdfWriter(std::FILE *file, const std::string &path,
                                              std::string *problem)
 {
-    // The file is made (with the tool's rules); PoDoFo opens it again by name.
-    std::fclose(file);
-    auto writer = std::make_unique<PdfWriter>(path);
+    auto writer = std::make_unique<PdfWriter>(file, path);
     if (!writer->Open(problem))
         return nullptr;
     return writer;

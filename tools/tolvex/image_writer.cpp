@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "image_encoders.h"
 
@@ -64,6 +66,13 @@ std::string ImageWriteFailure(const std::string &path, const std::string &what)
     return "writing \"" + path + "\" failed: " + what;
 }
 
+bool ImageFileRemovable(const std::string &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
 std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,
                                                bool overwrite,
                                                const ImageWriterSettings &settings,
@@ -77,6 +86,7 @@ std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::st
     // "x": the file must not exist (nor a link, even a dangling one), checked
     // by the system in the same step that creates it. "+": libtiff reads the
     // file back to link a page's directory to the one before.
+    const bool removable = ImageFileRemovable(path);
     std::FILE *file = std::fopen(path.c_str(), overwrite ? "w+b" : "w+bx");
     if (file == nullptr) {
         *problem = errno == EEXIST && !overwrite
@@ -111,7 +121,7 @@ std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::st
         break;
     }
     (void)settings;
-    if (!writer)
+    if (!writer && removable)
         std::remove(path.c_str());  // the encoder closed it
     return writer;
 }

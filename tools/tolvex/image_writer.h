@@ -70,6 +70,11 @@ bool ImageFormatHoldsPages(ImageFormat format);
 // "png", "tiff", "jpeg" or "pdf".
 const char *ImageFormatName(ImageFormat format);
 
+// Whether a write that fails may remove what is at path: nothing, or a
+// plain file (which the write replaces anyway); never a device, a pipe or a
+// link.
+bool ImageFileRemovable(const std::string &path);
+
 // Creates path and a writer of format for it. An existing file (or anything
 // else at path) is replaced only when overwrite is true. Null with *problem
 // (one sentence naming the file) when the file exists without overwrite,
