@@ -151,8 +151,10 @@ std::string KeepPartial(PageOutput &file, const PageGeometry &geometry)
     if (file.bytesReceived() == 0) {
         file.Remove();
         if (file.pagesBefore() > 0)
-            return "no image data of the page had arrived; \"" + file.path() + "\" keeps the " +
-                   std::to_string(file.pagesBefore()) + " pages before it";
+            return "no image data of the page had arrived; \"" + file.path() + "\" keeps " +
+                   (file.pagesBefore() == 1 ? std::string("the page")
+                                            : std::to_string(file.pagesBefore()) + " pages") +
+                   " before it";
         return "no image data had arrived, so no file was kept";
     }
     file.Close(&problem);
