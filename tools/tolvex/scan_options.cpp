@@ -70,30 +70,16 @@ bool CheckPercents(const std::string &name, int *pageNumbers)
     return *pageNumbers <= 1;
 }
 
-struct FormatName {
+struct KnownExtension {
     const char *extension;  // with the dot, lower case
     ScanFormat format;
 };
 
-constexpr FormatName kExtensions[] = {
+constexpr KnownExtension kExtensions[] = {
     {".png", ScanFormat::Png},  {".tif", ScanFormat::Tiff}, {".tiff", ScanFormat::Tiff},
     {".jpg", ScanFormat::Jpeg}, {".jpeg", ScanFormat::Jpeg}, {".pdf", ScanFormat::Pdf},
     {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},
 };
-
-ScanFormat FormatOfName(const std::string &name)
-{
-    std::string lower;
-    for (char c : name)
-        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const FormatName &known : kExtensions) {
-        const std::string extension = known.extension;
-        if (lower.size() > extension.size() &&
-            lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0)
-            return known.format;
-    }
-    return ScanFormat::Bmp;
-}
 
 // One file of every page for the formats that hold pages.
 std::string DefaultOutput(ScanFormat format)
@@ -155,6 +141,20 @@ bool CheckFormat(const ScanOptions &options, std::string *problem)
 }
 
 }  // namespace
+
+ScanFormat FormatOfName(const std::string &name)
+{
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const KnownExtension &known : kExtensions) {
+        const std::string extension = known.extension;
+        if (lower.size() > extension.size() &&
+            lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0)
+            return known.format;
+    }
+    return ScanFormat::Bmp;
+}
 
 bool IsImageFormat(ScanFormat format)
 {

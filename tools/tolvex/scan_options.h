@@ -74,6 +74,9 @@ int BitsPerPixelFor(const ScanOptions &options);
 // CompleteScanOptions.
 std::string PageFileName(const std::string &output, int page);
 
+// The format the extension of name names (see ScanFormat), else Bmp.
+ScanFormat FormatOfName(const std::string &name);
+
 // Whether the format goes through the page writer (png, tiff, jpeg, pdf),
 // and which of its formats it is.
 bool IsImageFormat(ScanFormat format);
