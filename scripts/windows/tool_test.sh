@@ -91,6 +91,11 @@ if [ -f "$work/page.bmp" ]; then
 fi
 check "an existing file is kept" 6 "exists" -- \
   scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
+# The image formats need the page spool and their libraries, which the
+# Windows build does not have: refused before anything is connected.
+check "png is refused" 2 "--format png: this build of the tool has no png writer" -- \
+  scan --host "$address" --user demo -o page.png
+[ ! -e "$work/page.png" ] || { failed=$((failed + 1)); echo "FAILED: page.png was made"; }
 check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off

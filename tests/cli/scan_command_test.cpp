@@ -18,19 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "run_program.h"
-#include "scratch_dir.h"
-#include "simulator.h"
-#include "test_registry.h"
+#include "cli_scan_fixture.h"
 
 namespace {
-
-const std::map<std::string, std::string> kDemoPassword = {{"TOLVEX_PASSWORD", "demo"}};
-// A small page, so the pixel check is quick: 20 x 10 mm at 75 dpi is
-// 59 x 29 pixels (236 x 118 units of 1/300 inch; the device rounds down).
-const std::vector<std::string> kSmallArea = {"--resolution", "75", "-x", "20", "-y", "10"};
-constexpr int kSmallWidth = 59;
-constexpr int kSmallHeight = 29;
 
 uint32_t Le32(const std::string &data, size_t offset)
 {
@@ -39,50 +29,6 @@ uint32_t Le32(const std::string &data, size_t offset)
         value = value << 8 | static_cast<uint8_t>(data[offset + i]);
     return value;
 }
-
-class CliScanTest : public ::testing::Test {
-protected:
-    void StartDevice(const mfpsim::Scenario &scenario)
-    {
-        std::string problem;
-        sim_ = mfpsim::Simulator::Start(scenario, mfpsim::SimulatorOptions(), &problem);
-        ASSERT_NE(sim_, nullptr) << problem;
-    }
-
-    // The default device with its scanner fed from the feeder.
-    static mfpsim::Scenario FeederDevice(int32_t sheets)
-    {
-        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-        scenario.scanning.feeder = true;
-        scenario.scanning.sheets = sheets;
-        return scenario;
-    }
-
-    ProgramRun Scan(const std::vector<std::string> &args,
-                    const std::function<void(int)> &whileRunning = {})
-    {
-        std::vector<std::string> all = {TOLVEX_CLI_PATH, "scan", "--host", sim_->address(),
-                                        "--user", "demo"};
-        all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(all, dir_, kDemoPassword, "", whileRunning);
-    }
-
-    // Runs the bitmap reader; "" when the file is the pattern, else its
-    // complaint.
-    std::string CheckPattern(const std::string &name, int bits, int width, int height)
-    {
-        const std::string report = dir_.file("reader.txt");
-        const std::string command = std::string(QUARTO_PYTHON) + " " + QUARTO_BMP_READER + " " +
-                                    dir_.file(name) + " " + std::to_string(bits) + " " +
-                                    std::to_string(width) + " " + std::to_string(height) +
-                                    " 2>" + report;
-        return std::system(command.c_str()) == 0 ? "" : "reader: " + ReadTextFile(report);
-    }
-
-    ScratchDir dir_;
-    TestRegistry registry_{dir_};
-    std::unique_ptr<mfpsim::Simulator> sim_;
-};
 
 struct PageCase {
     const char *mode;

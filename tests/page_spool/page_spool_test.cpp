@@ -119,3 +119,29 @@ TEST(PageSpoolTest, RefusesAnEmptyPageAndAFolderThatIsNotThere)
 }
 
 }  // namespace
+
+// A page that ends early (cancel, a device that stops) keeps the rows that
+// came: the bottom of the page, the last whole row that arrived on top.
+TEST(PageSpoolTest, APageCutShortServesTheRowsThatArrivedTopRowFirst)
+{
+    constexpr uint32_t kLine = 3;
+    const std::vector<uint8_t> page = TopDownPage(kLine, 6);
+    const std::vector<uint8_t> sent = BottomUp(page, kLine);
+    PageSpool spool;
+    std::string problem;
+    ASSERT_TRUE(spool.Begin(SpoolPixels::Gray8, kLine, 6, "", &problem)) << problem;
+    ASSERT_TRUE(spool.Append(sent.data(), 2 * kLine + 2, &problem));  // two rows and a piece
+
+    EXPECT_EQ(spool.EndAtArrivedRows(), 2u);
+    ASSERT_TRUE(spool.complete());
+    std::vector<uint8_t> served(16);
+    size_t got = 0;
+    ASSERT_TRUE(spool.Read(served.data(), served.size(), &got, &problem)) << problem;
+    served.resize(got);
+    EXPECT_EQ(served, std::vector<uint8_t>(page.begin() + 4 * kLine, page.end()));
+
+    PageSpool nothing;
+    ASSERT_TRUE(nothing.Begin(SpoolPixels::Gray8, kLine, 6, "", &problem));
+    ASSERT_TRUE(nothing.Append(sent.data(), 2, &problem));
+    EXPECT_EQ(nothing.EndAtArrivedRows(), 0u);
+}

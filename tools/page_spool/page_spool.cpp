@@ -106,6 +106,16 @@ bool PageSpool::Append(const uint8_t *data, size_t size, std::string *problem)
     return true;
 }
 
+uint32_t PageSpool::EndAtArrivedRows()
+{
+    if (file_ == nullptr || bytesPerLine_ == 0)
+        return 0;
+    lines_ = static_cast<uint32_t>(received_ / bytesPerLine_);
+    pageBytes_ = static_cast<uint64_t>(lines_) * bytesPerLine_;
+    received_ = pageBytes_;
+    return lines_;
+}
+
 bool PageSpool::LoadRow(uint32_t topRow, std::string *problem)
 {
     if (rowLoaded_ == topRow)

@@ -42,6 +42,14 @@ public:
     uint64_t received() const { return received_; }
     uint64_t pageBytes() const { return pageBytes_; }
 
+    // Ends the page at the rows that have arrived (a page cut short): the
+    // page becomes the whole rows received so far, the last of them its top
+    // row; the bytes of a row that did not finish are dropped. Returns the
+    // rows the page now has (0: nothing can be served). Only before Read.
+    uint32_t EndAtArrivedRows();
+
+    uint32_t lines() const { return lines_; }
+
     // Copies up to capacity bytes of the page, top row first and turned
     // round as pixels says, into out, from
     // where the last call stopped; *size receives the count, 0 at the page's

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -48,8 +49,9 @@ std::vector<uint8_t> BitmapHeaders(const PageGeometry &g)
     Put16(&out, static_cast<uint32_t>(g.bitsPerPixel));
     Put32(&out, 0);  // uncompressed
     Put32(&out, 0);  // image size
-    Put32(&out, 0);
-    Put32(&out, 0);
+    const auto perMetre = static_cast<uint32_t>(std::lround(g.resolution / 0.0254));
+    Put32(&out, perMetre);  // horizontal resolution, pixels per metre
+    Put32(&out, perMetre);  // vertical
     Put32(&out, colours);
     Put32(&out, 0);
     for (uint32_t i = 0; i < colours; ++i) {

@@ -19,6 +19,7 @@ struct PageGeometry {
     int32_t bytesPerLine = 0;  // unpadded
     int32_t lines = 0;
     int bitsPerPixel = 0;      // 1, 8 or 24 for a bitmap
+    int resolution = 0;        // dots per inch, recorded in a bitmap's header
 };
 
 class PageFile {

@@ -14,7 +14,7 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
-#include "page_file.h"
+#include "page_output.h"
 #include "progress_bar.h"
 #include "terminal.h"
 #include "wirelink.h"
@@ -117,6 +117,7 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     geometry->bytesPerLine = SD_GetBytesPerLine();
     geometry->lines = SD_GetLinesPerScan();
     geometry->bitsPerPixel = BitsPerPixelFor(options);
+    geometry->resolution = options.resolution;
     const int64_t expectedLine =
         (static_cast<int64_t>(geometry->pixelsPerLine) * geometry->bitsPerPixel + 7) / 8;
     const uint64_t paddedLine =
@@ -161,11 +162,16 @@ uint64_t PageBytes(const PageGeometry &geometry)
 // What the tool does with a page whose transfer failed: the file keeps what
 // arrived (a bitmap shows the rows that came), or goes when nothing did. A
 // file with every line is named as whole.
-std::string KeepPartial(PageFile &file, const PageGeometry &geometry)
+std::string KeepPartial(PageOutput &file, const PageGeometry &geometry)
 {
     std::string problem;
     if (file.bytesReceived() == 0) {
         file.Remove();
+        if (file.pagesBefore() > 0)
+            return "no image data of the page had arrived; \"" + file.path() + "\" keeps " +
+                   (file.pagesBefore() == 1 ? std::string("the page")
+                                            : std::to_string(file.pagesBefore()) + " pages") +
+                   " before it";
         return "no image data had arrived, so no file was kept";
     }
     file.Close(&problem);
@@ -185,22 +191,38 @@ public:
              const CancelOnInterrupt &cancel)
         : options_(options), geometry_(geometry), cancel_(cancel)
     {
+        if (IsImageFormat(options.format))
+            images_ = CreateImagePages({ImageFormatOf(options.format), options.force,
+                                        options.resolution, {options.quality}});
     }
 
     // Scans page number page (from 1) into its file. kExitSuccess when the
     // page is complete.
     int Run(int page);
+    // Closes the file that holds several pages, after the last page.
+    int Finish();
 
 private:
-    int Transfer(PageFile &file, int page);
-    int Cancelled(PageFile &file);
-    int AbortAndKeep(PageFile &file);
+    int Transfer(PageOutput &file, int page);
+    int Cancelled(PageOutput &file);
+    int AbortAndKeep(PageOutput &file);
 
     const ScanOptions &options_;
     const PageGeometry &geometry_;
     const CancelOnInterrupt &cancel_;
     std::unique_ptr<uint8_t[]> block_{new (std::nothrow) uint8_t[kBlockSize]};
+    std::unique_ptr<ImagePages> images_;  // png, tiff, jpeg, pdf
 };
+
+int PageScan::Finish()
+{
+    std::string problem;
+    if (images_ && !images_->Close(&problem)) {
+        std::cerr << "tolvex: " << problem << "\n";
+        return kExitOutputFile;
+    }
+    return kExitSuccess;
+}
 
 int PageScan::Run(int page)
 {
@@ -209,10 +231,10 @@ int PageScan::Run(int page)
         return kExitConnection;
     }
     const auto start = std::chrono::steady_clock::now();
-    PageFile file;
+    PageOutput file(images_.get());
     std::string problem;
-    if (!file.Create(PageFileName(options_.output, page), options_.force,
-                     options_.format == ScanFormat::Bmp, geometry_, &problem)) {
+    if (!file.Create(PageFileName(options_.output, page), options_.force, options_.format,
+                     geometry_, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitOutputFile;
     }
@@ -232,7 +254,7 @@ int PageScan::Run(int page)
         std::cerr << "tolvex: " << problem << "\n";
         return kExitOutputFile;
     }
-    if (options_.format == ScanFormat::Bmp && file.rows() < geometry_.lines)
+    if (options_.format != ScanFormat::Raw && file.rows() < geometry_.lines)
         std::cerr << "tolvex: warning: page " << page << " ended after " << file.rows()
                   << " of " << geometry_.lines << " lines\n";
     std::cout << file.path() << ": " << geometry_.pixelsPerLine << " x " << geometry_.lines
@@ -242,7 +264,7 @@ int PageScan::Run(int page)
     return kExitSuccess;
 }
 
-int PageScan::Transfer(PageFile &file, int page)
+int PageScan::Transfer(PageOutput &file, int page)
 {
     const uint64_t total = PageBytes(geometry_);
     ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
@@ -306,7 +328,7 @@ int PageScan::Transfer(PageFile &file, int page)
 
 // The device broke the page: it is told to abort the transfer, the file
 // keeps what came, and the tool fails as for a device fault.
-int PageScan::AbortAndKeep(PageFile &file)
+int PageScan::AbortAndKeep(PageOutput &file)
 {
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
@@ -321,7 +343,7 @@ int PageScan::AbortAndKeep(PageFile &file)
 // The transport gave 2: after Ctrl-C the device is told to abort the
 // transfer; a cancel of the device's own is reported as such. The file
 // keeps what arrived.
-int PageScan::Cancelled(PageFile &file)
+int PageScan::Cancelled(PageOutput &file)
 {
     if (!cancel_.requested()) {
         // The device ended the transfer itself: there is nothing to abort.
@@ -350,7 +372,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
             return result;
         ++pages;
         if (!options.batch)
-            return kExitSuccess;
+            return scan.Finish();
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
@@ -358,6 +380,9 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         if (asked != kResultOk || exist == 0)
             break;
     }
+    const int finished = scan.Finish();
+    if (finished != kExitSuccess)
+        return finished;
     std::cout << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
     return kExitSuccess;
 }

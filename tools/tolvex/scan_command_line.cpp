@@ -14,8 +14,10 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
     const std::map<std::string, ScanSource> sources = {{"flatbed", ScanSource::Flatbed},
                                                        {"adf", ScanSource::Adf},
                                                        {"adf-duplex", ScanSource::AdfDuplex}};
-    const std::map<std::string, ScanFormat> formats = {{"bmp", ScanFormat::Bmp},
-                                                       {"raw", ScanFormat::Raw}};
+    const std::map<std::string, ScanFormat> formats = {
+        {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},   {"png", ScanFormat::Png},
+        {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff},  {"jpeg", ScanFormat::Jpeg},
+        {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf}};
 
     command->add_option("--resolution", options->resolution, "dots per inch, both ways")
         ->check(CLI::Range(1, 32767))
@@ -38,11 +40,15 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
     command->add_option("--source", options->source,
                         "flatbed, adf or adf-duplex (default flatbed)")
         ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case));
-    command->add_option("--format", options->format, "bmp or raw (default bmp)")
+    command->add_option("--format", options->format,
+                        "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, "
+                        "else bmp)")
         ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+    command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
+        ->check(CLI::Range(1, 100));
     command->add_option("-o,--output", options->output,
                         "the file; %d stands for the page number (default scan-%d.bmp, "
-                        "or .raw)");
+                        "or the format's extension; scan.tif and scan.pdf hold every page)");
     command->add_flag("--batch", options->batch,
                       "scan until the feeder is empty and report the page count");
     command->add_flag("--force", options->force, "replace files that exist");

@@ -1,6 +1,7 @@
 // The rules over tolvex scan's options: checks, pixel types, area, names.
 #include "scan_options.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -69,7 +70,111 @@ bool CheckPercents(const std::string &name, int *pageNumbers)
     return *pageNumbers <= 1;
 }
 
+struct KnownExtension {
+    const char *extension;  // with the dot, lower case
+    ScanFormat format;
+};
+
+constexpr KnownExtension kExtensions[] = {
+    {".png", ScanFormat::Png},  {".tif", ScanFormat::Tiff}, {".tiff", ScanFormat::Tiff},
+    {".jpg", ScanFormat::Jpeg}, {".jpeg", ScanFormat::Jpeg}, {".pdf", ScanFormat::Pdf},
+    {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},
+};
+
+// One file of every page for the formats that hold pages.
+std::string DefaultOutput(ScanFormat format)
+{
+    switch (format) {
+    case ScanFormat::Raw:
+        return "scan-%d.raw";
+    case ScanFormat::Png:
+        return "scan-%d.png";
+    case ScanFormat::Jpeg:
+        return "scan-%d.jpg";
+    case ScanFormat::Tiff:
+        return "scan.tif";
+    case ScanFormat::Pdf:
+        return "scan.pdf";
+    case ScanFormat::FromName:
+    case ScanFormat::Bmp:
+        break;
+    }
+    return "scan-%d.bmp";
+}
+
+const char *FormatName(ScanFormat format)
+{
+    return IsImageFormat(format) ? ImageFormatName(ImageFormatOf(format))
+           : format == ScanFormat::Raw ? "raw"
+                                       : "bmp";
+}
+
+// The file format's own checks against mode, depth and quality.
+bool CheckFormat(const ScanOptions &options, std::string *problem)
+{
+    if (IsImageFormat(options.format) && !ImageFormatBuilt(ImageFormatOf(options.format))) {
+        *problem = std::string("--format ") + FormatName(options.format) +
+                   ": this build of the tool has no " + FormatName(options.format) +
+                   " writer (its library was not found when it was built; the Windows "
+                   "build writes bmp and raw only)";
+        return false;
+    }
+    if (options.depth != 8 && options.mode == ScanMode::Gray &&
+        options.format != ScanFormat::Raw) {
+        *problem = options.format == ScanFormat::Bmp
+                       ? "a bitmap file holds 8-bit gray only; use --format raw for 4 or 12 bits"
+                       : std::string("a ") + FormatName(options.format) +
+                             " file holds 8-bit gray only here; use --format raw for 4 or 12 "
+                             "bits";
+        return false;
+    }
+    if (options.format == ScanFormat::Jpeg && options.mode == ScanMode::Lineart) {
+        *problem = "JPEG has no 1-bit pixels: scan lineart as png, tiff or pdf";
+        return false;
+    }
+    if (options.quality != 0 && options.format != ScanFormat::Jpeg) {
+        *problem = std::string("--quality is for JPEG; the format is ") +
+                   FormatName(options.format);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+ScanFormat FormatOfName(const std::string &name)
+{
+    std::string lower;
+    for (char c : name)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const KnownExtension &known : kExtensions) {
+        const std::string extension = known.extension;
+        if (lower.size() > extension.size() &&
+            lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0)
+            return known.format;
+    }
+    return ScanFormat::Bmp;
+}
+
+bool IsImageFormat(ScanFormat format)
+{
+    return format == ScanFormat::Png || format == ScanFormat::Tiff ||
+           format == ScanFormat::Jpeg || format == ScanFormat::Pdf;
+}
+
+ImageFormat ImageFormatOf(ScanFormat format)
+{
+    switch (format) {
+    case ScanFormat::Tiff:
+        return ImageFormat::Tiff;
+    case ScanFormat::Jpeg:
+        return ImageFormat::Jpeg;
+    case ScanFormat::Pdf:
+        return ImageFormat::Pdf;
+    default:
+        return ImageFormat::Png;
+    }
+}
 
 bool CompleteScanOptions(ScanOptions *options, std::string *problem)
 {
@@ -80,11 +185,12 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
                    ModeName(options->mode) + " (color: 8, gray: 8, 4 or 12, lineart: 1)";
         return false;
     }
-    if (options->depth != 8 && options->mode == ScanMode::Gray &&
-        options->format == ScanFormat::Bmp) {
-        *problem = "a bitmap file holds 8-bit gray only; use --format raw for 4 or 12 bits";
+    if (options->format == ScanFormat::FromName)
+        options->format = FormatOfName(options->output);
+    if (!CheckFormat(*options, problem))
         return false;
-    }
+    if (options->format == ScanFormat::Jpeg && options->quality == 0)
+        options->quality = 90;
     if (!options->size.empty() && AnyAreaGiven(options->area)) {
         *problem = "give either --size or the area (-l -t -x -y), not both";
         return false;
@@ -100,15 +206,18 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
         return false;
     }
     if (options->output.empty())
-        options->output = options->format == ScanFormat::Bmp ? "scan-%d.bmp" : "scan-%d.raw";
+        options->output = DefaultOutput(options->format);
     int pageNumbers = 0;
     if (!CheckPercents(options->output, &pageNumbers)) {
         *problem = "-o \"" + options->output +
                    "\": a '%' must be part of one \"%d\" (the page number) or \"%%\"";
         return false;
     }
-    if (options->batch && pageNumbers == 0) {
-        *problem = "--batch scans several pages: -o needs \"%d\" for the page number";
+    if (options->batch && pageNumbers == 0 &&
+        !(IsImageFormat(options->format) && ImageFormatHoldsPages(ImageFormatOf(options->format)))) {
+        *problem = std::string("--batch scans several pages: -o needs \"%d\" for the page number (") +
+                   "a " + FormatName(options->format) +
+                   " file holds one page; tiff and pdf hold them all)";
         return false;
     }
     return true;

@@ -7,9 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "image_writer.h"
+
 enum class ScanMode { Color, Gray, Lineart };
 enum class ScanSource { Flatbed, Adf, AdfDuplex };
-enum class ScanFormat { Bmp, Raw };
+// FromName: the format the extension of -o names (.png .tif .tiff .jpg
+// .jpeg .pdf .bmp .raw, any case), else bmp; CompleteScanOptions settles it.
+enum class ScanFormat { FromName, Bmp, Raw, Png, Tiff, Jpeg, Pdf };
 
 // A negative value: not given on the command line.
 struct ScanArea {
@@ -26,8 +30,9 @@ struct ScanOptions {
     std::string size;      // "a4", "letter", "legal" or empty
     ScanArea area;
     ScanSource source = ScanSource::Flatbed;
-    ScanFormat format = ScanFormat::Bmp;
-    std::string output;    // empty: "scan-%d.bmp" or "scan-%d.raw"
+    ScanFormat format = ScanFormat::FromName;
+    int quality = 0;       // JPEG quality 1 to 100; 0: not given (90)
+    std::string output;    // empty: "scan-%d." and the format's extension; "scan.tif", "scan.pdf"
     bool batch = false;
     bool force = false;
     bool progress = false;
@@ -41,12 +46,14 @@ struct AreaUnits {
     int32_t height;
 };
 
-// Checks the options and fills in what follows from them: the output name
-// by format, the mode's depth. False with *problem (one sentence, no
-// "tolvex:" prefix) for a combination the scan cannot take: a depth the mode
-// does not have, a 4- or 12-bit gray bitmap, both --size and an area, an area
+// Checks the options and fills in what follows from them: the format from
+// the output name, the output name by format, the mode's depth, the JPEG
+// quality. False with *problem (one sentence, no "tolvex:" prefix) for a
+// combination the scan cannot take: a depth the mode does not have, 4- or
+// 12-bit gray in any format but raw, lineart as JPEG, --quality for another
+// format, a format not in this build, both --size and an area, an area
 // outside the device's 16-bit range, an output name with a '%' other than one
-// "%d" or "%%", or --batch without "%d".
+// "%d" or "%%", or --batch without "%d" for a format that holds one page.
 bool CompleteScanOptions(ScanOptions *options, std::string *problem);
 
 // The area of options (after CompleteScanOptions) in 1/300 inch: --size's
@@ -66,6 +73,14 @@ int BitsPerPixelFor(const ScanOptions &options);
 // number and "%%" by '%'. The output name must have passed
 // CompleteScanOptions.
 std::string PageFileName(const std::string &output, int page);
+
+// The format the extension of name names (see ScanFormat), else Bmp.
+ScanFormat FormatOfName(const std::string &name);
+
+// Whether the format goes through the page writer (png, tiff, jpeg, pdf),
+// and which of its formats it is.
+bool IsImageFormat(ScanFormat format);
+ImageFormat ImageFormatOf(ScanFormat format);
 
 // "color", "gray" or "lineart".
 const char *ModeName(ScanMode mode);

@@ -1,0 +1,250 @@
+// tolvex scan into the image formats, end to end against the device
+// simulator: every format read back by readers of their own from Debian's
+// packages (Pillow, poppler's pdftoppm and pdfimages, in
+// tests/cli/image_reader.py) and compared with the test pattern, exactly
+// for the lossless formats and within a tolerance for JPEG; feeder batches
+// into one PDF and one TIFF; pages cut short by Ctrl-C and by a dropped
+// connection; the file rules.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "cli_scan_fixture.h"
+
+namespace {
+
+// Runs the image reader on name; "" when every page is the pattern, else its
+// complaint. rows: the rows of the last page when it was cut short.
+std::string CheckImage(const ScratchDir &dir, const std::string &name, const std::string &format,
+                       const std::string &mode, int width, int height, int pages,
+                       int rows = -1)
+{
+    const std::string report = dir.file("image-reader.txt");
+    const std::string command =
+        std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER + " " + dir.file(name) +
+        " " + format + " " + mode + " " + std::to_string(width) + " " + std::to_string(height) +
+        " 75 " + std::to_string(pages) + (rows < 0 ? "" : " " + std::to_string(rows)) + " 2>" +
+        report;
+    return std::system(command.c_str()) == 0 ? "" : "image reader: " + ReadTextFile(report);
+}
+
+struct FormatCase {
+    const char *format;  // for the reader
+    const char *mode;
+    std::vector<std::string> output;  // how the file and its format are named
+    const char *file;
+};
+
+const FormatCase kFormatCases[] = {
+    {"png", "color", {"-o", "page.png"}, "page.png"},
+    {"png", "gray", {"-o", "page.PNG"}, "page.PNG"},
+    {"png", "lineart", {"--format", "png", "-o", "page-%d"}, "page-1"},
+    {"tiff", "color", {"-o", "page.tif"}, "page.tif"},
+    {"tiff", "gray", {"-o", "page.tiff"}, "page.tiff"},
+    {"tiff", "lineart", {"--format", "tiff"}, "scan.tif"},
+    {"jpeg", "color", {"-o", "page.jpg"}, "page.jpg"},
+    {"jpeg", "gray", {"--format", "jpeg", "--quality", "95"}, "scan-1.jpg"},
+    {"pdf", "color", {"-o", "page.pdf"}, "page.pdf"},
+    {"pdf", "gray", {"--format", "pdf"}, "scan.pdf"},
+    {"pdf", "lineart", {"-o", "page.pdf"}, "page.pdf"},
+};
+
+TEST_F(CliScanTest, EveryFormatAndModeReadsBackAsThePattern)
+{
+    StartDevice(mfpsim::DefaultScenario());
+    for (const FormatCase &c : kFormatCases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.mode);
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--mode", c.mode, "--force"});
+        args.insert(args.end(), c.output.begin(), c.output.end());
+
+        const ProgramRun run = Scan(args);
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out.rfind(std::string(c.file) + ": 59 x 29 pixels, ", 0), 0u) << run.out;
+        EXPECT_EQ(CheckImage(dir_, c.file, c.format, c.mode, kSmallWidth, kSmallHeight, 1), "");
+    }
+}
+
+// The bitmap's header carries the resolution too (pixels per metre, both ways).
+TEST_F(CliScanTest, ABitmapRecordsTheResolution)
+{
+    StartDevice(mfpsim::DefaultScenario());
+
+    const ProgramRun run = Scan({"--resolution", "150", "-x", "10", "-y", "10", "-o", "page.bmp"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string data = ReadTextFile(dir_.file("page.bmp"));
+    ASSERT_GE(data.size(), 54u);
+    for (size_t offset : {38u, 42u}) {
+        uint32_t perMetre = 0;
+        for (int i = 3; i >= 0; --i)
+            perMetre = perMetre << 8 | static_cast<uint8_t>(data[offset + i]);
+        EXPECT_EQ(perMetre, 5906u) << offset;  // 150 / 0.0254, rounded
+    }
+}
+
+TEST_F(CliScanTest, ABatchFromTheFeederGoesIntoOneFileOfEveryPage)
+{
+    const char *const formats[] = {"pdf", "tiff"};
+    for (const char *format : formats) {
+        SCOPED_TRACE(format);
+        StartDevice(FeederDevice(3));
+        const std::string file = std::string("pages.") + format;
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--source", "adf", "--batch", "--mode", "gray", "-o", file});
+
+        const ProgramRun run = Scan(args);
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("3 pages scanned\n"), std::string::npos) << run.out;
+        EXPECT_EQ(CheckImage(dir_, file, format, "gray", kSmallWidth, kSmallHeight, 3), "");
+    }
+}
+
+TEST_F(CliScanTest, ABatchWithAPageNumberGoesIntoAFileForEachPage)
+{
+    StartDevice(FeederDevice(2));
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--source", "adf", "--batch", "--mode", "lineart", "-o",
+                             "page-%d.pdf"});
+
+    const ProgramRun run = Scan(args);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char *file : {"page-1.pdf", "page-2.pdf"})
+        EXPECT_EQ(CheckImage(dir_, file, "pdf", "lineart", kSmallWidth, kSmallHeight, 1), "")
+            << file;
+}
+
+TEST_F(CliScanTest, AnExistingImageFileIsReplacedOnlyWithForce)
+{
+    StartDevice(mfpsim::DefaultScenario());
+    for (const char *file : {"keep.pdf", "keep.png"}) {
+        SCOPED_TRACE(file);
+        WriteTextFile(dir_.file(file), "keep me");
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"-o", file});
+
+        const ProgramRun refused = Scan(args);
+
+        EXPECT_EQ(refused.exitCode, 6);
+        EXPECT_NE(refused.err.find(std::string("\"") + file + "\" exists (--force replaces it)"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(ReadTextFile(dir_.file(file)), "keep me");
+
+        args.push_back("--force");
+        EXPECT_EQ(Scan(args).exitCode, 0);
+        EXPECT_NE(ReadTextFile(dir_.file(file)), "keep me");
+    }
+}
+
+// A full disk (/dev/full, with --force since it exists) is a failed write,
+// exit 6, for every encoder, and what was there (the device) stays.
+TEST_F(CliScanTest, AFullDiskIsAWriteFailure)
+{
+    struct stat before {};
+    if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "no /dev/full here";
+    StartDevice(mfpsim::DefaultScenario());
+    for (const char *format : {"png", "tiff", "jpeg", "pdf"}) {
+        SCOPED_TRACE(format);
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--format", format, "--force", "-o", "/dev/full"});
+
+        const ProgramRun run = Scan(args);
+
+        EXPECT_EQ(run.exitCode, 6) << run.err;
+        EXPECT_NE(run.err.find("tolvex: writing \"/dev/full\" failed: "), std::string::npos)
+            << run.err;
+        struct stat after {};
+        ASSERT_EQ(stat("/dev/full", &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+    }
+}
+
+TEST_F(CliScanTest, JpegQualityReachesTheEncoder)
+{
+    StartDevice(mfpsim::DefaultScenario());
+    // 60 x 60 mm: 177 x 177 pixels, enough for the quality to show in the size.
+    const std::vector<std::string> area = {"--resolution", "75", "-x", "60", "-y", "60"};
+    std::vector<std::string> low = area;
+    low.insert(low.end(), {"--quality", "20", "-o", "low.jpg"});
+    std::vector<std::string> high = area;
+    high.insert(high.end(), {"--quality", "100", "-o", "high.jpg"});
+
+    ASSERT_EQ(Scan(low).exitCode, 0);
+    ASSERT_EQ(Scan(high).exitCode, 0);
+
+    EXPECT_LT(2 * ReadTextFile(dir_.file("low.jpg")).size(),
+              ReadTextFile(dir_.file("high.jpg")).size());
+    EXPECT_EQ(CheckImage(dir_, "high.jpg", "jpeg", "color", 177, 177, 1), "");
+}
+
+// Ctrl-C mid-page: the device stalls after 14 frames of 64 KiB of a 75 dpi
+// colour page of 620 x 800 pixels (1860 bytes a line, 493 whole lines in 14
+// frames). 60% of the page is more than 13 frames and less than 14, so the
+// progress says "60%" only once all that comes has come: no race with the
+// signal. The PNG holds the 493 rows, the bottom of the page.
+TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::ScheduledPageFault stall;
+    stall.fault.action = mfpsim::PageFault::Action::Stall;
+    stall.fault.afterBytes = 14 * 65536;
+    scenario.scanning.pageFaults.push_back(stall);
+    StartDevice(scenario);
+    const std::string errFile = dir_.file("stderr.txt");
+
+    // -y 271 mm: 3201 units of 1/300 inch, 800 lines at 75 dpi.
+    const ProgramRun run = Scan(
+        {"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"}, [&](int pid) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ReadTextFile(errFile).find("page.png: 60%") == std::string::npos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(pid, SIGINT);
+        });
+
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("the partial page is in \"page.png\" (493 of 800 lines)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(CheckImage(dir_, "page.png", "png", "color", 620, 800, 1, 493), "");
+}
+
+// The connection drops in the middle of the second page of a batch into
+// one file: the file keeps the first page and the rows of the second that
+// came, and is a whole file that readers open.
+TEST_F(CliScanTest, AFailureMidBatchKeepsTheEarlierPagesAndTheRowsThatCame)
+{
+    constexpr int kLine = 3 * kSmallWidth;
+    const char *const formats[] = {"pdf", "tiff"};
+    for (const char *format : formats) {
+        SCOPED_TRACE(format);
+        mfpsim::Scenario scenario = FeederDevice(3);
+        mfpsim::ScheduledPageFault drop;
+        drop.page = 2;
+        drop.fault.action = mfpsim::PageFault::Action::Close;
+        drop.fault.afterBytes = 10 * kLine + 5;
+        scenario.scanning.pageFaults.push_back(drop);
+        StartDevice(scenario);
+        const std::string file = std::string("pages.") + format;
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), {"--source", "adf", "--batch", "-o", file});
+
+        const ProgramRun run = Scan(args);
+
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_NE(run.err.find("the partial page is in \"" + file + "\" (10 of 29 lines)"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(CheckImage(dir_, file, format, "color", kSmallWidth, kSmallHeight, 2, 10), "");
+    }
+}
+
+}  // namespace

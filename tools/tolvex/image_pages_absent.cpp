@@ -1,0 +1,8 @@
+// Where the page spool is not built (Windows), neither are the image
+// formats: the tool refuses them before anything is connected.
+#include "image_pages.h"
+
+std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &)
+{
+    return nullptr;
+}

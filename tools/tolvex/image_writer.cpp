@@ -1,0 +1,127 @@
+// The page writer's factory: the file is created here, with the tool's file
+// rules, and handed to the format's encoder.
+#include "image_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "image_encoders.h"
+
+bool ImageFormatBuilt(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Png:
+#ifdef TOLVEX_CLI_WITH_PNG
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Tiff:
+#ifdef TOLVEX_CLI_WITH_TIFF
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Jpeg:
+#ifdef TOLVEX_CLI_WITH_JPEG
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Pdf:
+#ifdef TOLVEX_CLI_WITH_PDF
+        return true;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+bool ImageFormatHoldsPages(ImageFormat format)
+{
+    return format == ImageFormat::Tiff || format == ImageFormat::Pdf;
+}
+
+const char *ImageFormatName(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Png:
+        return "png";
+    case ImageFormat::Tiff:
+        return "tiff";
+    case ImageFormat::Jpeg:
+        return "jpeg";
+    case ImageFormat::Pdf:
+        return "pdf";
+    }
+    return "?";
+}
+
+std::string ImageWriteFailure(const std::string &path, const std::string &what)
+{
+    return "writing \"" + path + "\" failed: " + what;
+}
+
+bool ImageFileRemovable(const std::string &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
+
+std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,
+                                               bool overwrite,
+                                               const ImageWriterSettings &settings,
+                                               std::string *problem)
+{
+    if (!ImageFormatBuilt(format)) {
+        *problem = std::string("this build of the tool has no ") + ImageFormatName(format) +
+                   " writer";
+        return nullptr;
+    }
+    // "x": the file must not exist (nor a link, even a dangling one), checked
+    // by the system in the same step that creates it. "+": libtiff reads the
+    // file back to link a page's directory to the one before.
+    const bool removable = ImageFileRemovable(path);
+    std::FILE *file = std::fopen(path.c_str(), overwrite ? "w+b" : "w+bx");
+    if (file == nullptr) {
+        *problem = errno == EEXIST && !overwrite
+                       ? "\"" + path + "\" exists (--force replaces it)"
+                       : "\"" + path + "\" cannot be created: " + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<ImageWriter> writer;
+    switch (format) {
+#ifdef TOLVEX_CLI_WITH_PNG
+    case ImageFormat::Png:
+        writer = CreatePngWriter(file, path);
+        break;
+#endif
+#ifdef TOLVEX_CLI_WITH_TIFF
+    case ImageFormat::Tiff:
+        writer = CreateTiffWriter(file, path, problem);
+        break;
+#endif
+#ifdef TOLVEX_CLI_WITH_JPEG
+    case ImageFormat::Jpeg:
+        writer = CreateJpegWriter(file, path, settings.jpegQuality);
+        break;
+#endif
+#ifdef TOLVEX_CLI_WITH_PDF
+    case ImageFormat::Pdf:
+        writer = CreatePdfWriter(file, path, problem);
+        break;
+#endif
+    default:
+        std::fclose(file);
+        break;
+    }
+    (void)settings;
+    if (!writer && removable)
+        std::remove(path.c_str());  // the encoder closed it
+    return writer;
+}
