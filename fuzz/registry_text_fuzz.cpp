@@ -2,8 +2,9 @@
 //
 // Beyond memory safety it checks what the rest of the registry relies on in
 // the document it returns: each key of the root has one section, whose path
-// is normalised; a section holds each value name once; sections of other
-// roots carry their text.
+// is normalised; a section holds each value name once; the places of its
+// lines lie within the file. And a write of the unchanged document changes
+// no byte of the file.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,18 +19,16 @@ void Require(bool condition)
         abort();
 }
 
-void CheckDocument(const host::RegistryDocument &document)
+void CheckDocument(const host::RegistryText &read)
 {
-    const auto &sections = document.sections;
+    const auto &sections = read.document.sections;
     for (size_t i = 0; i < sections.size(); ++i) {
         const host::RegistrySection &section = sections[i];
-        if (section.foreign) {
-            Require(section.values.empty() && !section.foreignText.empty());
-            continue;
-        }
         Require(host::NormaliseKeyPath(section.path) == section.path);
+        for (const host::RegistryTextLine &line : section.lines)
+            Require(line.begin <= line.end && line.end <= read.bytes.size());
         for (size_t j = i + 1; j < sections.size(); ++j)
-            Require(sections[j].foreign || !host::SameRegistryName(section.path, sections[j].path));
+            Require(!host::SameRegistryName(section.path, sections[j].path));
         for (size_t v = 0; v < section.values.size(); ++v) {
             const host::RegistryValue &value = section.values[v];
             for (size_t w = v + 1; w < section.values.size(); ++w)
@@ -42,8 +41,14 @@ void CheckDocument(const host::RegistryDocument &document)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::string bytes(reinterpret_cast<const char *>(data), size);
-    CheckDocument(host::ParseRegistryText(bytes, host::RegistryRoot::LocalMachine));
-    CheckDocument(host::ParseRegistryText(bytes, host::RegistryRoot::CurrentUser));
+    for (const host::RegistryRoot root :
+         {host::RegistryRoot::LocalMachine, host::RegistryRoot::CurrentUser}) {
+        const host::RegistryText read =
+            host::ReadRegistryText(reinterpret_cast<const char *>(data), size, root);
+        CheckDocument(read);
+        std::string written;
+        if (host::WriteRegistryText(read, read.document, root, &written) == ERROR_SUCCESS)
+            Require(written == read.bytes);
+    }
     return 0;
 }
