@@ -13,7 +13,6 @@ namespace {
 
 constexpr int32_t kOk = 0;
 constexpr int32_t kNotSupported = 1;
-constexpr int32_t kCancelled = 2;
 constexpr uint32_t kBlockSize = 1 << 20;
 // Empty blocks in a row that a page may have before its rows are all in: a
 // device that keeps sending nothing must not hold the front end for ever.
@@ -56,7 +55,7 @@ std::string Step(const std::string &what, int32_t result, uint32_t error)
 
 SANE_Status StatusOf(int32_t result)
 {
-    if (result == kCancelled)
+    if (result == WL_CANCELLED)
         return SANE_STATUS_CANCELLED;
     return result == kNotSupported ? SANE_STATUS_INVAL : SANE_STATUS_IO_ERROR;
 }
@@ -163,7 +162,7 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     if (request.feed != ScanFeed::Flatbed) {
         int32_t paper = 0;
         const int32_t asked = SD_HasADFPaper(&paper);
-        if (asked == kCancelled)
+        if (asked == WL_CANCELLED)
             return SANE_STATUS_CANCELLED;
         if (asked == kOk && paper == 0) {
             *problem = "the document feeder is empty";
@@ -224,7 +223,7 @@ SANE_Status Scanner::StartNextPage(std::string *problem)
 {
     int32_t exist = 0;
     int32_t result = SD_ExistNextPage(&exist);
-    if (result == kCancelled)
+    if (result == WL_CANCELLED)
         return SANE_STATUS_CANCELLED;
     if (result != kOk || exist == 0) {
         *problem = "the document feeder has no more pages";
@@ -256,7 +255,7 @@ SANE_Status Scanner::TransferPage(PageSpool &spool, std::string *problem)
         uint32_t error = 0;
         int32_t last = 0;
         const int32_t result = SD_ReadDataBlock(block.get(), kBlockSize, &count, &last, &error);
-        if (result == kCancelled || cancelled_) {
+        if (result == WL_CANCELLED || cancelled_) {
             status = SANE_STATUS_CANCELLED;
             *problem = "cancelled";
             break;

@@ -3,33 +3,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "command_table.h"
 #include "test_pattern.h"
 
 namespace mfpsim {
 namespace {
 
-// Command codes.
-constexpr uint32_t kSelectBox = 1021;
-constexpr uint32_t kSelectBoxWithPassword = 1022;
-constexpr uint32_t kSelectDocument = 1023;
-constexpr uint32_t kSelectPage = 1024;
-constexpr uint32_t kSelectPageRange = 1025;
-constexpr uint32_t kBoxXResolution = 1029;
-constexpr uint32_t kBoxYResolution = 1030;
-constexpr uint32_t kBoxCompression = 1031;
-constexpr uint32_t kBoxFileFormat = 1033;
-constexpr uint32_t kStartPage = 1037;
-constexpr uint32_t kDeleteDocument = 1041;
-// Inquiry codes.
-constexpr uint32_t kNumberOfBoxes = 1026;
-constexpr uint32_t kPixelsPerLine = 51;
-constexpr uint32_t kBytesPerLine = 52;
-constexpr uint32_t kLinesPerPage = 53;
-constexpr uint32_t kNextPage = 1020;
-constexpr uint32_t kPageDataSize = 1036;
-constexpr uint32_t kPixelsPerLine2 = 1038;
-constexpr uint32_t kBytesPerLine2 = 1039;
-constexpr uint32_t kLinesPerPage2 = 1040;
 // Upload kinds.
 constexpr int32_t kDocumentInfoUpload = 256;
 constexpr int32_t kBoxInfoUpload = 257;
@@ -149,7 +128,7 @@ std::string ActiveJobRecord(const ActiveJob &job)
 
 bool DiskModel::NeedsChallenge(const Request &request, int32_t interfaceMajor, bool tls)
 {
-    return request.code == kSelectBoxWithPassword &&
+    return request.code == XCMD_BOX_NUMBER_WITH_PASSWORD &&
            FormNeedsChallenge(ExpectedCredentialForm(LoginKind::User, interfaceMajor, tls, 0));
 }
 
@@ -182,8 +161,8 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
 {
     const int32_t value = request.value.value_or(0);
     switch (request.code) {
-    case kSelectBox:
-    case kSelectBoxWithPassword: {
+    case XCMD_BOX_NUMBER:
+    case XCMD_BOX_NUMBER_WITH_PASSWORD: {
         Selection &selection = selections_[connection.number];
         const Selection kept = selection;
         selection = Selection{};
@@ -194,7 +173,7 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         if (box == nullptr)
             return Refused(kNoSuchBoxError);
         if (box->password) {
-            if (request.code == kSelectBox)
+            if (request.code == XCMD_BOX_NUMBER)
                 return Refused(kBoxPasswordError);
             const CredentialForm form =
                 ExpectedCredentialForm(LoginKind::User, interfaceMajor, connection.tls, 0);
@@ -204,7 +183,7 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.box = box->number;
         return kAccepted;
     }
-    case kSelectDocument: {
+    case XCMD_DOCUMENT_ID: {
         Selection &selection = selections_[connection.number];
         selection.document.reset();
         selection.pages.clear();
@@ -217,8 +196,8 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.document = value;
         return kAccepted;
     }
-    case kSelectPage:
-    case kSelectPageRange: {
+    case XCMD_PAGE_NUMBER:
+    case XCMD_PAGE_RANGE: {
         Selection &selection = selections_[connection.number];
         selection.pages.clear();
         selection.fetching = false;
@@ -231,9 +210,9 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
             return Refused(kNoSuchDocumentError);
         const int32_t first = value;
         const int32_t last =
-            request.code == kSelectPageRange ? request.endValue.value_or(0) : value;
+            request.code == XCMD_PAGE_RANGE ? request.endValue.value_or(0) : value;
         if (first < 1 || last < first)
-            return Refused(request.code == kSelectPageRange ? kBadPageRangeError
+            return Refused(request.code == XCMD_PAGE_RANGE ? kBadPageRangeError
                                                             : kNoSuchPageError);
         if (last > document->pages)
             return Refused(kNoSuchPageError);
@@ -242,7 +221,7 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.fetching = true;
         return kAccepted;
     }
-    case kDeleteDocument: {
+    case XCMD_DELETE_DOCUMENT: {
         Selection &selection = selections_[connection.number];
         StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
         if (box == nullptr)
@@ -261,19 +240,19 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         }
         return kAccepted;
     }
-    case kBoxXResolution:
-    case kBoxYResolution: {
+    case XCMD_X_RESOLUTION:
+    case XCMD_Y_RESOLUTION: {
         if (value < 1 || value > kMaxBoxResolution)
             return Refused(kNoSuchPageError);
         Selection &selection = selections_[connection.number];
-        (request.code == kBoxXResolution ? selection.xResolution : selection.yResolution) = value;
+        (request.code == XCMD_X_RESOLUTION ? selection.xResolution : selection.yResolution) = value;
         return kAccepted;
     }
-    case kBoxCompression:
-    case kBoxFileFormat:
+    case XCMD_COMPRESSION:
+    case XCMD_FILE_FORMAT:
         // Accepted; stored pages go out as uncompressed rows whatever they say.
         return kAccepted;
-    case kStartPage: {
+    case XCMD_START_SCAN: {
         const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection.number);
         if (!geometry)
             return std::nullopt;  // no pages selected: the scanner's page
@@ -304,27 +283,27 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
 std::optional<InquiryAnswer> DiskModel::Inquiry(uint32_t code, const DiskContents &disk,
                                                 uint64_t connection) const
 {
-    if (code == kNumberOfBoxes)
+    if (code == XCMD_NUMBER_OF_BOXES)
         return Number(static_cast<int64_t>(disk.boxes.size()));
     const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
     if (!geometry)
         return std::nullopt;
     const Selection *selection = SelectionOf(connection);
     switch (code) {
-    case kPixelsPerLine:
-    case kPixelsPerLine2:
+    case CMD_PIXELS_PER_LINE:
+    case XCMD_PIXELS_PER_LINE:
         return Number(geometry->pixelsPerLine);
-    case kBytesPerLine:
-    case kBytesPerLine2:
+    case CMD_BYTES_PER_LINE:
+    case XCMD_BYTES_PER_LINE:
         return Number(geometry->bytesPerLine);
-    case kLinesPerPage:
-    case kLinesPerPage2:
+    case CMD_LINES_PER_PAGE:
+    case XCMD_LINES_PER_PAGE:
         return Number(geometry->lines);
-    case kPageDataSize:
+    case XCMD_PAGE_DATA_SIZE:
         if (selection->pages.empty())
             return InquiryAnswer{};
         return Number(static_cast<int64_t>(PageBytes(*geometry)));
-    case kNextPage:
+    case XCMD_EXIST_NEXT_PAGE:
         return Number(selection->pages.empty() ? 0 : 1);
     default:
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Tolvex.h"
+#include "wirelink.h"
 #include "boundary_guard.h"
 #include "box_block.h"
 #include "command_table.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr HRESULT kCancelled = 2;
 constexpr size_t kBoxInfoSize = sizeof(HDDTWAINBOXINFOEX);
 constexpr size_t kBoxTypeOffset = offsetof(HDDTWAINBOXINFOEX, byBoxType);
 
@@ -104,6 +104,6 @@ extern "C" int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType
             }
         }
         SD_ReleaseCallerBlock(block);
-        return result == kCancelled ? kCancelled : result;
+        return result == WL_CANCELLED ? WL_CANCELLED : result;
     });
 }

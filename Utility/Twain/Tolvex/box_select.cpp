@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Tolvex.h"
+#include "wirelink.h"
 #include "boundary_guard.h"
 #include "cipher_md5.h"
 #include "command_table.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr char kSetBoxNumber[] = "SD_SetBoxNumber()";
 constexpr char kSetBoxNumber2[] = "SD_SetBoxNumber2()";
-constexpr HRESULT kCancelled = 2;
 constexpr uint32_t kDesBlockRoom = 8;
 constexpr uint32_t kDigestLength = 16;
 
@@ -144,8 +144,8 @@ extern "C" int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
                        "RECEIVE INQUIRENUMBER START");
         int32_t value = 0;
         const HRESULT read = SD_RcvInquireNumber(code, KIND_ACK, &value);
-        if (read == kCancelled)
-            return kCancelled;
+        if (read == WL_CANCELLED)
+            return WL_CANCELLED;
         HRESULT result = E_FAIL;
         if (read >= 0)
             result = value == 1 ? S_OK : value == 0 ? S_FALSE : E_FAIL;

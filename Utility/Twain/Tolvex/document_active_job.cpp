@@ -8,6 +8,7 @@
 
 #include "Tolvex.h"
 #include "boundary_guard.h"
+#include "command_escape.h"
 #include "exchange.h"
 #include "state_module.h"
 #include "wirelink.h"
@@ -89,7 +90,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
         const auto records = static_cast<uint32_t>(*num);
         char request[kCommandBufferSize] = {};
         const int written =
-            std::snprintf(request, sizeof request, "\x1b*s%d:%dU", kActiveJobKind, function);
+            std::snprintf(request, sizeof request, "%c*s%d:%dU", ESC, kActiveJobKind, function);
         // The write's result is not tested: the read decides.
         ND_Write(request, static_cast<uint32_t>(written), nullptr);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Tolvex.h"
+#include "wirelink.h"
 #include "boundary_guard.h"
 #include "command_table.h"
 #include "exchange.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr HRESULT kCancelled = 2;
 
 constexpr AcknowledgedCommand kSelectDocument{
     XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 11000, 11002}};
@@ -91,8 +91,8 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
             *pSize = size;
         if (pNum != nullptr)
             *pNum = count;
-        if (result == kCancelled)
-            return kCancelled;
+        if (result == WL_CANCELLED)
+            return WL_CANCELLED;
         if (result < 0)
             result = E_FAIL;
         else if (result == S_FALSE && SD_ResolveRefusal(kDocumentInfoRefusal, pError) < 0)
