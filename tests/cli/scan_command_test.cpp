@@ -409,4 +409,28 @@ TEST_F(CliScanTest, APageThatBreaksOffNamesItsCause)
     }
 }
 
+// With --force the output may be something other than a plain file; a page
+// that brings no data then leaves it where it was (the tool once removed
+// whatever the path named, a device node such as /dev/null included). A
+// symbolic link stands in for the device here.
+TEST_F(CliScanTest, APageWithoutDataLeavesAPathThatIsNotAPlainFile)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::ScheduledPageFault fault;
+    fault.fault.action = mfpsim::PageFault::Action::Close;
+    fault.fault.afterBytes = 0;
+    scenario.scanning.pageFaults.push_back(fault);
+    StartDevice(scenario);
+    WriteTextFile(dir_.file("target"), "kept");
+    const std::filesystem::path link = dir_.file("page.bmp");
+    std::filesystem::create_symlink(dir_.file("target"), link);
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--mode", "gray", "--force", "-o", "page.bmp"});
+
+    const ProgramRun run = Scan(args);
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link))) << run.err;
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "image_writer.h"
+
 namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
@@ -87,6 +89,7 @@ bool PageFile::Create(const std::string &path, bool overwrite, bool bitmap,
         *problem = "\"" + path + "\" exists (--force replaces it)";
         return false;
     }
+    removable_ = ImageFileRemovable(path);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) {
         *problem = "\"" + path + "\" cannot be created: " + ErrnoText();
@@ -173,5 +176,6 @@ void PageFile::Remove()
     if (file_ != nullptr)
         std::fclose(file_);
     file_ = nullptr;
-    std::remove(path_.c_str());
+    if (removable_)
+        std::remove(path_.c_str());
 }

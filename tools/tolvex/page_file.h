@@ -47,7 +47,8 @@ public:
     // with *problem when a write or the close failed.
     bool Close(std::string *problem);
 
-    // Closes and deletes the file (a page that never began).
+    // Closes and deletes the file (a page that never began); a path that
+    // was not a plain file (a device) is left as it was.
     void Remove();
 
     // Whether something (a file, a folder, a dangling link) is at path.
@@ -64,6 +65,9 @@ private:
 
     std::FILE *file_ = nullptr;
     std::string path_;
+    // Only a file the page made or a plain file it replaced is ever removed,
+    // never a device such as /dev/null that --force pointed it at.
+    bool removable_ = false;
     bool bitmap_ = false;
     PageGeometry geometry_;
     std::vector<uint8_t> carry_;  // the start of an incomplete row
