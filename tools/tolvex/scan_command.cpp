@@ -225,31 +225,49 @@ int PageScan::Transfer(PageFile &file, int page)
         static_cast<uint64_t>(geometry_.bytesPerLine) * static_cast<uint64_t>(geometry_.lines);
     ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
     progress.Update(0);
+    // The block fills across reads (the transport gives one frame per read)
+    // and goes to the file whole; a bitmap's block holds whole rows, so each
+    // is one write.
+    const uint32_t line = static_cast<uint32_t>(geometry_.bytesPerLine);
+    const uint32_t size = options_.format == ScanFormat::Bmp && line <= kBlockSize
+                              ? kBlockSize / line * line
+                              : kBlockSize;
+    uint32_t filled = 0;
+    std::string problem;
+    // Hands the filled part of the block to the file.
+    auto deliver = [&]() {
+        const bool ok = file.Append(block_.get(), filled, &problem);
+        filled = 0;
+        return ok;
+    };
     int32_t last = 0;
     while (last == 0) {
         uint32_t count = 0;
         uint32_t error = 0;
-        const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
-        if (result == kResultCancelled) {
-            progress.Finish();
-            return Cancelled(file);
-        }
+        const int32_t result =
+            SD_ReadDataBlock(block_.get() + filled, size - filled, &count, &last, &error);
         if (result != kResultOk) {
+            // What arrived before the failure is kept.
+            const bool kept = deliver();
             progress.Finish();
+            if (!kept)
+                std::cerr << "tolvex: " << problem << "\n";
+            if (result == kResultCancelled)
+                return Cancelled(file);
             const int code = ReportStepFailure("reading page " + std::to_string(page), result,
                                                error);
             std::cerr << "tolvex: " << KeepPartial(file, geometry_) << "\n";
             return code;
         }
-        std::string problem;
-        if (!file.Append(block_.get(), count, &problem)) {
+        filled += count;
+        if ((filled == size || last != 0) && !deliver()) {
             progress.Finish();
             std::cerr << "tolvex: " << problem << "\n";
             SD_AbortTransfer(&error);  // the device need not send the rest
             file.Close(&problem);
             return kExitOutputFile;
         }
-        progress.Update(file.bytesReceived());
+        progress.Update(file.bytesReceived() + filled);
     }
     progress.Finish();
     return kExitSuccess;
