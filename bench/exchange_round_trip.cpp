@@ -67,26 +67,28 @@ bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
 {
     const std::vector<std::string> commands = BenchSettingCommands();
     figures->commandsPerCall = static_cast<int>(commands.size());
-    RawDevice device;
-    if (!device.Connect(address, problem) || !ConnectLibrary(address, problem))
-        return false;
     std::vector<double> library, baseline, ratios;
-    bool ok = true;
     // Interleaved rounds after one of each as a warm-up, so that a change in
-    // the machine's load falls on both sides alike.
-    for (int round = 0; ok && round <= rounds; ++round) {
+    // the machine's load falls on both sides alike. The simulator serves one
+    // connection at a time: each round connects anew (outside the clock).
+    for (int round = 0; round <= rounds; ++round) {
         double libraryPerS = 0, baselinePerS = 0;
-        ok = LibraryRound(calls, &libraryPerS, problem) &&
-             BaselineRound(device, commands, calls, &baselinePerS, problem);
-        if (ok && round > 0) {
+        if (!ConnectLibrary(address, problem))
+            return false;
+        const bool libraryDone = LibraryRound(calls, &libraryPerS, problem);
+        SD_DisconnectDevice();
+        if (!libraryDone)
+            return false;
+        RawDevice device;
+        if (!device.Connect(address, problem) ||
+            !BaselineRound(device, commands, calls, &baselinePerS, problem))
+            return false;
+        if (round > 0) {
             library.push_back(libraryPerS);
             baseline.push_back(baselinePerS);
             ratios.push_back(libraryPerS / baselinePerS);
         }
     }
-    SD_DisconnectDevice();
-    if (!ok)
-        return false;
     figures->libraryPerS = Median(library);
     figures->baselinePerS = Median(baseline);
     figures->ratio = Median(ratios);

@@ -15,7 +15,7 @@ struct ExchangeFigures {
 };
 
 // rounds rounds, each calls calls of SD_SetScanParameters and then as many
-// rounds of the raw loop, both connections open all along. False with
+// rounds of the raw loop, each on a connection of its own. False with
 // *problem when an exchange fails or a reply is no acknowledgement.
 bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
                               ExchangeFigures *figures, std::string *problem);

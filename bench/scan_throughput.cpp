@@ -200,6 +200,7 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
     }
     std::vector<double> peaks[2], ratios[2], ratiosOff[2];
     for (int pair = 1; pair <= p.pairs; ++pair) {
+        std::fprintf(stderr, "\rscan pairs: %d of %d", pair, p.pairs);
         for (int i = 0; i < 2; ++i) {
             if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun,
                       problem))
@@ -212,6 +213,7 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
             peaks[i].push_back(clientRun.peakResidentMiB);
         }
     }
+    std::fprintf(stderr, "\n");
     for (int i = 0; i < 2; ++i) {
         out[i]->medianClientMs = Median(out[i]->clientMs);
         out[i]->medianReplayMs = Median(out[i]->replayMs);
