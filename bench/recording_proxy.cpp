@@ -16,6 +16,7 @@ namespace {
 constexpr uint16_t kPlainPort = 59158;
 constexpr int kAddressTries = 16;
 constexpr int kAcceptWaitMs = 30000;
+constexpr int kQuietLimitMs = 60000;  // a session silent this long has failed
 
 int ConnectTo(const std::string &address)
 {
@@ -125,7 +126,7 @@ void RecordingProxy::Relay()
     bool ok = client >= 0 && device >= 0;
     while (ok) {
         pollfd fds[2] = {{client, POLLIN, 0}, {device, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0)
+        if (poll(fds, 2, kQuietLimitMs) <= 0)
             break;
         for (int side = 0; ok && side < 2; ++side) {
             if (fds[side].revents == 0)

@@ -37,6 +37,7 @@ constexpr uint16_t kPlainPort = 59158;
 constexpr size_t kWriteBlock = 1 << 20;
 constexpr size_t kMaxSlots = 32;
 constexpr uint32_t kFirstGuess = 65536;
+constexpr int kQuietLimitS = 30;  // a device silent this long: the session went wrong
 
 bool WriteAll(int fd, const uint8_t *data, size_t count)
 {
@@ -268,8 +269,10 @@ int Connect(const std::string &address)
     to.sin_family = AF_INET;
     to.sin_port = htons(kPlainPort);
     const int on = 1;
+    timeval quiet = {kQuietLimitS, 0};
     if (s < 0 || inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1 ||
         setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &quiet, sizeof quiet) != 0 ||
         connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
         return -1;
     return s;

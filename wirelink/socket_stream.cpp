@@ -120,7 +120,8 @@ int32_t SocketStream::ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t
     WSABUF pieces[2];
     pieces[0].len = static_cast<unsigned long>(capacity < kMaxChunk ? capacity : kMaxChunk);
     pieces[0].buf = reinterpret_cast<char *>(buffer);
-    pieces[1].len = static_cast<unsigned long>(spillCapacity < kMaxChunk ? spillCapacity : kMaxChunk);
+    pieces[1].len =
+        static_cast<unsigned long>(spillCapacity < kMaxChunk ? spillCapacity : kMaxChunk);
     pieces[1].buf = reinterpret_cast<char *>(spill);
     const DWORD count = pieces[1].len > 0 && pieces[0].len == capacity ? 2 : 1;
     const size_t asked = pieces[0].len + (count == 2 ? pieces[1].len : 0);

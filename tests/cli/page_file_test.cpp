@@ -50,7 +50,9 @@ std::string PaddedRows(const std::string &data, size_t line, int32_t rows)
 
 int32_t HeightField(const std::string &file)
 {
-    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(file[i])); };
+    const auto byte = [&](size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file[i]));
+    };
     return static_cast<int32_t>(byte(22) | byte(23) << 8 | byte(24) << 16 | byte(25) << 24);
 }
 
