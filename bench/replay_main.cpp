@@ -4,12 +4,12 @@
 // link opens, sends each recorded request frame and reads the frames the
 // device answered with, and writes the page (the recorded run of image
 // frames) after the given header bytes to a file. Image frames are read
-// with scatter reads straight into a 1 MiB buffer, headers and payloads of
-// several frames per system call (the next frames' lengths are guessed from
-// the last one and checked), and the buffer goes to the file in one write
-// whenever it is full. See docs/benchmarks.md.
+// with scatter reads straight into a page-aligned buffer of WRITE-BYTES,
+// headers and payloads of several frames per system call (the next frames'
+// lengths are guessed from the last one and checked), and the buffer goes to
+// the file in one write whenever it is full. See docs/benchmarks.md.
 //
-//   bench_replay ADDRESS SCRIPT OUTPUT HEADER-FILE HEADER-BYTES SETTLE-MS
+//   bench_replay ADDRESS SCRIPT OUTPUT HEADER-FILE HEADER-BYTES SETTLE-MS WRITE-BYTES
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -34,7 +34,7 @@
 namespace {
 
 constexpr uint16_t kPlainPort = 59158;
-constexpr size_t kWriteBlock = 1 << 20;
+constexpr size_t kMaxWriteBlock = 16 << 20;
 constexpr size_t kMaxSlots = 32;
 constexpr uint32_t kFirstGuess = 65536;
 constexpr int kQuietLimitS = 30;  // a device silent this long: the session went wrong
@@ -288,8 +288,10 @@ int Fail(const std::string &what)
 
 int main(int argc, char **argv)
 {
-    if (argc != 7)
-        return Fail("usage: bench_replay ADDRESS SCRIPT OUTPUT HEADER-FILE HEADER-BYTES SETTLE-MS");
+    if (argc != 8)
+        return Fail("usage: bench_replay ADDRESS SCRIPT OUTPUT HEADER-FILE HEADER-BYTES SETTLE-MS "
+                    "WRITE-BYTES");
+    const size_t block = std::strtoul(argv[7], nullptr, 10);
     ReplayScript script;
     std::string problem;
     if (!LoadReplayScript(argv[2], &script, &problem))
@@ -302,7 +304,9 @@ int main(int argc, char **argv)
                                static_cast<ssize_t>(headerBytes);
     if (headerFile >= 0)
         close(headerFile);
-    if (!headerRead || headerBytes > kWriteBlock)
+    if (block == 0 || block > kMaxWriteBlock)
+        return Fail("WRITE-BYTES must be 1 to 16 MiB");
+    if (!headerRead || headerBytes > block)
         return Fail(std::string("cannot read the header of ") + argv[4]);
 
     const int device = Connect(argv[1]);
@@ -312,8 +316,11 @@ int main(int argc, char **argv)
     const int file = open(argv[3], O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (file < 0)
         return Fail(std::string("cannot create ") + argv[3]);
-    std::unique_ptr<uint8_t[]> out(new uint8_t[kWriteBlock]);
-    Reader reader(device, file, out.get(), kWriteBlock);
+    void *memory = nullptr;
+    if (posix_memalign(&memory, 4096, block) != 0)
+        return Fail("no memory for the page buffer");
+    std::unique_ptr<uint8_t, decltype(&std::free)> out(static_cast<uint8_t *>(memory), &std::free);
+    Reader reader(device, file, out.get(), block);
     reader.Put(header.data(), header.size());
     for (const ReplayStep &step : script.steps) {
         const bool ok = !step.send.empty() ? SendAll(device, step.send)

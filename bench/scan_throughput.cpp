@@ -1,6 +1,8 @@
 #include "scan_throughput.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +19,9 @@ namespace {
 // A4 at 600 dpi in colour: 4960 x 7016 pixels of 3 bytes, rows of 14880
 // bytes (a multiple of 4: no padding).
 constexpr uint64_t kPageBytes = 4960ull * 3 * 7016;
+// The replay's writes: whole rows within 1 MiB, as the clients write. (On
+// this kind of machine writes of exactly 1 MiB measured slower.)
+constexpr size_t kReplayWriteBytes = (1 << 20) / (4960 * 3) * (4960 * 3);
 constexpr int kSmallRuns = 5;
 
 double Median(std::vector<double> values)
@@ -48,6 +53,17 @@ bool SameFiles(const std::string &a, const std::string &b)
     return !first && !second;
 }
 
+// Writes path's data to the disk, so that no write-back of it is left to
+// slow the measured runs.
+bool Synced(const std::string &path)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    return synced;
+}
+
 // One of the two measured clients: its command line for a page.
 struct Client {
     std::string name;
@@ -77,9 +93,10 @@ std::vector<std::string> LibraryCommand(const BenchPrograms &p, const std::strin
 
 // The recorded session of one client, ready to replay.
 struct Recording {
-    std::string script;  // the replay script's file
-    std::string header;  // a file that starts with the page's header bytes
+    std::string script;     // the replay script's file
+    std::string header;     // a file that starts with the page's header bytes
     uint64_t headerBytes = 0;
+    std::string reference;  // the recorded page, on disk for good (synced)
 };
 
 bool Record(const BenchPrograms &p, const Client &client, const std::string &simulator,
@@ -107,14 +124,14 @@ bool Record(const BenchPrograms &p, const Client &client, const std::string &sim
     recording->script = p.folder + "/" + client.name + ".replay";
     recording->header = p.folder + "/" + client.name + ".header";
     recording->headerBytes = size - kPageBytes;
+    recording->reference = page;
     std::ifstream in(page, std::ios::binary);
     std::vector<char> header(recording->headerBytes);
     in.read(header.data(), static_cast<std::streamsize>(header.size()));
     std::ofstream out(recording->header, std::ios::binary);
     out.write(header.data(), static_cast<std::streamsize>(header.size()));
     out.close();
-    std::remove(page.c_str());
-    if (!in || !out || !SaveReplayScript(script, recording->script)) {
+    if (!in || !out || !Synced(page) || !SaveReplayScript(script, recording->script)) {
         *problem = "cannot write the recording of " + client.name;
         return false;
     }
@@ -125,10 +142,25 @@ std::vector<std::string> ReplayCommand(const BenchPrograms &p, const Recording &
                                        const std::string &address, const std::string &page)
 {
     return {p.replay, address, recording.script, page, recording.header,
-            std::to_string(recording.headerBytes), std::to_string(static_cast<int>(kSettleWaitMs))};
+            std::to_string(recording.headerBytes), std::to_string(static_cast<int>(kSettleWaitMs)),
+            std::to_string(kReplayWriteBytes)};
 }
 
-// One pair (client, then replay) on new files; both pages must be the same.
+// Runs command for page, compares the page with the reference byte for
+// byte and deletes it before anything else runs: a page left dirty in the
+// page cache would slow the next run's writes with its write-back.
+bool RunAndCheck(const std::vector<std::string> &command, const std::string &page,
+                 const Recording &recording, const std::string &log, ProcessRun *run)
+{
+    *run = RunProcess(command, log);
+    const bool same = run->succeeded && SameFiles(page, recording.reference);
+    std::remove(page.c_str());
+    return same;
+}
+
+// One pair, client and replay, on new files; both pages must be the
+// recorded one. Odd pairs run the client first, even pairs the replay, so
+// that neither side always follows the other.
 bool Pair(const BenchPrograms &p, const Client &client, const Recording &recording,
           const std::string &address, int number, ProcessRun *clientRun, ProcessRun *replayRun,
           std::string *problem)
@@ -136,18 +168,30 @@ bool Pair(const BenchPrograms &p, const Client &client, const Recording &recordi
     const std::string stem = p.folder + "/" + client.name + "-" + std::to_string(number);
     const std::string page = stem + ".bmp", replayed = stem + "-replay.bmp";
     const std::string log = p.folder + "/bench.log";
-    *clientRun = RunProcess(client.command(p, address, page, false), log);
-    *replayRun = RunProcess(ReplayCommand(p, recording, address, replayed), log);
-    const bool same = clientRun->succeeded && replayRun->succeeded && SameFiles(page, replayed);
-    std::remove(page.c_str());
-    std::remove(replayed.c_str());
-    if (!same)
+    const auto runClient = [&]() {
+        return RunAndCheck(client.command(p, address, page, false), page, recording, log,
+                           clientRun);
+    };
+    const auto runReplay = [&]() {
+        return RunAndCheck(ReplayCommand(p, recording, address, replayed), replayed, recording,
+                           log, replayRun);
+    };
+    bool clientSame = false, replaySame = false;
+    if (number % 2 == 1) {
+        clientSame = runClient();
+        replaySame = runReplay();
+    } else {
+        replaySame = runReplay();
+        clientSame = runClient();
+    }
+    if (!clientSame || !replaySame)
         *problem = client.name + " pair " + std::to_string(number) +
                    (!clientRun->succeeded   ? ": the scan failed"
                     : !replayRun->succeeded ? ": the replay failed"
-                                            : ": the replay's page differs") +
+                    : !clientSame           ? ": the page differs from the recorded one"
+                                            : ": the replay's page differs from the recorded one") +
                    " (see " + log + ")";
-    return same;
+    return clientSame && replaySame;
 }
 
 bool SmallPages(const BenchPrograms &p, const Client &client, const std::string &address,
@@ -235,5 +279,7 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
         connects.push_back(info.milliseconds);
     }
     figures->connectMs = Median(connects);
+    for (const Recording &recording : recordings)
+        std::remove(recording.reference.c_str());
     return true;
 }
