@@ -268,7 +268,10 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
             return false;
     }
 
-    std::vector<double> connects;
+    // Each run of tolvex info is followed by a bare process (bench_replay
+    // without arguments: it starts, finds no arguments and exits), for how
+    // much of the figure is this machine's process start and exit.
+    std::vector<double> connects, bare;
     for (int run = 0; run < p.pairs; ++run) {
         const ProcessRun info =
             RunProcess({p.tool, "info", "--host", address}, p.folder + "/bench.log");
@@ -277,8 +280,10 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
             return false;
         }
         connects.push_back(info.milliseconds);
+        bare.push_back(RunProcess({p.replay}, p.folder + "/bench.log").milliseconds);
     }
     figures->connectMs = Median(connects);
+    figures->bareProcessMs = Median(bare);
     for (const Recording &recording : recordings)
         std::remove(recording.reference.c_str());
     return true;

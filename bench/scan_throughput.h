@@ -30,7 +30,8 @@ struct ClientFigures {
 struct ScanFigures {
     ClientFigures tool, library;
     uint64_t pageBytes = 0;
-    double connectMs = 0;  // median of tolvex info, end to end
+    double connectMs = 0;      // median of tolvex info, end to end
+    double bareProcessMs = 0;  // median start and exit of a program that does nothing
     std::string simulatorAddress;  // the fresh simulator the pairs ran against
 };
 
