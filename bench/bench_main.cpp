@@ -1,9 +1,11 @@
-// quarto_bench: the library's scan throughput and exchange round trip, each
-// against a plain-socket baseline in the same run, with the device simulator
-// in a process of its own. Prints a table, then name=value lines for
-// scripts. See docs/benchmarks.md.
+// quarto_bench: the tool's and the library's scan against the replay of
+// their own recorded sessions, their peak memory, the connect time and the
+// exchange round trip against a plain-socket loop, with the device
+// simulator in processes of its own. Prints a table, then name=value lines
+// for scripts; exits 1 when a goal is missed (the table says MISSED). See
+// docs/benchmarks.md.
 //
-//   quarto_bench [--rounds N] [--calls N] [--folder DIR]
+//   quarto_bench [--pairs N] [--calls N] [--folder DIR]
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,13 +16,15 @@
 
 namespace {
 
-constexpr double kScanGoal = 0.9;
-constexpr double kExchangeGoal = 0.8;
-constexpr double kMemoryGoalMiB = 16;
+constexpr double kScanGoal = 0.95;
+constexpr double kExchangeGoal = 0.9;
+constexpr double kMemoryGoalMiB = 8;
+constexpr double kConnectGoalMs = kSettleWaitMs + 5;
+constexpr int kFewestPairs = 11;
 
 struct Arguments {
-    int rounds = 3;
-    int calls = 500;
+    int pairs = kFewestPairs;
+    int calls = 100;
     std::string folder = ".";
 };
 
@@ -28,8 +32,8 @@ bool Parse(int argc, char **argv, Arguments *args)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--rounds")
-            args->rounds = std::atoi(argv[i + 1]);
+        if (option == "--pairs")
+            args->pairs = std::atoi(argv[i + 1]);
         else if (option == "--calls")
             args->calls = std::atoi(argv[i + 1]);
         else if (option == "--folder")
@@ -37,37 +41,59 @@ bool Parse(int argc, char **argv, Arguments *args)
         else
             return false;
     }
-    return argc % 2 == 1 && args->rounds > 0 && args->calls > 0;
+    return argc % 2 == 1 && args->pairs >= kFewestPairs && args->calls > 0;
 }
 
-const char *Verdict(bool met) { return met ? "met" : "MISSED"; }
-
-void PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
+// Prints one goal's line part and counts a miss.
+const char *Verdict(bool met, int *missed)
 {
-    const double scanRatio = scan.libraryMiBPerS / scan.baselineMiBPerS;
-    const double exchangeRatio = exchange.libraryPerS / exchange.baselinePerS;
-    std::printf("%-34s %14s %14s %8s %8s\n", "benchmark", "library", "baseline", "ratio",
-                "goal");
-    std::printf("%-34s %10.1f MiB/s %8.1f MiB/s %8.3f %4s %s\n",
-                "scan to file, A4 600 dpi colour", scan.libraryMiBPerS, scan.baselineMiBPerS,
-                scanRatio, ">=0.9", Verdict(scanRatio >= kScanGoal));
-    std::printf("%-34s %12.0f /s %12.0f /s %8.3f %4s %s\n", "acknowledged setting commands",
-                exchange.libraryPerS, exchange.baselinePerS, exchangeRatio, ">=0.8",
-                Verdict(exchangeRatio >= kExchangeGoal));
-    std::printf("%-34s %10.1f MiB  (idle %.1f MiB%s) goal <16 MiB %s\n",
-                "peak memory above idle, scan", scan.peakAboveIdleMiB, scan.idleResidentMiB,
-                scan.peakReset ? "" : ", peak counted from start",
-                Verdict(scan.peakAboveIdleMiB < kMemoryGoalMiB));
-    std::printf("page %.1f MiB; %d commands per SD_SetScanParameters\n\n",
-                static_cast<double>(scan.pageBytes) / (1024.0 * 1024.0),
-                exchange.commandsPerCall);
-    std::printf("scan_ratio=%.3f\n", scanRatio);
-    std::printf("scan_mib_per_s=%.1f\n", scan.libraryMiBPerS);
-    std::printf("baseline_mib_per_s=%.1f\n", scan.baselineMiBPerS);
-    std::printf("scan_peak_rss_mib=%.1f\n", scan.peakAboveIdleMiB);
+    if (!met)
+        ++*missed;
+    return met ? "met" : "MISSED";
+}
+
+int PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
+{
+    int missed = 0;
+    const double exchangeRatio = exchange.ratio;
+    const double mib = static_cast<double>(scan.pageBytes) / (1024.0 * 1024.0);
+    std::printf("A4 600 dpi colour, %.1f MiB; medians of %zu interleaved pairs after a warm-up\n",
+                mib, scan.tool.clientMs.size());
+    std::printf("%-28s %11s %11s %8s %11s %8s  %s\n", "scan, end to end", "client", "replay",
+                "ratio", "wait off", "ratio", "goal >=0.95 (wait off)");
+    for (const ClientFigures *c : {&scan.tool, &scan.library}) {
+        std::printf("%-28s %8.1f ms %8.1f ms %8.3f %8.1f ms %8.3f  %s\n",
+                    c == &scan.tool ? "tolvex scan -o" : "SD_ScanToFile", c->medianClientMs,
+                    c->medianReplayMs, c->ratio, c->medianClientMs - kSettleWaitMs, c->ratioWaitOff,
+                    Verdict(c->ratioWaitOff >= kScanGoal, &missed));
+    }
+    for (const ClientFigures *c : {&scan.tool, &scan.library}) {
+        const double above = c->peakMiB - c->smallPeakMiB;
+        std::printf("%-28s %8.1f MiB (2 x 2 mm page %.1f MiB): %.1f MiB above, goal <=8 %s\n",
+                    c == &scan.tool ? "peak memory, tolvex scan" : "peak memory, SD_ScanToFile",
+                    c->peakMiB, c->smallPeakMiB, above, Verdict(above <= kMemoryGoalMiB, &missed));
+    }
+    std::printf("%-28s %8.1f ms (a bare process %.1f ms), goal <=%.0f ms %s\n",
+                "connect, tolvex info", scan.connectMs, scan.bareProcessMs, kConnectGoalMs,
+                Verdict(scan.connectMs <= kConnectGoalMs, &missed));
+    std::printf("%-28s %8.0f /s %8.0f /s %8.3f  goal >=0.9 %s\n\n",
+                "acknowledged setting cmds", exchange.libraryPerS, exchange.baselinePerS,
+                exchangeRatio, Verdict(exchangeRatio >= kExchangeGoal, &missed));
+    for (const ClientFigures *c : {&scan.tool, &scan.library}) {
+        std::printf("%s_scan_ratio=%.3f\n", c->name.c_str(), c->ratioWaitOff);
+        std::printf("%s_scan_ratio_end_to_end=%.3f\n", c->name.c_str(), c->ratio);
+        std::printf("%s_scan_ms=%.1f\n", c->name.c_str(), c->medianClientMs);
+        std::printf("%s_replay_ms=%.1f\n", c->name.c_str(), c->medianReplayMs);
+        std::printf("%s_peak_rss_mib=%.1f\n", c->name.c_str(), c->peakMiB);
+        std::printf("%s_small_page_peak_rss_mib=%.1f\n", c->name.c_str(), c->smallPeakMiB);
+    }
+    std::printf("connect_ms=%.1f\n", scan.connectMs);
+    std::printf("bare_process_ms=%.1f\n", scan.bareProcessMs);
     std::printf("exchange_ratio=%.3f\n", exchangeRatio);
     std::printf("exchange_per_s=%.0f\n", exchange.libraryPerS);
     std::printf("exchange_baseline_per_s=%.0f\n", exchange.baselinePerS);
+    std::printf("goals_missed=%d\n", missed);
+    return missed;
 }
 
 }  // namespace
@@ -76,22 +102,32 @@ int main(int argc, char **argv)
 {
     Arguments args;
     if (!Parse(argc, argv, &args)) {
-        std::fprintf(stderr, "usage: quarto_bench [--rounds N] [--calls N] [--folder DIR]\n");
+        std::fprintf(stderr,
+                     "usage: quarto_bench [--pairs N (at least 11)] [--calls N] [--folder DIR]\n");
         return 2;
     }
+    BenchPrograms programs;
+    programs.simulator = QUARTO_MFPSIM_PATH;
+    programs.scenario = QUARTO_BENCH_SCENARIO;
+    programs.tool = QUARTO_TOLVEX_PATH;
+    programs.scanToFile = QUARTO_SCAN_TO_FILE_PATH;
+    programs.replay = QUARTO_REPLAY_PATH;
+    programs.folder = args.folder;
+    programs.pairs = args.pairs;
+
     std::string problem;
-    SimulatorProcess simulator;
-    if (!simulator.Start(QUARTO_MFPSIM_PATH, QUARTO_BENCH_SCENARIO, &problem)) {
-        std::fprintf(stderr, "quarto_bench: %s\n", problem.c_str());
-        return 1;
-    }
     ScanFigures scan;
-    ExchangeFigures exchange;
-    if (!MeasureScanThroughput(simulator.address(), args.folder, args.rounds, &scan, &problem) ||
-        !MeasureExchangeRoundTrip(simulator.address(), args.calls, &exchange, &problem)) {
+    if (!MeasureScans(programs, &scan, &problem)) {
         std::fprintf(stderr, "quarto_bench: %s\n", problem.c_str());
-        return 1;
+        return 2;
     }
-    PrintFigures(scan, exchange);
-    return 0;
+    SimulatorProcess simulator;
+    ExchangeFigures exchange;
+    if (!simulator.Start(programs.simulator, programs.scenario, &problem) ||
+        !MeasureExchangeRoundTrip(simulator.address(), args.pairs, args.calls, &exchange,
+                                  &problem)) {
+        std::fprintf(stderr, "quarto_bench: %s\n", problem.c_str());
+        return 2;
+    }
+    return PrintFigures(scan, exchange) == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "exchange_round_trip.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -16,35 +17,34 @@ double PerSecond(double count, Clock::duration elapsed)
     return count / std::chrono::duration<double>(elapsed).count();
 }
 
-}  // namespace
-
-bool MeasureExchangeRoundTrip(const std::string &address, int calls, ExchangeFigures *figures,
-                              std::string *problem)
+double Median(std::vector<double> values)
 {
-    const std::vector<std::string> commands = BenchSettingCommands();
-    figures->commandsPerCall = static_cast<int>(commands.size());
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
-    if (!ConnectLibrary(address, problem))
-        return false;
+bool LibraryRound(int calls, double *perS, std::string *problem)
+{
     const _SCANPARAM_1 settings = BenchSettings();
     uint32_t error = 0;
-    auto start = Clock::now();
+    const auto start = Clock::now();
     for (int i = 0; i < calls; ++i) {
         if (SD_SetScanParameters(settings, &error) != 0) {
-            SD_DisconnectDevice();
             *problem = "SD_SetScanParameters failed";
             return false;
         }
     }
-    figures->libraryPerS = PerSecond(static_cast<double>(calls) * commands.size(),
-                                     Clock::now() - start);
-    SD_DisconnectDevice();
+    *perS = PerSecond(static_cast<double>(calls) * BenchSettingCommands().size(),
+                      Clock::now() - start);
+    return true;
+}
 
-    RawDevice device;
-    if (!device.Connect(address, problem))
-        return false;
+bool BaselineRound(RawDevice &device, const std::vector<std::string> &commands, int calls,
+                   double *perS, std::string *problem)
+{
     std::string reply;
-    start = Clock::now();
+    const auto start = Clock::now();
     for (int i = 0; i < calls; ++i) {
         for (const std::string &command : commands) {
             // An acknowledgement is ESC *s ... 1V; anything else means the
@@ -56,7 +56,41 @@ bool MeasureExchangeRoundTrip(const std::string &address, int calls, ExchangeFig
             }
         }
     }
-    figures->baselinePerS = PerSecond(static_cast<double>(calls) * commands.size(),
-                                      Clock::now() - start);
+    *perS = PerSecond(static_cast<double>(calls) * commands.size(), Clock::now() - start);
+    return true;
+}
+
+}  // namespace
+
+bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
+                              ExchangeFigures *figures, std::string *problem)
+{
+    const std::vector<std::string> commands = BenchSettingCommands();
+    figures->commandsPerCall = static_cast<int>(commands.size());
+    std::vector<double> library, baseline, ratios;
+    // Interleaved rounds after one of each as a warm-up, so that a change in
+    // the machine's load falls on both sides alike. The simulator serves one
+    // connection at a time: each round connects anew (outside the clock).
+    for (int round = 0; round <= rounds; ++round) {
+        double libraryPerS = 0, baselinePerS = 0;
+        if (!ConnectLibrary(address, problem))
+            return false;
+        const bool libraryDone = LibraryRound(calls, &libraryPerS, problem);
+        SD_DisconnectDevice();
+        if (!libraryDone)
+            return false;
+        RawDevice device;
+        if (!device.Connect(address, problem) ||
+            !BaselineRound(device, commands, calls, &baselinePerS, problem))
+            return false;
+        if (round > 0) {
+            library.push_back(libraryPerS);
+            baseline.push_back(baselinePerS);
+            ratios.push_back(libraryPerS / baselinePerS);
+        }
+    }
+    figures->libraryPerS = Median(library);
+    figures->baselinePerS = Median(baseline);
+    figures->ratio = Median(ratios);
     return true;
 }

@@ -9,13 +9,15 @@
 
 struct ExchangeFigures {
     int commandsPerCall = 0;
-    double libraryPerS = 0;   // acknowledged commands per second
-    double baselinePerS = 0;  // request/reply pairs per second
+    double libraryPerS = 0;   // acknowledged commands per second, median round
+    double baselinePerS = 0;  // request/reply pairs per second, median round
+    double ratio = 0;         // median over rounds of library / baseline
 };
 
-// calls calls of SD_SetScanParameters, then as many rounds of the raw loop.
-// False with *problem when an exchange fails or a reply is no acknowledgement.
-bool MeasureExchangeRoundTrip(const std::string &address, int calls, ExchangeFigures *figures,
-                              std::string *problem);
+// rounds rounds, each calls calls of SD_SetScanParameters and then as many
+// rounds of the raw loop, each on a connection of its own. False with
+// *problem when an exchange fails or a reply is no acknowledgement.
+bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
+                              ExchangeFigures *figures, std::string *problem);
 
 #endif

@@ -79,24 +79,3 @@ bool RawDevice::ReadFrame(std::string *payload)
     payload->resize(header.length);
     return header.length == 0 || ReadExactly(&(*payload)[0], header.length);
 }
-
-bool RawDevice::ReadPageTo(int fd, uint8_t *buffer, size_t size, uint64_t *bytes)
-{
-    *bytes = 0;
-    for (;;) {
-        uint8_t raw[kFrameHeaderSize];
-        FrameHeader header;
-        if (!ReadExactly(raw, sizeof raw) || !DecodeFrameHeader(raw, &header) ||
-            header.type != FRAME_DATA)
-            return false;
-        if (header.length == 0)
-            return true;
-        for (uint32_t left = header.length; left > 0;) {
-            const size_t piece = left < size ? left : size;
-            if (!ReadExactly(buffer, piece) || !WriteAll(fd, buffer, piece))
-                return false;
-            left -= static_cast<uint32_t>(piece);
-            *bytes += piece;
-        }
-    }
-}

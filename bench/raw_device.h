@@ -1,4 +1,4 @@
-// The baselines' side of the wire: plain socket reads and writes of the
+// The exchange baseline's side of the wire: plain socket reads and writes of the
 // device's frames, with nothing of the library or the transport in between.
 #ifndef QUARTO_BENCH_RAW_DEVICE_H
 #define QUARTO_BENCH_RAW_DEVICE_H
@@ -20,10 +20,6 @@ public:
     bool Send(const std::string &payload);
     // Reads one whole frame; its payload into *payload.
     bool ReadFrame(std::string *payload);
-    // Reads the frames of one page until the empty frame that ends it,
-    // through buffer (size bytes), writing every byte to fd as it comes.
-    // *bytes: the image bytes.
-    bool ReadPageTo(int fd, uint8_t *buffer, size_t size, uint64_t *bytes);
 
 private:
     bool ReadExactly(void *data, size_t count);

@@ -1,102 +1,290 @@
 #include "scan_throughput.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <fstream>
+#include <iterator>
 
-#include "Tolvex.h"
-#include "bench_device.h"
-#include "peak_memory.h"
-#include "raw_device.h"
+#include "process_run.h"
+#include "recording_proxy.h"
+#include "replay_script.h"
+#include "simulator_process.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A4 at 600 dpi in colour: 4960 x 7016 pixels of 3 bytes, rows of 14880
+// bytes (a multiple of 4: no padding).
+constexpr uint64_t kPageBytes = 4960ull * 3 * 7016;
+// The replay's writes: whole rows within 1 MiB, as the clients write. (On
+// this kind of machine writes of exactly 1 MiB measured slower.)
+constexpr size_t kReplayWriteBytes = (1 << 20) / (4960 * 3) * (4960 * 3);
+constexpr int kSmallRuns = 5;
 
-constexpr TOLVEX_RECT kA4 = {0, 0, 2480, 3508};  // in 1/300 inch
-constexpr size_t kBaselineBuffer = 1 << 20;       // as the library's
-constexpr size_t kBitmapHeaders = 54;             // 24 bits: no palette
-
-double MiBPerS(uint64_t bytes, Clock::duration elapsed)
+double Median(std::vector<double> values)
 {
-    return static_cast<double>(bytes) / (1024.0 * 1024.0) /
-           std::chrono::duration<double>(elapsed).count();
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool LibraryScans(const std::string &address, const std::string &path, int rounds,
-                  ScanFigures *figures, std::string *problem)
+uint64_t FileSize(const std::string &path)
 {
-    if (!ConnectLibrary(address, problem))
-        return false;
-    uint32_t error = 0;
-    const bool ready = SD_SetScanParameters(BenchSettings(), &error) == 0 &&
-                       SD_SetImageSize(kA4, 300) == 0 && SD_UpdateAreaParameters() == 0;
-    figures->pageBytes = static_cast<uint64_t>(SD_GetBytesPerLine()) *
-                         static_cast<uint64_t>(SD_GetLinesPerScan());
-    bool ok = ready;
-    if (!ready)
-        *problem = "the library's settings were refused";
-    figures->idleResidentMiB = ResidentMiB();
-    figures->peakReset = ResetPeakResident();
-    for (int round = 0; ok && round < rounds; ++round) {
-        int32_t value = 0;
-        const auto start = Clock::now();
-        const int32_t result = SD_ScanToFile(path.c_str(), 0, 1, &value, &error);
-        const auto elapsed = Clock::now() - start;
-        std::remove(path.c_str());
-        if (result != 0) {
-            *problem = "SD_ScanToFile gave " + std::to_string(result);
-            ok = false;
-            break;
-        }
-        const double rate = MiBPerS(figures->pageBytes, elapsed);
-        if (rate > figures->libraryMiBPerS)
-            figures->libraryMiBPerS = rate;
+    struct stat status{};
+    return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+bool SameFiles(const std::string &a, const std::string &b)
+{
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> x(1 << 20), y(1 << 20);
+    while (first && second) {
+        first.read(x.data(), static_cast<std::streamsize>(x.size()));
+        second.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (first.gcount() != second.gcount() ||
+            !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+            return false;
     }
-    figures->peakAboveIdleMiB = PeakResidentMiB() - figures->idleResidentMiB;
-    SD_DisconnectDevice();
-    return ok;
+    return !first && !second;
 }
 
-// The device keeps the library's settings, so the baseline only starts pages.
-bool BaselineScans(const std::string &address, const std::string &path, int rounds,
-                   ScanFigures *figures, std::string *problem)
+// Writes path's data to the disk, so that no write-back of it is left to
+// slow the measured runs.
+bool Synced(const std::string &path)
 {
-    RawDevice device;
-    if (!device.Connect(address, problem))
+    const int fd = open(path.c_str(), O_RDONLY);
+    const bool synced = fd >= 0 && fsync(fd) == 0;
+    if (fd >= 0)
+        close(fd);
+    return synced;
+}
+
+// One of the two measured clients: its command line for a page.
+struct Client {
+    std::string name;
+    std::vector<std::string> (*command)(const BenchPrograms &, const std::string &address,
+                                        const std::string &page, bool small);
+};
+
+std::vector<std::string> ToolCommand(const BenchPrograms &p, const std::string &address,
+                                     const std::string &page, bool small)
+{
+    std::vector<std::string> command = {p.tool, "scan", "--host", address, "--resolution",
+                                        "600", "--mode", "color", "--no-progress", "--force",
+                                        "-o", page};
+    const std::vector<std::string> area =
+        small ? std::vector<std::string>{"-x", "2", "-y", "2"}
+              : std::vector<std::string>{"--size", "a4"};
+    command.insert(command.end(), area.begin(), area.end());
+    return command;
+}
+
+std::vector<std::string> LibraryCommand(const BenchPrograms &p, const std::string &address,
+                                        const std::string &page, bool small)
+{
+    // The area in 1/300 inch: A4, or about 2 x 2 mm.
+    return {p.scanToFile, address, page, small ? "24" : "2480", small ? "24" : "3508"};
+}
+
+// The recorded session of one client, ready to replay.
+struct Recording {
+    std::string script;     // the replay script's file
+    std::string header;     // a file that starts with the page's header bytes
+    uint64_t headerBytes = 0;
+    std::string reference;  // the recorded page, on disk for good (synced)
+};
+
+bool Record(const BenchPrograms &p, const Client &client, const std::string &simulator,
+            Recording *recording, std::string *problem)
+{
+    RecordingProxy proxy;
+    if (!proxy.Start(simulator, problem))
         return false;
-    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kBaselineBuffer]());
-    const uint8_t headers[kBitmapHeaders] = {'B', 'M'};
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-        uint64_t bytes = 0;
-        const bool ok = fd >= 0 && write(fd, headers, sizeof headers) == sizeof headers &&
-                        device.Send("\x1b*w1S") &&
-                        device.ReadPageTo(fd, buffer.get(), kBaselineBuffer, &bytes);
-        const bool closed = fd >= 0 && close(fd) == 0;
-        const auto elapsed = Clock::now() - start;
-        std::remove(path.c_str());
-        if (!ok || !closed || bytes != figures->pageBytes) {
-            *problem = "the baseline's page failed after " + std::to_string(bytes) + " bytes";
+    const std::string page = p.folder + "/recorded-" + client.name + ".bmp";
+    const ProcessRun run =
+        RunProcess(client.command(p, proxy.address(), page, false), p.folder + "/bench.log");
+    ReplayScript script;
+    if (!run.succeeded) {
+        *problem = "the recorded " + client.name + " scan failed (see " + p.folder +
+                   "/bench.log)";
+        return false;
+    }
+    if (!proxy.Finish(kPageBytes, &script, problem))
+        return false;
+    const uint64_t size = FileSize(page);
+    if (size < kPageBytes) {
+        *problem = "the recorded " + client.name + " page is too short";
+        return false;
+    }
+    recording->script = p.folder + "/" + client.name + ".replay";
+    recording->header = p.folder + "/" + client.name + ".header";
+    recording->headerBytes = size - kPageBytes;
+    recording->reference = page;
+    std::ifstream in(page, std::ios::binary);
+    std::vector<char> header(recording->headerBytes);
+    in.read(header.data(), static_cast<std::streamsize>(header.size()));
+    std::ofstream out(recording->header, std::ios::binary);
+    out.write(header.data(), static_cast<std::streamsize>(header.size()));
+    out.close();
+    if (!in || !out || !Synced(page) || !SaveReplayScript(script, recording->script)) {
+        *problem = "cannot write the recording of " + client.name;
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ReplayCommand(const BenchPrograms &p, const Recording &recording,
+                                       const std::string &address, const std::string &page)
+{
+    return {p.replay, address, recording.script, page, recording.header,
+            std::to_string(recording.headerBytes), std::to_string(static_cast<int>(kSettleWaitMs)),
+            std::to_string(kReplayWriteBytes)};
+}
+
+// Runs command for page, compares the page with the reference byte for
+// byte and deletes it before anything else runs: a page left dirty in the
+// page cache would slow the next run's writes with its write-back.
+bool RunAndCheck(const std::vector<std::string> &command, const std::string &page,
+                 const Recording &recording, const std::string &log, ProcessRun *run)
+{
+    *run = RunProcess(command, log);
+    const bool same = run->succeeded && SameFiles(page, recording.reference);
+    std::remove(page.c_str());
+    return same;
+}
+
+// One pair, client and replay, on new files; both pages must be the
+// recorded one. Odd pairs run the client first, even pairs the replay, so
+// that neither side always follows the other.
+bool Pair(const BenchPrograms &p, const Client &client, const Recording &recording,
+          const std::string &address, int number, ProcessRun *clientRun, ProcessRun *replayRun,
+          std::string *problem)
+{
+    const std::string stem = p.folder + "/" + client.name + "-" + std::to_string(number);
+    const std::string page = stem + ".bmp", replayed = stem + "-replay.bmp";
+    const std::string log = p.folder + "/bench.log";
+    const auto runClient = [&]() {
+        return RunAndCheck(client.command(p, address, page, false), page, recording, log,
+                           clientRun);
+    };
+    const auto runReplay = [&]() {
+        return RunAndCheck(ReplayCommand(p, recording, address, replayed), replayed, recording,
+                           log, replayRun);
+    };
+    bool clientSame = false, replaySame = false;
+    if (number % 2 == 1) {
+        clientSame = runClient();
+        replaySame = runReplay();
+    } else {
+        replaySame = runReplay();
+        clientSame = runClient();
+    }
+    if (!clientSame || !replaySame)
+        *problem = client.name + " pair " + std::to_string(number) +
+                   (!clientRun->succeeded   ? ": the scan failed"
+                    : !replayRun->succeeded ? ": the replay failed"
+                    : !clientSame           ? ": the page differs from the recorded one"
+                                            : ": the replay's page differs from the recorded one") +
+                   " (see " + log + ")";
+    return clientSame && replaySame;
+}
+
+bool SmallPages(const BenchPrograms &p, const Client &client, const std::string &address,
+                ClientFigures *figures, std::string *problem)
+{
+    std::vector<double> peaks;
+    for (int run = 0; run < kSmallRuns; ++run) {
+        const std::string page = p.folder + "/" + client.name + "-small.bmp";
+        const ProcessRun small =
+            RunProcess(client.command(p, address, page, true), p.folder + "/bench.log");
+        std::remove(page.c_str());
+        if (!small.succeeded) {
+            *problem = "the small " + client.name + " page failed";
             return false;
         }
-        const double rate = MiBPerS(bytes, elapsed);
-        if (rate > figures->baselineMiBPerS)
-            figures->baselineMiBPerS = rate;
+        peaks.push_back(small.peakResidentMiB);
     }
+    figures->smallPeakMiB = Median(peaks);
     return true;
 }
 
 }  // namespace
 
-bool MeasureScanThroughput(const std::string &address, const std::string &folder, int rounds,
-                           ScanFigures *figures, std::string *problem)
+bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *problem)
 {
-    const std::string path = folder + "/bench-page.bmp";
-    return LibraryScans(address, path, rounds, figures, problem) &&
-           BaselineScans(address, path, rounds, figures, problem);
+    const Client clients[2] = {{"tool", ToolCommand}, {"library", LibraryCommand}};
+    ClientFigures *out[2] = {&figures->tool, &figures->library};
+    Recording recordings[2];
+    figures->pageBytes = kPageBytes;
+    {
+        SimulatorProcess recorder;
+        if (!recorder.Start(p.simulator, p.scenario, problem))
+            return false;
+        for (int i = 0; i < 2; ++i)
+            if (!Record(p, clients[i], recorder.address(), &recordings[i], problem))
+                return false;
+    }
+    // The replays and the clients meet a simulator that has seen neither.
+    SimulatorProcess simulator;
+    if (!simulator.Start(p.simulator, p.scenario, problem))
+        return false;
+    const std::string &address = simulator.address();
+    figures->simulatorAddress = address;
+
+    ProcessRun clientRun, replayRun;
+    for (int i = 0; i < 2; ++i) {
+        out[i]->name = clients[i].name;
+        if (!Pair(p, clients[i], recordings[i], address, 0, &clientRun, &replayRun, problem))
+            return false;  // the warm-up
+    }
+    std::vector<double> peaks[2], ratios[2], ratiosOff[2];
+    for (int pair = 1; pair <= p.pairs; ++pair) {
+        std::fprintf(stderr, "\rscan pairs: %d of %d", pair, p.pairs);
+        for (int i = 0; i < 2; ++i) {
+            if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun,
+                      problem))
+                return false;
+            out[i]->clientMs.push_back(clientRun.milliseconds);
+            out[i]->replayMs.push_back(replayRun.milliseconds);
+            ratios[i].push_back(replayRun.milliseconds / clientRun.milliseconds);
+            ratiosOff[i].push_back((replayRun.milliseconds - kSettleWaitMs) /
+                                   (clientRun.milliseconds - kSettleWaitMs));
+            peaks[i].push_back(clientRun.peakResidentMiB);
+        }
+    }
+    std::fprintf(stderr, "\n");
+    for (int i = 0; i < 2; ++i) {
+        out[i]->medianClientMs = Median(out[i]->clientMs);
+        out[i]->medianReplayMs = Median(out[i]->replayMs);
+        out[i]->ratio = Median(ratios[i]);
+        out[i]->ratioWaitOff = Median(ratiosOff[i]);
+        out[i]->peakMiB = Median(peaks[i]);
+        if (!SmallPages(p, clients[i], address, out[i], problem))
+            return false;
+    }
+
+    // Each run of tolvex info is followed by a bare process (bench_replay
+    // without arguments: it starts, finds no arguments and exits), for how
+    // much of the figure is this machine's process start and exit.
+    std::vector<double> connects, bare;
+    for (int run = 0; run < p.pairs; ++run) {
+        const ProcessRun info =
+            RunProcess({p.tool, "info", "--host", address}, p.folder + "/bench.log");
+        if (!info.succeeded) {
+            *problem = "tolvex info failed";
+            return false;
+        }
+        connects.push_back(info.milliseconds);
+        bare.push_back(RunProcess({p.replay}, p.folder + "/bench.log").milliseconds);
+    }
+    figures->connectMs = Median(connects);
+    figures->bareProcessMs = Median(bare);
+    for (const Recording &recording : recordings)
+        std::remove(recording.reference.c_str());
+    return true;
 }

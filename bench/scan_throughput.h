@@ -1,25 +1,47 @@
-// Scan throughput: SD_ScanToFile of an A4 600 dpi colour page against a
-// baseline that reads the same frames from the same simulator with plain
-// socket reads and writes the same rows to a file.
+// The scan benchmark: the tool (tolvex scan -o) and the library's
+// SD_ScanToFile (bench_scan_to_file), each as a process of its own, against
+// the replay of its own recorded session (bench_replay) in interleaved
+// pairs; their peak memory against the same command on a tiny page; and the
+// connect time of tolvex info. See docs/benchmarks.md.
 #ifndef QUARTO_BENCH_SCAN_THROUGHPUT_H
 #define QUARTO_BENCH_SCAN_THROUGHPUT_H
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-struct ScanFigures {
-    uint64_t pageBytes = 0;          // image bytes of the page
-    double libraryMiBPerS = 0;       // best of the rounds
-    double baselineMiBPerS = 0;      // best of the rounds
-    double idleResidentMiB = 0;      // connected, before the first scan
-    double peakAboveIdleMiB = 0;     // during the library's scans
-    bool peakReset = false;          // the peak counted from the idle point
+struct BenchPrograms {
+    std::string simulator, scenario, tool, scanToFile, replay;
+    std::string folder;  // pages, scripts and the programs' output
+    int pairs = 11;
 };
 
-// Runs rounds page scans of each kind against the simulator at address,
-// writing into folder (each file removed after its round). False with
-// *problem when a scan fails.
-bool MeasureScanThroughput(const std::string &address, const std::string &folder, int rounds,
-                           ScanFigures *figures, std::string *problem);
+// One client against its replay, pair by pair (milliseconds end to end).
+struct ClientFigures {
+    std::string name;
+    std::vector<double> clientMs, replayMs;
+    double medianClientMs = 0, medianReplayMs = 0;
+    double ratio = 0;          // median over pairs of replay / client, end to end
+    double ratioWaitOff = 0;   // the same with the settle wait taken off both
+    double peakMiB = 0;        // median peak resident memory, A4
+    double smallPeakMiB = 0;   // the same command on a 2 x 2 mm page
+};
+
+struct ScanFigures {
+    ClientFigures tool, library;
+    uint64_t pageBytes = 0;
+    double connectMs = 0;      // median of tolvex info, end to end
+    double bareProcessMs = 0;  // median start and exit of a program that does nothing
+    std::string simulatorAddress;  // the fresh simulator the pairs ran against
+};
+
+// The settle wait after the link opens, which the library and the replay
+// both make.
+constexpr double kSettleWaitMs = 1000;
+
+// Runs everything; the simulator (in its own processes) is started and
+// stopped here. False with *problem when something failed (not when a goal
+// is missed).
+bool MeasureScans(const BenchPrograms &programs, ScanFigures *figures, std::string *problem);
 
 #endif

@@ -26,6 +26,21 @@ public:
     virtual int32_t Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline until,
                             bool cancellable) = 0;
 
+    // As Receive, but once buffer is full the same call may go on into spill
+    // (spillCapacity bytes, the caller's): *received counts the bytes in
+    // buffer, *spilled those in spill (0 unless buffer was filled). Lets a
+    // reader take the end of one message and the start of the next in one
+    // system call without copying. The default never spills.
+    virtual int32_t ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill,
+                                     size_t spillCapacity, size_t *received, size_t *spilled,
+                                     Deadline until, bool cancellable)
+    {
+        (void)spill;
+        (void)spillCapacity;
+        *spilled = 0;
+        return Receive(buffer, capacity, received, until, cancellable);
+    }
+
     // Ends the stream politely where the protocol has a way (TLS close
     // notify), waiting at most until; then closes the socket. Never fails.
     virtual void Shutdown(Deadline until) = 0;

@@ -47,10 +47,18 @@ void CancelSignal::Raise()
 
 bool CancelSignal::Take()
 {
+    // Nothing pending costs no system call: reads ask on every pass.
+    if (!pending_.load())
+        return false;
+    Drain();
+    return pending_.exchange(false);
+}
+
+void CancelSignal::Drain()
+{
     if (wake_ != INVALID_SOCKET) {
         char drain[16];
         while (recv(wake_, drain, sizeof(drain), 0) > 0) {
         }
     }
-    return pending_.exchange(false);
 }

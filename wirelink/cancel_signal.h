@@ -22,8 +22,12 @@ public:
     // Marks a cancel pending and wakes a waiting poll. Any thread; never blocks.
     void Raise();
     // True once per Raise: consumes the pending cancel and drains the wake
-    // socket. Link thread only.
+    // socket. Without a pending cancel it returns false at once, leaving the
+    // wake socket alone. Link thread only.
     bool Take();
+    // Empties the wake socket (a byte left from a cancel already taken).
+    // Link thread only.
+    void Drain();
 
     // Whether a cancel is pending (not consumed). Any thread.
     bool pending() const { return pending_.load(); }

@@ -35,20 +35,28 @@ FrameReader::FrameReader(ByteStream &stream, CancelSignal &cancel, LinkLog &log)
 {
 }
 
-int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBudget &budget)
+int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBudget &budget,
+                                    bool takeNextHeader)
 {
     *got = 0;
     while (*got < n) {
         if (cancel_.Take())
             return WL_CANCELLED;
         size_t received = 0;
-        int32_t result = stream_.Receive(dst + *got, n - *got, &received,
-                                         budget.nextDeadline(), true);
+        size_t spilled = 0;
+        // Bytes past the frame's end are the next header: they may land in
+        // header_ (nothing of it is held while a payload is read).
+        int32_t result = stream_.ReceiveWithSpill(dst + *got, n - *got, header_,
+                                                  takeNextHeader ? kFrameHeaderSize : 0,
+                                                  &received, &spilled, budget.nextDeadline(),
+                                                  true);
         if (result == WL_PENDING)
             return budget.expired();
         if (result != WL_OK)
             return result;
         *got += received;
+        if (takeNextHeader)
+            headerHave_ = spilled;
         budget.progress();
     }
     return WL_OK;
@@ -57,9 +65,12 @@ int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBud
 int32_t FrameReader::StartFrame(ReadBudget &budget)
 {
     size_t got = 0;
-    int32_t result =
-        ReceiveExactly(header_ + headerHave_, kFrameHeaderSize - headerHave_, &got, budget);
-    headerHave_ += got;
+    const size_t had = headerHave_;
+    int32_t result = had == kFrameHeaderSize
+                         ? WL_OK
+                         : ReceiveExactly(header_ + had, kFrameHeaderSize - had, &got, budget,
+                                          false);
+    headerHave_ = had + got;
     if (result != WL_OK)
         return result;
     headerHave_ = 0;
@@ -95,7 +106,7 @@ int32_t FrameReader::ReadPayload(uint8_t *buffer, uint32_t capacity, uint32_t *c
     }
     uint32_t piece = remaining_ < capacity ? remaining_ : capacity;
     size_t got = 0;
-    int32_t result = ReceiveExactly(buffer, piece, &got, budget);
+    int32_t result = ReceiveExactly(buffer, piece, &got, budget, piece == remaining_);
     remaining_ -= static_cast<uint32_t>(got);
     *count = static_cast<uint32_t>(got);
     if (result != WL_OK && result != WL_CANCELLED)

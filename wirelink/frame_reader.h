@@ -1,6 +1,8 @@
-// Reads frames (frame.h) from the stream, taking exactly the bytes of one
-// frame so that the next one stays in the stream, never merged. A frame
-// larger than the caller's capacity is delivered in pieces.
+// Reads frames (frame.h) from the stream and delivers one frame's payload per
+// call, never merged with the next: the receive that ends a payload may also
+// take up to a header's worth of the next frame, which the reader holds (so a
+// frame costs one system call while data streams in). A frame larger than the
+// caller's capacity is delivered in pieces.
 #ifndef WIRELINK_FRAME_READER_H
 #define WIRELINK_FRAME_READER_H
 
@@ -63,7 +65,10 @@ private:
     // Makes a data frame current (reading its header) or consumes a cancel frame.
     int32_t StartFrame(ReadBudget &budget);
     // Reads exactly n bytes into dst; *got counts what arrived, also on failure.
-    int32_t ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBudget &budget);
+    // With takeNextHeader (dst ends the current frame) the call that fills dst
+    // may also take the start of the next header into header_ (headerHave_).
+    int32_t ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBudget &budget,
+                           bool takeNextHeader);
 
     ByteStream &stream_;
     CancelSignal &cancel_;

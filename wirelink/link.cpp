@@ -144,11 +144,19 @@ void RecordFailure(Link &link, int32_t result, uint32_t waitedMs)
 int32_t SendFrame(Link &link, FrameType type, const uint8_t *payload, uint32_t length,
                   Deadline until)
 {
-    std::vector<uint8_t> frame(kFrameHeaderSize + length);
-    EncodeFrameHeader(type, length, frame.data());
+    // Commands and inquiries are short: their frame is built on the stack
+    // (an allocation per exchange shows in the exchange rate).
+    uint8_t small[kFrameHeaderSize + 256];
+    std::vector<uint8_t> large;
+    uint8_t *frame = small;
+    if (length > sizeof(small) - kFrameHeaderSize) {
+        large.resize(kFrameHeaderSize + length);
+        frame = large.data();
+    }
+    EncodeFrameHeader(type, length, frame);
     if (length > 0)
-        std::copy(payload, payload + length, frame.begin() + kFrameHeaderSize);
-    int32_t result = link.stream->Send(frame.data(), frame.size(), until);
+        std::copy(payload, payload + length, frame + kFrameHeaderSize);
+    int32_t result = link.stream->Send(frame, kFrameHeaderSize + length, until);
     if (result != WL_OK) {
         link.broken = result;
         RecordFailure(link, result, 0);

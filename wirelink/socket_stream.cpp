@@ -107,13 +107,32 @@ int32_t SocketStream::Send(const uint8_t *data, size_t length, Deadline until)
 int32_t SocketStream::Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline until,
                               bool cancellable)
 {
+    size_t spilled = 0;
+    return ReceiveWithSpill(buffer, capacity, nullptr, 0, received, &spilled, until,
+                            cancellable);
+}
+
+int32_t SocketStream::ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill,
+                                       size_t spillCapacity, size_t *received, size_t *spilled,
+                                       Deadline until, bool cancellable)
+{
     *received = 0;
+    *spilled = 0;
     CancelSignal *cancel = cancellable ? cancel_ : nullptr;
-    size_t chunk = capacity < kMaxChunk ? capacity : kMaxChunk;
+    WSABUF pieces[2];
+    pieces[0].len = static_cast<unsigned long>(capacity < kMaxChunk ? capacity : kMaxChunk);
+    pieces[0].buf = reinterpret_cast<char *>(buffer);
+    pieces[1].len =
+        static_cast<unsigned long>(spillCapacity < kMaxChunk ? spillCapacity : kMaxChunk);
+    pieces[1].buf = reinterpret_cast<char *>(spill);
+    const DWORD count = pieces[1].len > 0 && pieces[0].len == capacity ? 2 : 1;
+    const size_t asked = pieces[0].len + (count == 2 ? pieces[1].len : 0);
     // Bytes already waiting need no poll (image data streams in frame after
     // frame); the socket is nonblocking, so an empty one answers at once.
-    // A pending cancel goes through the wait, which reports it.
-    bool tryFirst = cancel == nullptr || !cancel->pending();
+    // After a receive that emptied the socket the poll comes first: trying
+    // would mostly fail. A pending cancel goes through the wait, which
+    // reports it.
+    bool tryFirst = !drained_ && (cancel == nullptr || !cancel->pending());
     for (;;) {
         if (!tryFirst) {
             switch (WaitForSocket(socket_, POLLIN, until, cancel)) {
@@ -128,13 +147,16 @@ int32_t SocketStream::Receive(uint8_t *buffer, size_t capacity, size_t *received
             }
         }
         tryFirst = false;
-        int n = recv(socket_, reinterpret_cast<char *>(buffer), static_cast<int>(chunk), 0);
-        if (n > 0) {
-            *received = static_cast<size_t>(n);
-            return WL_OK;
-        }
+        DWORD n = 0;
+        DWORD flags = 0;
+        if (WSARecv(socket_, pieces, count, &n, &flags, nullptr, nullptr) == 0) {
         if (n == 0)
             return WL_E_PEER_CLOSED;
+            drained_ = n < asked;
+            *received = n < pieces[0].len ? n : pieces[0].len;
+            *spilled = n - *received;
+            return WL_OK;
+        }
         int code = WSAGetLastError();
         if (code != WSAEWOULDBLOCK && code != WSAEINTR)
             return SocketErrorResult(code);

@@ -24,11 +24,17 @@ public:
     int32_t Send(const uint8_t *data, size_t length, Deadline until) override;
     int32_t Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline until,
                     bool cancellable) override;
+    int32_t ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill,
+                             size_t spillCapacity, size_t *received, size_t *spilled,
+                             Deadline until, bool cancellable) override;
     void Shutdown(Deadline until) override;
 
 private:
     SOCKET socket_;
     CancelSignal *cancel_;
+    // The last receive took less than it asked for: the socket was empty, so
+    // the next one waits in poll before it reads instead of trying first.
+    bool drained_ = false;
 };
 
 // Resolves target (numeric only for an IPv6 host) and connects to each of

@@ -41,8 +41,14 @@ WaitOutcome WaitForSocket(SOCKET s, short events, Deadline until, CancelSignal *
         }
         if (fds[0].revents != 0)
             return WaitOutcome::Ready;
-        // A wake without a pending cancel (a byte left from an earlier one)
-        // is drained by Take and the wait goes on.
+        // A wake: a cancel, or a byte left from one already taken, which is
+        // drained before the wait goes on.
+        if (count == 2 && fds[1].revents != 0) {
+            if (cancel->Take())
+                return WaitOutcome::Cancelled;
+            cancel->Drain();
+            continue;
+        }
         if (ready > 0)
             continue;
         if (timeout == 0 || LinkClock::now() >= until)

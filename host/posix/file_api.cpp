@@ -88,7 +88,10 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     if (S_ISREG(status.st_mode)) {
         if (dwShareMode == 0 && flock(fd, LOCK_EX | LOCK_NB) != 0)
             return Fail(fd, CreateError(errno));
-        if (!keep && ftruncate(fd, 0) != 0)
+        // An empty (new) file is left alone: truncating it changes nothing,
+        // yet ext4 then flushes the whole file at close (its safeguard for
+        // files rewritten in place), milliseconds for a page of 100 MB.
+        if (!keep && status.st_size > 0 && ftruncate(fd, 0) != 0)
             return Fail(fd, CreateError(errno));
     }
     HostFile *file = new (std::nothrow) HostFile{fd};

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -111,5 +112,31 @@ int HostSocketGetOption(SOCKET s, int level, int name, char *value, socklen_t *l
         int *error = reinterpret_cast<int *>(value);
         *error = WinsockCode(*error);
     }
+    return 0;
+}
+
+int WSARecv(SOCKET s, WSABUF *buffers, DWORD bufferCount, DWORD *received, DWORD *flags,
+            void *overlapped, void *completion)
+{
+    constexpr DWORD kMaxPieces = 16;  // callers scatter into two or three
+    if (overlapped != nullptr || completion != nullptr || received == nullptr ||
+        (buffers == nullptr && bufferCount > 0) || bufferCount > kMaxPieces) {
+        errno = EINVAL;
+        return SOCKET_ERROR;
+    }
+    iovec pieces[kMaxPieces];
+    for (uint32_t i = 0; i < bufferCount; ++i) {
+        pieces[i].iov_base = buffers[i].buf;
+        pieces[i].iov_len = buffers[i].len;
+    }
+    msghdr message = {};
+    message.msg_iov = pieces;
+    message.msg_iovlen = bufferCount;
+    const ssize_t n = recvmsg(s, &message, flags != nullptr ? static_cast<int>(*flags) : 0);
+    if (flags != nullptr)
+        *flags = 0;
+    if (n < 0)
+        return SOCKET_ERROR;
+    *received = static_cast<DWORD>(n);
     return 0;
 }

@@ -258,23 +258,20 @@ TEST_F(ScanEndToEnd, PaperJamMidPage)
 // the pending read gives 2, the transfer is aborted (ESC *h0E), the file
 // keeps the rows that came and is closed.
 struct CancelWhenStalled {
-    static std::string path;
-    static size_t sizeBeforeStall;
     static std::promise<void> stalled;
     static std::atomic<bool> told;
 
-    // SD_Read waits between reads that brought nothing: once the file holds
-    // everything before the stall, the device is stalled mid-page.
+    // SD_Read waits only after a read that brought nothing: everything
+    // before the stall has been read (the library may still hold the last
+    // of it in its transfer buffer), and the device is stalled mid-page.
     static void OnSleep(uint32_t)
     {
-        if (!told && ReadTextFile(path).size() == sizeBeforeStall) {
+        if (!told) {
             told = true;
             stalled.set_value();
         }
     }
 };
-std::string CancelWhenStalled::path;
-size_t CancelWhenStalled::sizeBeforeStall = 0;
 std::promise<void> CancelWhenStalled::stalled;
 std::atomic<bool> CancelWhenStalled::told{false};
 
@@ -290,8 +287,6 @@ TEST_F(ScanEndToEnd, HostCancelWhileTheDeviceStalls)
     });
     CancelWhenStalled::stalled = std::promise<void>();
     CancelWhenStalled::told = false;
-    CancelWhenStalled::path = dir_.file("cancelled");
-    CancelWhenStalled::sizeBeforeStall = BitmapFile(24, 301, 40, 10).size();
     HostSetSleepHook(CancelWhenStalled::OnSleep);
     std::thread cancel([] {
         CancelWhenStalled::stalled.get_future().wait();

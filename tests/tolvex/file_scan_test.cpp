@@ -90,20 +90,25 @@ TEST_F(ScanToFileTest, BlocksThatCutRowsGiveTheSameFileAsOneBlock)
     }
 }
 
-TEST_F(ScanToFileTest, ReadsAskForTheBufferMinusTheCarry)
+TEST_F(ScanToFileTest, ReadsAskForTheBufferMinusTheCarryAndWhatItHolds)
 {
-    SetGeometry(8, 100, 120);
-    const Bytes page = DevicePage(8, 100, 120);
-    Script(Blocks(page, 4096));
+    // Rows of 1000 bytes: a full buffer of 1 MiB holds 1048 of them and 576
+    // bytes of the next, which stay as the carry.
+    SetGeometry(8, 1000, 2000);
+    const Bytes page = DevicePage(8, 1000, 2000);
+    Script({Block(page.substr(0, 1048576)), Block(page.substr(1048576, 4096)),
+            Block(page.substr(1048576 + 4096))});
     Script(PageEnd());
     ASSERT_EQ(RunFileOp(FileOp::ScanToFile, path_, 0, nullptr), S_OK);
-    // 4096 bytes leave 96 of an incomplete row, the next 4096 leave 92. The
-    // error inquiry's own read comes last.
+    // The buffer fills across reads before its rows are written; each read
+    // asks for the room that is left. The error inquiry's own read comes last.
     const std::vector<uint32_t> capacities = ReadCapacities();
     ASSERT_GE(capacities.size(), 4u);
     EXPECT_EQ(capacities[0], 1048576u);
-    EXPECT_EQ(capacities[1], 1048576u - 96);
-    EXPECT_EQ(capacities[2], 1048576u - 92);
+    EXPECT_EQ(capacities[1], 1048576u - 576);
+    EXPECT_EQ(capacities[2], 1048576u - 576 - 4096);
+    EXPECT_TRUE(ReadTextFile(path_) ==
+                ExpectedBitmap(8, 1000, 2000, page, static_cast<uint32_t>(m_BytesPerLine)));
 }
 
 TEST_F(ScanToFileTest, DataRequestBufferIsAWholeNumberOfRows)
@@ -397,11 +402,13 @@ TEST_F(ScanToFileTest, AFullDiskIsNeverSuccess)
     if (!std::filesystem::exists(kFullDisk))
         GTEST_SKIP() << "no full-disk device on this host";
     SetGeometry(8, 8, 2);
+    // A block that fills the transfer buffer is written before the next read.
+    const Bytes fullBuffer(1048576, 'A');
     const DiskFullCase cases[] = {
         {FileOp::DataToFile, 0, {}, {kDataRequest}, 1, true},
-        {FileOp::DataToFile, 129, {Block(kRow1)}, {kDataRequest}, 1, true},
+        {FileOp::DataToFile, 129, {Block(fullBuffer)}, {kDataRequest}, 1, true},
         {FileOp::ScanToFile, 0, {}, {kStartCommand}, 1, false},
-        {FileOp::ScanToFile, 1, {Block(kRow1)}, {kStartCommand}, 1, false},
+        {FileOp::ScanToFile, 1, {Block(fullBuffer)}, {kStartCommand}, 1, false},
     };
     for (const DiskFullCase &c : cases) {
         SCOPED_TRACE(std::string(FileOpName(c.op)) + " type " + std::to_string(c.outputType));

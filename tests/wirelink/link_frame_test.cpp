@@ -47,6 +47,18 @@ const ReadCase kReadCases[] = {
      {FrameBytes("abc"), FrameBytes("", FRAME_CANCEL) + FrameBytes("after")},
      256,
      {{WL_OK, "abc"}, {WL_CANCELLED, ""}, {WL_OK, "after"}}},
+    {"the end of one frame and the start of the next header in one write",
+     {FrameBytes("abc") + kHeader.substr(0, 5), kHeader.substr(5) + kReply},
+     256,
+     {{WL_OK, "abc"}, {WL_OK, kReply}}},
+    {"a frame and a cancel frame in one write",
+     {FrameBytes("abc") + FrameBytes("", FRAME_CANCEL) + FrameBytes("after")},
+     256,
+     {{WL_OK, "abc"}, {WL_CANCELLED, ""}, {WL_OK, "after"}}},
+    {"a frame larger than the capacity and the next header in one write",
+     {FrameBytes("0123456789") + kHeader},
+     6,
+     {{WL_OK, "012345"}, {WL_OK, "6789"}}},
     {"payload with zero bytes",
      {FrameBytes(std::string("a\0b\0", 4))},
      256,
@@ -82,6 +94,27 @@ TEST_F(LinkFrameTest, DeliversEachFrameWhole)
 {
     for (const ReadCase &c : kReadCases)
         RunReadCase(c);
+}
+
+TEST_F(LinkFrameTest, BytesOfTheNextFrameNeverReachTheCallersBuffer)
+{
+    // The read that ends a frame may take the next header with it: into the
+    // reader's own buffer, never past *count in the caller's.
+    device_->Serve([](PeerConnection &peer) {
+        ASSERT_TRUE(peer.SendBytes(FrameBytes("abc") + FrameBytes("defgh") + FrameBytes("")));
+        peer.Close();
+    });
+    OpenDevice();
+    for (const std::string expected : {"abc", "defgh", ""}) {
+        std::string buffer(64, '#');
+        uint32_t count = static_cast<uint32_t>(buffer.size());
+        ASSERT_EQ(WL_OK, ND_Read(&buffer[0], &count, nullptr, 0));
+        ASSERT_EQ(expected.size(), count);
+        EXPECT_EQ(expected, buffer.substr(0, count));
+        EXPECT_EQ(std::string(64 - count, '#'), buffer.substr(count)) << "after " << expected;
+    }
+    EXPECT_EQ(WL_OK, ND_Close());
+    device_->Join();
 }
 
 TEST_F(LinkFrameTest, DeliversLargeFramesInCapacitySizedPieces)

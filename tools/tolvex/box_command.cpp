@@ -12,12 +12,12 @@
 #include "library_block.h"
 #include "password_prompt.h"
 #include "terminal.h"
+#include "wirelink.h"
 
 namespace {
 
 constexpr int32_t kResultOk = 0;
 constexpr int32_t kResultFalse = 1;
-constexpr int32_t kResultCancelled = 2;
 // The device's box description (HDDTWAINBOXINFOEX) and the layout of the
 // parts the library passes through (docs/boxes.md).
 constexpr size_t kBoxSize = sizeof(HDDTWAINBOXINFOEX);
@@ -248,7 +248,7 @@ int RunJobs(const ConnectOptions &connect)
     int32_t one = 1;
     if (result == kResultOk && count > 0)
         result = SD_GetActiveJob(kCurrentJobFunction, &one, &first);
-    if (result == kResultCancelled) {
+    if (result == WL_CANCELLED) {
         std::cerr << "tolvex: cancelled\n";
         code = kExitCancelled;
     } else if (result != kResultOk) {

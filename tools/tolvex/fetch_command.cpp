@@ -19,11 +19,11 @@
 #include "progress_bar.h"
 #include "scan_options.h"
 #include "terminal.h"
+#include "wirelink.h"
 
 namespace {
 
 constexpr int32_t kResultOk = 0;
-constexpr int32_t kResultCancelled = 2;
 constexpr uint32_t kBlockSize = 1 << 20;
 constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
 constexpr int32_t kDocumentInfoKind = 260;
@@ -192,7 +192,7 @@ int Fetch::Page(int page, bool first)
     const int32_t started = SD_StartScan(first ? 1 : 0, &value, &error);
     if (started != kResultOk) {
         file.Remove();
-        if (started == kResultCancelled || cancel_.requested()) {
+        if (started == WL_CANCELLED || cancel_.requested()) {
             std::cerr << "tolvex: cancelled before page " << page << " began\n";
             return kExitCancelled;
         }
@@ -206,7 +206,7 @@ int Fetch::Page(int page, bool first)
     while (last == 0) {
         uint32_t count = 0;
         const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
-        if (result == kResultCancelled) {
+        if (result == WL_CANCELLED) {
             progress.Finish();
             return Cancelled(file);
         }

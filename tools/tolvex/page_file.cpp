@@ -15,7 +15,11 @@ namespace {
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
 constexpr long kHeightOffset = kFileHeaderSize + 8;  // biHeight in the info header
-constexpr size_t kStreamBuffer = 1 << 20;
+// Small pieces (headers, padded rows) gather up to this much before they go
+// out; a piece at least kDirectWrite long goes straight from the caller's
+// memory, in one write.
+constexpr size_t kWriteBuffer = 1 << 20;
+constexpr size_t kDirectWrite = 64 * 1024;
 
 void Put16(std::vector<uint8_t> *out, uint32_t value)
 {
@@ -69,7 +73,10 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 PageFile::~PageFile()
 {
-    if (file_ != nullptr)
+    if (file_ == nullptr)
+        return;
+    std::string ignored;
+    Flush(&ignored);
         std::fclose(file_);
 }
 
@@ -95,19 +102,42 @@ bool PageFile::Create(const std::string &path, bool overwrite, bool bitmap,
         *problem = "\"" + path + "\" cannot be created: " + ErrnoText();
         return false;
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
+    // The file's own buffering is off: the page gathers its small pieces in
+    // pending_ and hands large ones over whole (a stream buffer would copy
+    // them, or, given none of its own, write row by row).
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     if (!bitmap_)
         return true;
     const std::vector<uint8_t> headers = BitmapHeaders(geometry_);
     return Write(headers.data(), headers.size(), problem);
 }
 
-bool PageFile::Write(const void *data, size_t count, std::string *problem)
+bool PageFile::WriteOut(const void *data, size_t count, std::string *problem)
 {
     if (count == 0 || std::fwrite(data, 1, count, file_) == count)
         return true;
     *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
     return false;
+}
+
+bool PageFile::Flush(std::string *problem)
+{
+    const bool ok = WriteOut(pending_.data(), pending_.size(), problem);
+    pending_.clear();
+    return ok;
+}
+
+bool PageFile::Write(const void *data, size_t count, std::string *problem)
+{
+    if (!pending_.empty() && pending_.size() + count > kWriteBuffer && !Flush(problem))
+        return false;
+    if (pending_.empty() && count >= kDirectWrite)
+        return WriteOut(data, count, problem);
+    if (pending_.capacity() < kWriteBuffer)
+        pending_.reserve(kWriteBuffer);
+    const uint8_t *bytes = static_cast<const uint8_t *>(data);
+    pending_.insert(pending_.end(), bytes, bytes + count);
+    return true;
 }
 
 bool PageFile::WriteRow(const uint8_t *row, std::string *problem)
@@ -127,8 +157,20 @@ bool PageFile::Append(const uint8_t *data, size_t count, std::string *problem)
         return Write(data, count, problem);
     const size_t length = static_cast<size_t>(geometry_.bytesPerLine);
     while (count > 0 && rows_ < geometry_.lines) {
+        if (carry_.empty() && count >= length && length % 4 == 0) {
+            // Rows without padding lie in the block as the file holds them:
+            // all complete ones go out in one write.
+            const size_t rows = std::min(count / length,
+                                         static_cast<size_t>(geometry_.lines - rows_));
+            if (!Write(data, rows * length, problem))
+                return false;
+            rows_ += static_cast<int32_t>(rows);
+            data += rows * length;
+            count -= rows * length;
+            continue;
+        }
         if (carry_.empty() && count >= length) {
-            // Whole rows go straight from the device's block.
+            // Whole rows go from the device's block, each with its padding.
             if (!WriteRow(data, problem))
                 return false;
             data += length;
@@ -152,13 +194,13 @@ bool PageFile::Close(std::string *problem)
 {
     if (file_ == nullptr)
         return true;
-    bool ok = true;
-    if (bitmap_ && rows_ < geometry_.lines) {
+    bool ok = Flush(problem);
+    if (ok && bitmap_ && rows_ < geometry_.lines) {
         const uint8_t height[4] = {static_cast<uint8_t>(rows_), static_cast<uint8_t>(rows_ >> 8),
                                    static_cast<uint8_t>(rows_ >> 16),
                                    static_cast<uint8_t>(rows_ >> 24)};
         ok = std::fseek(file_, kHeightOffset, SEEK_SET) == 0 &&
-             Write(height, sizeof height, problem);
+             WriteOut(height, sizeof height, problem);
         if (!ok && problem->empty())
             *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
     }

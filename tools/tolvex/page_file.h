@@ -39,7 +39,9 @@ public:
     // Appends count bytes of the device's data (any split across calls).
     // Bitmap: complete rows are written padded, at most geometry.lines of
     // them; bytes beyond those rows are dropped. Raw: written unchanged.
-    // False with *problem after a write error.
+    // Small pieces are gathered up to 1 MiB before they reach the file; a
+    // large call of whole unpadded rows (or raw bytes) is one write. False
+    // with *problem after a write error.
     bool Append(const uint8_t *data, size_t count, std::string *problem);
 
     // Closes the file. A bitmap that got fewer rows than announced has its
@@ -60,7 +62,12 @@ public:
     uint64_t bytesReceived() const { return received_; }
 
 private:
+    // Queues count bytes in pending_, or writes them at once when large.
     bool Write(const void *data, size_t count, std::string *problem);
+    // Hands count bytes to the file now.
+    bool WriteOut(const void *data, size_t count, std::string *problem);
+    // Writes and empties pending_.
+    bool Flush(std::string *problem);
     bool WriteRow(const uint8_t *row, std::string *problem);
 
     std::FILE *file_ = nullptr;
@@ -71,6 +78,7 @@ private:
     bool bitmap_ = false;
     PageGeometry geometry_;
     std::vector<uint8_t> carry_;  // the start of an incomplete row
+    std::vector<uint8_t> pending_;  // written bytes not yet handed to the file
     int32_t rows_ = 0;
     uint64_t received_ = 0;
 };

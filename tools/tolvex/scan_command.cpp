@@ -270,30 +270,60 @@ int PageScan::Transfer(PageOutput &file, int page)
     ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
     progress.Update(0);
     const std::string step = "reading page " + std::to_string(page);
+    // The block fills across reads (the transport gives one frame per read)
+    // and goes to the file whole; a bitmap's block holds whole rows, so each
+    // is one write.
+    const uint32_t line = static_cast<uint32_t>(geometry_.bytesPerLine);
+    const uint32_t size = options_.format == ScanFormat::Bmp && line <= kBlockSize
+                              ? kBlockSize / line * line
+                              : kBlockSize;
+    uint32_t filled = 0;
+    std::string problem;
+    // Hands the filled part of the block to the file.
+    auto deliver = [&]() {
+        const bool ok = file.Append(block_.get(), filled, &problem);
+        filled = 0;
+        return ok;
+    };
+    // A write failed: the device need not send the rest.
+    auto writeFailed = [&]() {
+        progress.Finish();
+        std::cerr << "tolvex: " << problem << "\n";
+        uint32_t error = 0;
+        SD_AbortTransfer(&error);
+        file.Close(&problem);
+        return kExitOutputFile;
+    };
     int32_t last = 0;
     int emptyBlocks = 0;
     while (last == 0) {
         uint32_t count = 0;
         uint32_t error = 0;
-        const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
-        if (result == WL_CANCELLED) {
-            progress.Finish();
-            return Cancelled(file);
-        }
+        const int32_t result =
+            SD_ReadDataBlock(block_.get() + filled, size - filled, &count, &last, &error);
         if (result != kResultOk) {
+            // What arrived before the failure is kept.
+            const bool kept = deliver();
             progress.Finish();
+            if (!kept)
+                std::cerr << "tolvex: " << problem << "\n";
+            if (result == WL_CANCELLED)
+                return Cancelled(file);
             const int code = ReportStepFailure(step, result, error);
             std::cerr << "tolvex: " << KeepPartial(file, geometry_) << "\n";
             return code;
         }
+        const uint64_t received = file.bytesReceived() + filled;
         if (count == 0) {
             // With every byte of the page in hand, an empty block ends it
             // whatever the device's error inquiry said.
-            if (file.bytesReceived() >= total)
+            if (received >= total)
                 break;
             // A device that answers each end-of-page inquiry with "read
             // again" and another empty block would hold the tool for ever.
             if (++emptyBlocks >= kMaxEmptyBlocks) {
+                if (!deliver())
+                    return writeFailed();
                 progress.Finish();
                 std::cerr << "tolvex: " << step << ": the device sent " << kMaxEmptyBlocks
                           << " empty blocks in a row without ending the page\n";
@@ -303,17 +333,12 @@ int PageScan::Transfer(PageOutput &file, int page)
         }
         emptyBlocks = 0;
         // Nothing beyond the page the device announced is written or waited for.
-        const uint64_t room = total - file.bytesReceived();
+        const uint64_t room = total - received;
         const bool surplus = count > room;
-        std::string problem;
-        if (!file.Append(block_.get(), surplus ? static_cast<size_t>(room) : count, &problem)) {
-            progress.Finish();
-            std::cerr << "tolvex: " << problem << "\n";
-            SD_AbortTransfer(&error);  // the device need not send the rest
-            file.Close(&problem);
-            return kExitOutputFile;
-        }
-        progress.Update(file.bytesReceived());
+        filled += surplus ? static_cast<uint32_t>(room) : count;
+        if ((filled == size || last != 0 || surplus) && !deliver())
+            return writeFailed();
+        progress.Update(file.bytesReceived() + filled);
         if (surplus) {
             progress.Finish();
             std::cerr << "tolvex: " << step << ": the device sent more data than the "
@@ -322,6 +347,8 @@ int PageScan::Transfer(PageOutput &file, int page)
             return AbortAndKeep(file);
         }
     }
+    if (filled > 0 && !deliver())
+        return writeFailed();
     progress.Finish();
     return kExitSuccess;
 }

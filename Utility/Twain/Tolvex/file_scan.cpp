@@ -52,23 +52,36 @@ uint32_t UncompressedBytesTotal()
 
 // Reads blocks into buffer (size bytes) until the end of the data or a read
 // result other than S_OK, and writes them: rows of bytesPerLine bytes padded
-// to 4 (bitmap) or the blocks unchanged (raw). *pReadError is the block
-// read's error variable.
+// to 4 (bitmap) or the blocks unchanged (raw). The buffer fills across
+// reads (the transport gives a frame per read) before it is written, so the
+// file gets few large writes; what arrived before a failed read is written
+// too. *pReadError is the block read's error variable.
 TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint32_t size,
                          uint32_t bytesPerLine, uint32_t *pReadError)
 {
     std::optional<RowWriter> rows;
     if (output == Output::Bitmap)
         rows.emplace(file, buffer, size, bytesPerLine);
+    uint32_t filled = 0;
+    const auto flush = [&]() {
+        const bool written = rows ? rows->Append(filled) : file.Write(buffer, filled);
+        filled = 0;
+        return written;
+    };
     int32_t lastBuffer = 0;
     while (lastBuffer == 0) {
+        uint8_t *start = rows ? rows->Next() : buffer;
+        const uint32_t room = rows ? rows->Room() : size;
         uint32_t count = 0;
-        const HRESULT result = SD_ReadDataBlock(rows ? rows->Next() : buffer,
-                                                rows ? rows->Room() : size, &count, &lastBuffer,
-                                                pReadError);
-        if (result != S_OK)
+        const HRESULT result =
+            SD_ReadDataBlock(start + filled, room - filled, &count, &lastBuffer, pReadError);
+        if (result != S_OK) {
+            if (!flush())
+                return {E_FAIL, true};
             return {result, false};
-        if (!(rows ? rows->Append(count) : file.Write(buffer, count)))
+        }
+        filled += count;
+        if ((filled == room || lastBuffer != 0) && !flush())
             return {E_FAIL, true};
     }
     return {S_OK, false};

@@ -1,7 +1,7 @@
 /*
  * The one header through which product code reaches sockets. Code is written
  * once against the Windows Sockets 2 API (socket, connect, send, recv,
- * closesocket, getaddrinfo, setsockopt, getsockopt, WSAPoll, ioctlsocket with
+ * closesocket, getaddrinfo, setsockopt, getsockopt, WSAPoll, WSARecv, ioctlsocket with
  * FIONBIO, WSAGetLastError and the WSAE* codes, WSAStartup, WSACleanup).
  *
  * On Windows this is the real API; include this header before anything that

@@ -7,6 +7,7 @@
  *
  *   closesocket  close                 WSAPoll      poll
  *   ioctlsocket  FIONBIO via fcntl     WSAGetLastError  errno as WSAE* code
+ *   WSARecv      recvmsg (no overlapped I/O)
  *   WSAStartup   nothing to do         WSACleanup   nothing to do
  *
  * send never raises SIGPIPE (it passes MSG_NOSIGNAL), as a Windows send to a
@@ -27,6 +28,8 @@
 #include <sys/types.h>
 #include <unistd.h> /* gethostname, which Winsock has too */
 #include <stdint.h>
+
+#include "host/posix/types.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -100,6 +103,21 @@ int ioctlsocket(SOCKET s, long cmd, unsigned long *argp);
 /* poll over fdCount sockets; timeoutMs < 0 waits without limit. The number of
  * ready sockets, 0 on time-out, or SOCKET_ERROR. */
 int WSAPoll(WSAPOLLFD *fds, unsigned long fdCount, int timeoutMs);
+
+/* One piece of a scattered receive: len bytes at buf. */
+typedef struct HostWsaBuffer {
+    unsigned long len;
+    char *buf;
+} WSABUF;
+
+/* Receives into bufferCount buffers in turn, filling each before the next, in
+ * one call (recvmsg). Only the blocking-style form: overlapped and completion
+ * must be null (else SOCKET_ERROR with WSAEINVAL); *flags (may be null) is
+ * passed to recvmsg and set to 0. 0 with *received bytes (0 at the end of the
+ * stream), or SOCKET_ERROR (WSAEWOULDBLOCK on an empty nonblocking socket;
+ * WSAEINVAL for more than 16 buffers). */
+int WSARecv(SOCKET s, WSABUF *buffers, DWORD bufferCount, DWORD *received, DWORD *flags,
+            void *overlapped, void *completion);
 
 /* send without SIGPIPE. Bytes sent, or SOCKET_ERROR. */
 int HostSocketSend(SOCKET s, const char *data, int length, int flags);
