@@ -150,8 +150,8 @@ int32_t SocketStream::ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t
         DWORD n = 0;
         DWORD flags = 0;
         if (WSARecv(socket_, pieces, count, &n, &flags, nullptr, nullptr) == 0) {
-        if (n == 0)
-            return WL_E_PEER_CLOSED;
+            if (n == 0)
+                return WL_E_PEER_CLOSED;
             drained_ = n < asked;
             *received = n < pieces[0].len ? n : pieces[0].len;
             *spilled = n - *received;

@@ -108,7 +108,7 @@ TEST_F(ScanToFileTest, ReadsAskForTheBufferMinusTheCarryAndWhatItHolds)
     EXPECT_EQ(capacities[1], 1048576u - 576);
     EXPECT_EQ(capacities[2], 1048576u - 576 - 4096);
     EXPECT_TRUE(ReadTextFile(path_) ==
-                ExpectedBitmap(8, 1000, 2000, page, static_cast<uint32_t>(m_BytesPerLine)));
+                BitmapFileOf(8, 1000, 2000, page, static_cast<size_t>(m_BytesPerLine)));
 }
 
 TEST_F(ScanToFileTest, DataRequestBufferIsAWholeNumberOfRows)
