@@ -15,8 +15,8 @@ std::vector<std::string> BenchSettingCommands()
 {
     // Scan type, compression, duplex, feed direction, scan mode, density,
     // data type and width, X and Y resolution, paper size, binding.
-    return {"\x1b*z0T", "\x1b*a0C",   "\x1b*z0D",   "\x1b*z0F", "\x1b*z0M", "\x1b*z0L",
-            "\x1b*a5T", "\x1b*a24G",  "\x1b*a600R", "\x1b*a600S", "\x1b*z0P", "\x1b*z0B"};
+    return {"\x1b*z0T", "\x1b*a0C",  "\x1b*z0D",   "\x1b*z0F",   "\x1b*z0M", "\x1b*z0L",
+            "\x1b*a5T", "\x1b*a24G", "\x1b*a600R", "\x1b*a600S", "\x1b*z0P", "\x1b*z0B"};
 }
 
 bool ConnectLibrary(const std::string &address, std::string *problem)
@@ -25,7 +25,7 @@ bool ConnectLibrary(const std::string &address, std::string *problem)
     uint32_t error = 0;
     if (SD_ConnectDevice(address.c_str(), "", "", "", "", &error) == 1)
         return true;
-    *problem = "the library did not connect to " + address + " (error " +
-               std::to_string(error) + ")";
+    *problem =
+        "the library did not connect to " + address + " (error " + std::to_string(error) + ")";
     return false;
 }

@@ -76,9 +76,9 @@ int PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
     std::printf("%-28s %8.1f ms (a bare process %.1f ms), goal <=%.0f ms %s\n",
                 "connect, tolvex info", scan.connectMs, scan.bareProcessMs, kConnectGoalMs,
                 Verdict(scan.connectMs <= kConnectGoalMs, &missed));
-    std::printf("%-28s %8.0f /s %8.0f /s %8.3f  goal >=0.9 %s\n\n",
-                "acknowledged setting cmds", exchange.libraryPerS, exchange.baselinePerS,
-                exchangeRatio, Verdict(exchangeRatio >= kExchangeGoal, &missed));
+    std::printf("%-28s %8.0f /s %8.0f /s %8.3f  goal >=0.9 %s\n\n", "acknowledged setting cmds",
+                exchange.libraryPerS, exchange.baselinePerS, exchangeRatio,
+                Verdict(exchangeRatio >= kExchangeGoal, &missed));
     for (const ClientFigures *c : {&scan.tool, &scan.library}) {
         std::printf("%s_scan_ratio=%.3f\n", c->name.c_str(), c->ratioWaitOff);
         std::printf("%s_scan_ratio_end_to_end=%.3f\n", c->name.c_str(), c->ratio);

@@ -35,8 +35,8 @@ bool LibraryRound(int calls, double *perS, std::string *problem)
             return false;
         }
     }
-    *perS = PerSecond(static_cast<double>(calls) * BenchSettingCommands().size(),
-                      Clock::now() - start);
+    *perS =
+        PerSecond(static_cast<double>(calls) * BenchSettingCommands().size(), Clock::now() - start);
     return true;
 }
 
@@ -51,7 +51,8 @@ bool BaselineRound(RawDevice &device, const std::vector<std::string> &commands, 
             // loop does not do the library's work.
             if (!device.Send(command) || !device.ReadFrame(&reply) || reply.size() < 4 ||
                 reply.compare(0, 3, "\x1b*s") != 0 || reply.back() != 'V') {
-                *problem = "the baseline's command " + command.substr(1) + " got no acknowledgement";
+                *problem =
+                    "the baseline's command " + command.substr(1) + " got no acknowledgement";
                 return false;
             }
         }

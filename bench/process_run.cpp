@@ -30,8 +30,7 @@ ProcessRun RunProcess(const std::vector<std::string> &arguments, const std::stri
     rusage usage{};
     const bool waited = pid > 0 && wait4(pid, &status, 0, &usage) == pid;
     run.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (log >= 0)
         close(log);
     run.succeeded = waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -51,8 +51,7 @@ bool WriteAll(int fd, const char *data, size_t count)
 // frame's bytes (header and payload).
 class FrameSplitter {
 public:
-    template <typename Each>
-    bool Feed(const char *data, size_t count, Each each)
+    template <typename Each> bool Feed(const char *data, size_t count, Each each)
     {
         pending_.append(data, count);
         for (;;) {
@@ -185,8 +184,7 @@ bool RecordingProxy::Finish(uint64_t imageBytes, ReplayScript *script, std::stri
         script->steps.push_back(step);
     }
     if (!marked) {
-        *problem = "the recorded session holds no page of " + std::to_string(imageBytes) +
-                   " bytes";
+        *problem = "the recorded session holds no page of " + std::to_string(imageBytes) + " bytes";
         return false;
     }
     return true;

@@ -69,7 +69,10 @@ bool SendAll(int fd, const std::string &bytes)
 class Reader {
 public:
     Reader(int socket, int file, uint8_t *out, size_t capacity)
-        : socket_(socket), file_(file), out_(out), capacity_(capacity)
+        : socket_(socket),
+          file_(file),
+          out_(out),
+          capacity_(capacity)
     {
     }
 
@@ -126,8 +129,7 @@ private:
     bool StartFrame()
     {
         FrameHeader decoded;
-        if (framesLeft_ == 0 || !DecodeFrameHeader(header_, &decoded) ||
-            decoded.type != FRAME_DATA)
+        if (framesLeft_ == 0 || !DecodeFrameHeader(header_, &decoded) || decoded.type != FRAME_DATA)
             return false;
         headerHave_ = 0;
         remaining_ = decoded.length;
@@ -230,9 +232,10 @@ private:
                 continue;
             if (!StartFrame())
                 return false;
-            const bool guessed = i + 1 < used && (remaining_ == slots[i + 1].length ||
-                                                  (fill_ + slots[i + 1].length == capacity_ &&
-                                                   remaining_ >= slots[i + 1].length));
+            const bool guessed =
+                i + 1 < used &&
+                (remaining_ == slots[i + 1].length ||
+                 (fill_ + slots[i + 1].length == capacity_ && remaining_ >= slots[i + 1].length));
             if (left > 0 && !guessed) {
                 // The frame is not as long as guessed: what came after its
                 // header is placed again in stream order.
@@ -299,9 +302,8 @@ int main(int argc, char **argv)
     const size_t headerBytes = std::strtoul(argv[5], nullptr, 10);
     std::vector<uint8_t> header(headerBytes);
     const int headerFile = open(argv[4], O_RDONLY);
-    const bool headerRead =
-        headerFile >= 0 && read(headerFile, header.data(), headerBytes) ==
-                               static_cast<ssize_t>(headerBytes);
+    const bool headerRead = headerFile >= 0 && read(headerFile, header.data(), headerBytes) ==
+                                                   static_cast<ssize_t>(headerBytes);
     if (headerFile >= 0)
         close(headerFile);
     if (block == 0 || block > kMaxWriteBlock)

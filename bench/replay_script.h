@@ -10,9 +10,9 @@
 #include <vector>
 
 struct ReplayStep {
-    std::string send;       // a whole request frame (header and payload); empty for a receive
-    uint32_t frames = 0;    // a receive: this many frames from the device
-    bool image = false;     // their payloads are the page's image data
+    std::string send;     // a whole request frame (header and payload); empty for a receive
+    uint32_t frames = 0;  // a receive: this many frames from the device
+    bool image = false;   // their payloads are the page's image data
 };
 
 struct ReplayScript {

@@ -35,7 +35,7 @@ double Median(std::vector<double> values)
 
 uint64_t FileSize(const std::string &path)
 {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
 }
 
@@ -74,12 +74,11 @@ struct Client {
 std::vector<std::string> ToolCommand(const BenchPrograms &p, const std::string &address,
                                      const std::string &page, bool small)
 {
-    std::vector<std::string> command = {p.tool, "scan", "--host", address, "--resolution",
-                                        "600", "--mode", "color", "--no-progress", "--force",
-                                        "-o", page};
-    const std::vector<std::string> area =
-        small ? std::vector<std::string>{"-x", "2", "-y", "2"}
-              : std::vector<std::string>{"--size", "a4"};
+    std::vector<std::string> command = {p.tool,          "scan",    "--host", address,
+                                        "--resolution",  "600",     "--mode", "color",
+                                        "--no-progress", "--force", "-o",     page};
+    const std::vector<std::string> area = small ? std::vector<std::string>{"-x", "2", "-y", "2"}
+                                                : std::vector<std::string>{"--size", "a4"};
     command.insert(command.end(), area.begin(), area.end());
     return command;
 }
@@ -93,8 +92,8 @@ std::vector<std::string> LibraryCommand(const BenchPrograms &p, const std::strin
 
 // The recorded session of one client, ready to replay.
 struct Recording {
-    std::string script;     // the replay script's file
-    std::string header;     // a file that starts with the page's header bytes
+    std::string script;  // the replay script's file
+    std::string header;  // a file that starts with the page's header bytes
     uint64_t headerBytes = 0;
     std::string reference;  // the recorded page, on disk for good (synced)
 };
@@ -110,8 +109,7 @@ bool Record(const BenchPrograms &p, const Client &client, const std::string &sim
         RunProcess(client.command(p, proxy.address(), page, false), p.folder + "/bench.log");
     ReplayScript script;
     if (!run.succeeded) {
-        *problem = "the recorded " + client.name + " scan failed (see " + p.folder +
-                   "/bench.log)";
+        *problem = "the recorded " + client.name + " scan failed (see " + p.folder + "/bench.log)";
         return false;
     }
     if (!proxy.Finish(kPageBytes, &script, problem))
@@ -141,8 +139,13 @@ bool Record(const BenchPrograms &p, const Client &client, const std::string &sim
 std::vector<std::string> ReplayCommand(const BenchPrograms &p, const Recording &recording,
                                        const std::string &address, const std::string &page)
 {
-    return {p.replay, address, recording.script, page, recording.header,
-            std::to_string(recording.headerBytes), std::to_string(static_cast<int>(kSettleWaitMs)),
+    return {p.replay,
+            address,
+            recording.script,
+            page,
+            recording.header,
+            std::to_string(recording.headerBytes),
+            std::to_string(static_cast<int>(kSettleWaitMs)),
             std::to_string(kReplayWriteBytes)};
 }
 
@@ -173,8 +176,8 @@ bool Pair(const BenchPrograms &p, const Client &client, const Recording &recordi
                            clientRun);
     };
     const auto runReplay = [&]() {
-        return RunAndCheck(ReplayCommand(p, recording, address, replayed), replayed, recording,
-                           log, replayRun);
+        return RunAndCheck(ReplayCommand(p, recording, address, replayed), replayed, recording, log,
+                           replayRun);
     };
     bool clientSame = false, replaySame = false;
     if (number % 2 == 1) {
@@ -246,8 +249,7 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
     for (int pair = 1; pair <= p.pairs; ++pair) {
         std::fprintf(stderr, "\rscan pairs: %d of %d", pair, p.pairs);
         for (int i = 0; i < 2; ++i) {
-            if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun,
-                      problem))
+            if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun, problem))
                 return false;
             out[i]->clientMs.push_back(clientRun.milliseconds);
             out[i]->replayMs.push_back(replayRun.milliseconds);

@@ -21,17 +21,17 @@ struct ClientFigures {
     std::string name;
     std::vector<double> clientMs, replayMs;
     double medianClientMs = 0, medianReplayMs = 0;
-    double ratio = 0;          // median over pairs of replay / client, end to end
-    double ratioWaitOff = 0;   // the same with the settle wait taken off both
-    double peakMiB = 0;        // median peak resident memory, A4
-    double smallPeakMiB = 0;   // the same command on a 2 x 2 mm page
+    double ratio = 0;         // median over pairs of replay / client, end to end
+    double ratioWaitOff = 0;  // the same with the settle wait taken off both
+    double peakMiB = 0;       // median peak resident memory, A4
+    double smallPeakMiB = 0;  // the same command on a 2 x 2 mm page
 };
 
 struct ScanFigures {
     ClientFigures tool, library;
     uint64_t pageBytes = 0;
-    double connectMs = 0;      // median of tolvex info, end to end
-    double bareProcessMs = 0;  // median start and exit of a program that does nothing
+    double connectMs = 0;          // median of tolvex info, end to end
+    double bareProcessMs = 0;      // median start and exit of a program that does nothing
     std::string simulatorAddress;  // the fresh simulator the pairs ran against
 };
 

@@ -84,4 +84,7 @@ void SimulatorProcess::Stop()
     pid_ = -1;
 }
 
-SimulatorProcess::~SimulatorProcess() { Stop(); }
+SimulatorProcess::~SimulatorProcess()
+{
+    Stop();
+}

@@ -11,8 +11,7 @@ public:
     // Starts program (mfpsim) with scenarioFile on a random 127.x.y.z and
     // waits until its plain port takes connections (a few seconds at most;
     // another address is tried when one is taken). False with *problem.
-    bool Start(const std::string &program, const std::string &scenarioFile,
-               std::string *problem);
+    bool Start(const std::string &program, const std::string &scenarioFile, std::string *problem);
     // Stops the process it started, by its id, and waits for it.
     ~SimulatorProcess();
 

@@ -51,15 +51,17 @@ private:
 class FuzzStream : public ByteStream {
 public:
     FuzzStream(const uint8_t *bytes, size_t size, Controls &controls, CancelSignal &cancel)
-        : bytes_(bytes), size_(size), controls_(controls), cancel_(cancel)
+        : bytes_(bytes),
+          size_(size),
+          controls_(controls),
+          cancel_(cancel)
     {
     }
 
     int32_t Send(const uint8_t *, size_t, Deadline) override { return WL_OK; }
     void Shutdown(Deadline) override {}
 
-    int32_t Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline,
-                    bool) override
+    int32_t Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline, bool) override
     {
         *received = 0;
         Require(capacity > 0);

@@ -59,44 +59,44 @@ typedef struct _DEVINFO {
 
 /* Device capabilities, 30 bytes: fifteen signed 16-bit fields. */
 typedef struct DEVICECAPABILITY {
-    int16_t sReserved;            /* not interpreted */
-    int16_t sMaxXResolution;      /* dots per inch */
+    int16_t sReserved;       /* not interpreted */
+    int16_t sMaxXResolution; /* dots per inch */
     int16_t sMinXResolution;
     int16_t sMaxYResolution;
     int16_t sMinYResolution;
-    int16_t sADFSupport;          /* nonzero: the device has a document feeder */
-    int16_t sDuplexSupport;       /* above 0: two-sided scanning */
-    int16_t sColorType;           /* bit set of pixel classes 0 to 2 */
-    int16_t sMaxLDA;              /* low density adjustment range */
+    int16_t sADFSupport;    /* nonzero: the device has a document feeder */
+    int16_t sDuplexSupport; /* above 0: two-sided scanning */
+    int16_t sColorType;     /* bit set of pixel classes 0 to 2 */
+    int16_t sMaxLDA;        /* low density adjustment range */
     int16_t sMinLDA;
     int16_t sStepLDA;
     int16_t sStepLDADenominator;
-    int16_t sScanModeCaps;        /* bit set of scan modes 0 to 8 */
-    int16_t sCompressionCaps;     /* bit set of compression modes */
+    int16_t sScanModeCaps;    /* bit set of scan modes 0 to 8 */
+    int16_t sCompressionCaps; /* bit set of compression modes */
     int16_t sPaperSizeTypeCaps;
 } DEVICECAPABILITY;
 
 /* The caller's scan parameter record, 60 bytes, passed by value. The library
  * reads only the named fields; the reserved bytes are the caller's. */
 typedef struct _SCANPARAM_1 {
-    int16_t sScanType;            /* passed to the device unchanged */
+    int16_t sScanType; /* passed to the device unchanged */
     uint8_t Reserved1[2];
-    int32_t lDuplex;              /* exactly 1 means duplex */
+    int32_t lDuplex; /* exactly 1 means duplex */
     uint8_t Reserved2[4];
-    int16_t sLDA;                 /* low density adjustment */
+    int16_t sLDA; /* low density adjustment */
     uint8_t Reserved3[4];
     int16_t sCompressionMode;
     int16_t sFeedDirection;
     int16_t sScanMode;
-    int32_t lPixelType;           /* pixel class and bit depth */
-    int32_t lXResolution;         /* dots per inch */
+    int32_t lPixelType;   /* pixel class and bit depth */
+    int32_t lXResolution; /* dots per inch */
     int32_t lYResolution;
     uint8_t Reserved4[4];
     uint16_t wPaperSizeCode;
     uint8_t Reserved5[6];
     int16_t sBinding;
     uint8_t Reserved6[2];
-    int32_t lADFMode;             /* not read */
+    int32_t lADFMode; /* not read */
     uint8_t Reserved7[4];
 } _SCANPARAM_1;
 
@@ -122,7 +122,7 @@ typedef struct SCANIMAGEINFO {
     int16_t sPixelsPerLine;
     int16_t sBytesPerLine;
     int16_t sLines;
-    int16_t sRotateAngle;         /* as the device reports it */
+    int16_t sRotateAngle; /* as the device reports it */
 } SCANIMAGEINFO;
 
 /* Which stored document, pages and file format the device is to send,
@@ -136,25 +136,25 @@ typedef struct SCANDOCDATA {
 
 /* The device's login requirements. */
 typedef struct _LOGINTYPE {
-    uint16_t wUserLoginType;      /* 0 none, 1 a user login is required */
-    uint16_t wAccountLoginType;   /* 0 none, 1 or 2 an account login is required */
-    int32_t lPublicUser;          /* 1 when the device offers a public user */
+    uint16_t wUserLoginType;    /* 0 none, 1 a user login is required */
+    uint16_t wAccountLoginType; /* 0 none, 1 or 2 an account login is required */
+    int32_t lPublicUser;        /* 1 when the device offers a public user */
 } _LOGINTYPE;
 
 /* One box on the device's disk, 282 bytes, as the device uploads it. */
 typedef struct HDDTWAINBOXINFOEX {
     uint32_t dwBoxNumber;
-    uint8_t Reserved1[255];       /* the device's own */
+    uint8_t Reserved1[255]; /* the device's own */
     uint8_t byBoxType;
-    uint8_t Reserved2[22];        /* the device's own */
+    uint8_t Reserved2[22]; /* the device's own */
 } HDDTWAINBOXINFOEX;
 
 /* One active job, 599 bytes, as the device sends it. */
 typedef struct ACTIVEJOBINFO {
     int32_t lJobID;
-    uint8_t Reserved1[550];       /* the device's own */
+    uint8_t Reserved1[550]; /* the device's own */
     uint16_t wPageNumber;
-    uint8_t Reserved2[43];        /* the device's own */
+    uint8_t Reserved2[43]; /* the device's own */
 } ACTIVEJOBINFO;
 
 #pragma pack(pop)
@@ -162,7 +162,8 @@ typedef struct ACTIVEJOBINFO {
 TOLVEX_STATIC_ASSERT(sizeof(_DEVINFO) == 130, "_DEVINFO is 130 bytes");
 TOLVEX_STATIC_ASSERT(sizeof(DEVICECAPABILITY) == 30, "DEVICECAPABILITY is 30 bytes");
 TOLVEX_STATIC_ASSERT(offsetof(DEVICECAPABILITY, sColorType) == 14, "DEVICECAPABILITY layout");
-TOLVEX_STATIC_ASSERT(offsetof(DEVICECAPABILITY, sPaperSizeTypeCaps) == 28, "DEVICECAPABILITY layout");
+TOLVEX_STATIC_ASSERT(offsetof(DEVICECAPABILITY, sPaperSizeTypeCaps) == 28,
+                     "DEVICECAPABILITY layout");
 TOLVEX_STATIC_ASSERT(sizeof(_SCANPARAM_1) == 60, "_SCANPARAM_1 is 60 bytes");
 TOLVEX_STATIC_ASSERT(offsetof(_SCANPARAM_1, lDuplex) == 4, "_SCANPARAM_1 layout");
 TOLVEX_STATIC_ASSERT(offsetof(_SCANPARAM_1, sLDA) == 12, "_SCANPARAM_1 layout");
@@ -208,12 +209,10 @@ TOLVEX_API void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL);
  * nothing and gives 2, as a port text that does not parse.
  * Blocks for the connect (bounded by the transport's time-out), the 1000 ms
  * wait and each exchange. The records read stay until the next connect. */
-TOLVEX_API int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
-                                                const char *m_UserName,
+TOLVEX_API int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress, const char *m_UserName,
                                                 const char *m_UserPassword,
                                                 const char *m_AccountName,
-                                                const char *m_AccountPassword,
-                                                uint32_t *dwError);
+                                                const char *m_AccountPassword, uint32_t *dwError);
 
 /* Sends the user logout (its outcome dropped) and closes the link. Returns
  * the transport's close result: 0, or WL_E_NOT_OPEN (-1) when no link was
@@ -280,8 +279,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_DesEncryptDev(uint32_t targetDeviceID, uint8_t
  * more than 512 UTF-16 units with its zero (more than 511 characters of the
  * basic plane), the output does not fit UtfSize bytes, or the text does not
  * convert. After 0 the content of pUtf is undefined. */
-TOLVEX_API int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUtf,
-                                                    int32_t UtfSize);
+TOLVEX_API int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUtf, int32_t UtfSize);
 
 /* The reverse: the zero-terminated UTF-8 text pUtf to the ANSI code page in
  * pSjis of SjisSize bytes, with the same results and limits. */
@@ -498,8 +496,8 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation);
  * any of the four outputs is null. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
                                                    int16_t *BytesPerScanLine,
-                                                   int16_t *NumberOfScanLines,
-                                                   int16_t *RotateAngle, uint32_t *pError);
+                                                   int16_t *NumberOfScanLines, int16_t *RotateAngle,
+                                                   uint32_t *pError);
 
 /* The values that the settings recorded: pixels per line, bytes per line,
  * lines per page, bits per pixel. No exchange. */
@@ -528,16 +526,16 @@ struct tagRGBQUAD;
 #if !defined(_WIN32)
 #pragma pack(push, 1)
 typedef struct tagBITMAPFILEHEADER {
-    uint16_t bfType;              /* 0x4D42, "BM" */
+    uint16_t bfType; /* 0x4D42, "BM" */
     uint32_t bfSize;
     uint16_t bfReserved1;
     uint16_t bfReserved2;
-    uint32_t bfOffBits;           /* where the image rows start */
+    uint32_t bfOffBits; /* where the image rows start */
 } BITMAPFILEHEADER;
 typedef struct tagBITMAPINFOHEADER {
     uint32_t biSize;
     int32_t biWidth;
-    int32_t biHeight;             /* positive: the rows go bottom up */
+    int32_t biHeight; /* positive: the rows go bottom up */
     uint16_t biPlanes;
     uint16_t biBitCount;
     uint32_t biCompression;
@@ -608,8 +606,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, ui
  * cannot be allocated, or a write or the close fails (no message box, *pError
  * not written). */
 TOLVEX_API int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType,
-                                             int32_t bFirstPage, int32_t *pValue,
-                                             uint32_t *pError);
+                                             int32_t bFirstPage, int32_t *pValue, uint32_t *pError);
 
 /* ---- Scan settings ---- */
 
@@ -691,7 +688,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sR
  * the geometry back with SD_UpdateAreaParameters and returns its result; a
  * negative send result ends the call first, with that result. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
-                                               int16_t sHeight);
+                                                int16_t sHeight);
 
 /* Reads pixels per line, bytes per line and lines per page, in that order,
  * into the values that SD_GetPixelsPerLine and its siblings return (0 after a
@@ -824,8 +821,8 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
  * interface version. Otherwise SD_SetBoxNumber's result. Neither the
  * password, its cipher text nor its digest reaches the log; with the log on
  * the challenge does. */
-TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError,
-                                                const char *password, int32_t pwdlength);
+TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError, const char *password,
+                                                int32_t pwdlength);
 
 /* ---- Documents, pages and active jobs ---- */
 

@@ -56,8 +56,7 @@ QZENC_API int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, int
  * damaged text): then *pDatalength is 0 and the buffer's content undefined
  * (any deciphered bytes are wiped). QZ_ERROR_ARGUMENT for null pointers or a
  * negative length, with nothing changed. */
-QZENC_API int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data,
-                                          int32_t *pDatalength);
+QZENC_API int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data, int32_t *pDatalength);
 
 #ifdef __cplusplus
 }

@@ -32,23 +32,23 @@ extern "C" {
 #endif
 
 #define WL_OK 0
-#define WL_PENDING 1          /* nothing arrived within the read slice */
-#define WL_CANCELLED 2        /* the device or the host cancelled the transfer */
+#define WL_PENDING 1   /* nothing arrived within the read slice */
+#define WL_CANCELLED 2 /* the device or the host cancelled the transfer */
 
-#define WL_E_NOT_OPEN (-1)        /* no link is open */
-#define WL_E_BAD_ADDRESS (-2)     /* the port text does not parse */
-#define WL_E_RESOLVE (-3)         /* the host name does not resolve */
-#define WL_E_REFUSED (-4)         /* the device refused the connection */
-#define WL_E_TIMEOUT (-5)         /* connect time-out, or the device stalled */
-#define WL_E_TLS_HANDSHAKE (-6)   /* the TLS handshake failed */
-#define WL_E_CERT_MISMATCH (-7)   /* the device's key differs from the one recorded or pinned */
-#define WL_E_CERT_UNTRUSTED (-8)  /* the certificate does not verify against the configured CA */
-#define WL_E_PEER_CLOSED (-9)     /* the device closed the connection */
-#define WL_E_RESET (-10)          /* the connection was reset */
-#define WL_E_BAD_FRAME (-11)      /* a frame header that breaks the framing */
-#define WL_E_IO (-12)             /* another socket error */
-#define WL_E_INVALID_ARG (-13)    /* a null pointer or a bad length */
-#define WL_E_ALREADY_OPEN (-14)   /* a link is already open */
+#define WL_E_NOT_OPEN (-1)       /* no link is open */
+#define WL_E_BAD_ADDRESS (-2)    /* the port text does not parse */
+#define WL_E_RESOLVE (-3)        /* the host name does not resolve */
+#define WL_E_REFUSED (-4)        /* the device refused the connection */
+#define WL_E_TIMEOUT (-5)        /* connect time-out, or the device stalled */
+#define WL_E_TLS_HANDSHAKE (-6)  /* the TLS handshake failed */
+#define WL_E_CERT_MISMATCH (-7)  /* the device's key differs from the one recorded or pinned */
+#define WL_E_CERT_UNTRUSTED (-8) /* the certificate does not verify against the configured CA */
+#define WL_E_PEER_CLOSED (-9)    /* the device closed the connection */
+#define WL_E_RESET (-10)         /* the connection was reset */
+#define WL_E_BAD_FRAME (-11)     /* a frame header that breaks the framing */
+#define WL_E_IO (-12)            /* another socket error */
+#define WL_E_INVALID_ARG (-13)   /* a null pointer or a bad length */
+#define WL_E_ALREADY_OPEN (-14)  /* a link is already open */
 
 /* Chooses the kind of the next ND_Open: TLS when flag is nonzero, plain TCP
  * when 0. Returns 0. */
@@ -73,16 +73,14 @@ WIRELINK_API int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, v
  * *count bytes nor bytes of the next frame. Waits up to the read slice for a
  * first byte; once one came, it finishes the piece, bounded by the stall
  * limit. While a request written by ND_Write has had no byte of its answer,
- * the shorter reply limit applies instead. Returns 0 with *count set to the bytes delivered (0 for an empty
- * frame, which ends a page of image data), 1 when nothing came within the
- * read slice (*count 0), 2 when cancelled (*count bytes of the frame landed,
- * the rest follows in later reads), WL_E_TIMEOUT when the device stalled
- * (the link has lost its place: later reads and writes return it until
- * ND_Close), WL_E_INVALID_ARG for a null buffer or a capacity
- * of 0, another negative value when the link failed (*count 0; later reads
- * and writes return it until ND_Close). retry is nonzero when the caller asks again
- * after a 1; the stall limit counts across such calls. overlapped must be
- * null. */
+ * the shorter reply limit applies instead. Returns 0 with *count set to the bytes delivered (0 for
+ * an empty frame, which ends a page of image data), 1 when nothing came within the read slice
+ * (*count 0), 2 when cancelled (*count bytes of the frame landed, the rest follows in later reads),
+ * WL_E_TIMEOUT when the device stalled (the link has lost its place: later reads and writes return
+ * it until ND_Close), WL_E_INVALID_ARG for a null buffer or a capacity of 0, another negative value
+ * when the link failed (*count 0; later reads and writes return it until ND_Close). retry is
+ * nonzero when the caller asks again after a 1; the stall limit counts across such calls.
+ * overlapped must be null. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped,
                                            int32_t retry);
 

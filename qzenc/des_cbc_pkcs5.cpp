@@ -80,8 +80,7 @@ extern "C" int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, in
     return GuardBoundary(TheLog(), kQzencModuleName, "QZDesEncrypt()", QZ_ERROR_INTERNAL, body);
 }
 
-extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data,
-                                           int32_t *pDatalength)
+extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data, int32_t *pDatalength)
 {
     const auto body = [&]() -> int32_t {
         if (key == nullptr || data == nullptr || pDatalength == nullptr || *pDatalength < 0) {

@@ -36,11 +36,11 @@ struct OpenDevice {
     SaneDeviceEntry entry;
     Scanner scanner;
     std::unique_ptr<SaneOptions> options;
-    ScanRequest request;        // of the scan in progress
-    ScanGeometry geometry;      // the page the device announced
+    ScanRequest request;    // of the scan in progress
+    ScanGeometry geometry;  // the page the device announced
     PageSpool spool;
     PageState page = PageState::Idle;
-    bool feederBatch = false;   // a feeder scan whose next page may follow
+    bool feederBatch = false;  // a feeder scan whose next page may follow
     std::atomic<bool> cancelled{false};
 };
 
@@ -60,18 +60,30 @@ struct Backend {
 const char *StatusName(SANE_Status status)
 {
     switch (status) {
-    case SANE_STATUS_GOOD: return "good";
-    case SANE_STATUS_UNSUPPORTED: return "unsupported";
-    case SANE_STATUS_CANCELLED: return "cancelled";
-    case SANE_STATUS_DEVICE_BUSY: return "device busy";
-    case SANE_STATUS_INVAL: return "invalid";
-    case SANE_STATUS_EOF: return "end of file";
-    case SANE_STATUS_JAMMED: return "jammed";
-    case SANE_STATUS_NO_DOCS: return "no documents";
-    case SANE_STATUS_COVER_OPEN: return "cover open";
-    case SANE_STATUS_IO_ERROR: return "input/output error";
-    case SANE_STATUS_NO_MEM: return "out of memory";
-    case SANE_STATUS_ACCESS_DENIED: return "access denied";
+    case SANE_STATUS_GOOD:
+        return "good";
+    case SANE_STATUS_UNSUPPORTED:
+        return "unsupported";
+    case SANE_STATUS_CANCELLED:
+        return "cancelled";
+    case SANE_STATUS_DEVICE_BUSY:
+        return "device busy";
+    case SANE_STATUS_INVAL:
+        return "invalid";
+    case SANE_STATUS_EOF:
+        return "end of file";
+    case SANE_STATUS_JAMMED:
+        return "jammed";
+    case SANE_STATUS_NO_DOCS:
+        return "no documents";
+    case SANE_STATUS_COVER_OPEN:
+        return "cover open";
+    case SANE_STATUS_IO_ERROR:
+        return "input/output error";
+    case SANE_STATUS_NO_MEM:
+        return "out of memory";
+    case SANE_STATUS_ACCESS_DENIED:
+        return "access denied";
     }
     return "unknown";
 }
@@ -87,8 +99,7 @@ void Log(const char *function, const std::string &message)
     TheBackend()->log.WriteLog(kModule, function, nullptr, "%s", message.c_str());
 }
 
-template <typename Body>
-SANE_Status Guard(const char *function, Body &&body)
+template <typename Body> SANE_Status Guard(const char *function, Body &&body)
 {
     return GuardBoundary(TheBackend()->log, kModule, function, SANE_STATUS_NO_MEM, body);
 }
@@ -229,7 +240,8 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_devices(const SANE_Device ***devi
         // Discovered devices are network devices; a caller that asks for
         // local ones only gets the configured list.
         if (backend.config.discover && !local_only) {
-            for (const DiscoveredDevice &found : DiscoverDevices(backend.config.discoverType, backend.log))
+            for (const DiscoveredDevice &found :
+                 DiscoverDevices(backend.config.discoverType, backend.log))
                 AddDevice(backend, found.entry, found.vendor, found.model);
         }
         backend.deviceList.push_back(nullptr);
@@ -380,8 +392,8 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_read(SANE_Handle handle, SANE_Byte *d
         Backend &backend = *TheBackend();
         if (length != nullptr)
             *length = 0;
-        if (handle == nullptr || handle != backend.open || data == nullptr ||
-            length == nullptr || max_length < 0)
+        if (handle == nullptr || handle != backend.open || data == nullptr || length == nullptr ||
+            max_length < 0)
             return SANE_STATUS_INVAL;
         OpenDevice &device = *backend.open;
         if (device.cancelled.exchange(false)) {
@@ -444,8 +456,7 @@ QUARTO_SANE_EXPORT void sane_quarto_cancel(SANE_Handle handle)
     backend.open->scanner.CancelTransfer();
 }
 
-QUARTO_SANE_EXPORT SANE_Status sane_quarto_set_io_mode(SANE_Handle handle,
-                                                       SANE_Bool non_blocking)
+QUARTO_SANE_EXPORT SANE_Status sane_quarto_set_io_mode(SANE_Handle handle, SANE_Bool non_blocking)
 {
     if (handle == nullptr || handle != TheBackend()->open)
         return SANE_STATUS_INVAL;

@@ -165,8 +165,8 @@ bool ParseSaneDeviceName(const std::string &name, SaneDeviceEntry *entry)
     // The front-end library strips its "quarto:" before it calls the
     // backend; a front end that loads the backend itself may keep it.
     const std::string prefix = kNamePrefix;
-    std::string host = name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size())
-                                                                   : name;
+    std::string host =
+        name.compare(0, prefix.size(), prefix) == 0 ? name.substr(prefix.size()) : name;
     bool ssl = false;
     const std::string suffix = kSslSuffix;
     if (host.size() > suffix.size() &&

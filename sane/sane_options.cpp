@@ -102,10 +102,9 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
     count.cap = SANE_CAP_SOFT_DETECT;
 
     descriptors_[kOptionModeGroup] = Group("Scan Mode");
-    SANE_Option_Descriptor &mode =
-        descriptors_[kOptionMode] = Option(SANE_NAME_SCAN_MODE, SANE_TITLE_SCAN_MODE,
-                                           SANE_DESC_SCAN_MODE, SANE_TYPE_STRING, SANE_UNIT_NONE,
-                                           static_cast<SANE_Int>(LongestOf(modes_)));
+    SANE_Option_Descriptor &mode = descriptors_[kOptionMode] =
+        Option(SANE_NAME_SCAN_MODE, SANE_TITLE_SCAN_MODE, SANE_DESC_SCAN_MODE, SANE_TYPE_STRING,
+               SANE_UNIT_NONE, static_cast<SANE_Int>(LongestOf(modes_)));
     mode.constraint_type = SANE_CONSTRAINT_STRING_LIST;
     mode.constraint.string_list = modeList_.data();
     SANE_Option_Descriptor &resolution = descriptors_[kOptionResolution] =
@@ -147,9 +146,8 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
                SANE_TYPE_STRING, SANE_UNIT_NONE, 32);
     status.cap = SANE_CAP_SOFT_DETECT;
     SANE_Option_Descriptor &paper = descriptors_[kOptionFeederPaper] =
-        Option("feeder-loaded", "Paper in the feeder",
-               "Whether the document feeder holds paper.", SANE_TYPE_BOOL, SANE_UNIT_NONE,
-               sizeof(SANE_Word));
+        Option("feeder-loaded", "Paper in the feeder", "Whether the document feeder holds paper.",
+               SANE_TYPE_BOOL, SANE_UNIT_NONE, sizeof(SANE_Word));
     paper.cap = SANE_CAP_SOFT_DETECT;
     if (!caps.feeder)
         paper.cap |= SANE_CAP_INACTIVE;
@@ -162,8 +160,8 @@ const SANE_Option_Descriptor *SaneOptions::Descriptor(SANE_Int option) const
     return &descriptors_[static_cast<size_t>(option)];
 }
 
-SANE_Status SaneOptions::Control(SANE_Int option, SANE_Action action, void *value,
-                                 SANE_Int *info, Scanner &scanner)
+SANE_Status SaneOptions::Control(SANE_Int option, SANE_Action action, void *value, SANE_Int *info,
+                                 Scanner &scanner)
 {
     if (info != nullptr)
         *info = 0;

@@ -82,12 +82,13 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
             return SANE_STATUS_ACCESS_DENIED;
         }
         if (error == 0) {
-            *problem = "the link to " + entry.host + " failed during the connect (transport error " +
+            *problem = "the link to " + entry.host +
+                       " failed during the connect (transport error " +
                        std::to_string(linkFailure) + ")";
             return SANE_STATUS_IO_ERROR;
         }
-        *problem = "the connection to " + entry.host + " failed (error " +
-                   std::to_string(error) + ")";
+        *problem =
+            "the connection to " + entry.host + " failed (error " + std::to_string(error) + ")";
         return SANE_STATUS_IO_ERROR;
     }
     open_ = true;

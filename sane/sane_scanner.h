@@ -22,10 +22,10 @@ enum class ScanFeed { Flatbed, Adf, AdfDuplex };
 // What one scan asks of the device.
 struct ScanRequest {
     ScanColour colour = ScanColour::Color;
-    int resolution = 150;                  // dpi, both ways
+    int resolution = 150;  // dpi, both ways
     ScanFeed feed = ScanFeed::Flatbed;
-    double left = 0, top = 0;              // mm
-    double width = 210, height = 297;      // mm
+    double left = 0, top = 0;          // mm
+    double width = 210, height = 297;  // mm
 };
 
 // The page the device announced for the settings.
@@ -41,8 +41,8 @@ struct ScannerCapabilities {
     bool color = true, gray = true, lineart = true;
     bool feeder = false;
     bool duplex = false;
-    std::string vendor;   // from the device information: its first word
-    std::string model;    // the rest
+    std::string vendor;  // from the device information: its first word
+    std::string model;   // the rest
 };
 
 class Scanner {
@@ -65,8 +65,7 @@ public:
 
     // Sends the settings and the area, reads the geometry back and starts
     // the first page. SANE_STATUS_NO_DOCS for a feeder without paper.
-    SANE_Status StartScan(const ScanRequest &request, ScanGeometry *geometry,
-                          std::string *problem);
+    SANE_Status StartScan(const ScanRequest &request, ScanGeometry *geometry, std::string *problem);
     // Starts the next page of a feeder scan: SANE_STATUS_NO_DOCS when the
     // device has none.
     SANE_Status StartNextPage(std::string *problem);

@@ -18,8 +18,8 @@ bool DecodeFrameHeader(const uint8_t in[kFrameHeaderSize], FrameHeader *header)
         return false;
     if (in[2] != FRAME_DATA && in[2] != FRAME_CANCEL)
         return false;
-    uint32_t length = (uint32_t(in[4]) << 24) | (uint32_t(in[5]) << 16) |
-                      (uint32_t(in[6]) << 8) | uint32_t(in[7]);
+    uint32_t length = (uint32_t(in[4]) << 24) | (uint32_t(in[5]) << 16) | (uint32_t(in[6]) << 8) |
+                      uint32_t(in[7]);
     if (length > kMaxFramePayload)
         return false;
     if (in[2] == FRAME_CANCEL && length != 0)

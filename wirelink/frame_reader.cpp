@@ -4,7 +4,8 @@
 #include "wirelink.h"
 
 ReadBudget::ReadBudget(uint32_t sliceMs, uint32_t stallLimitMs, Deadline *lastByte)
-    : sliceEnd_(DeadlineAfter(sliceMs)), stallLimit_(std::chrono::milliseconds(stallLimitMs)),
+    : sliceEnd_(DeadlineAfter(sliceMs)),
+      stallLimit_(std::chrono::milliseconds(stallLimitMs)),
       lastByte_(lastByte)
 {
 }
@@ -31,7 +32,9 @@ int32_t ReadBudget::expired() const
 }
 
 FrameReader::FrameReader(ByteStream &stream, CancelSignal &cancel, LinkLog &log)
-    : stream_(stream), cancel_(cancel), log_(log)
+    : stream_(stream),
+      cancel_(cancel),
+      log_(log)
 {
 }
 
@@ -47,9 +50,8 @@ int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBud
         // Bytes past the frame's end are the next header: they may land in
         // header_ (nothing of it is held while a payload is read).
         int32_t result = stream_.ReceiveWithSpill(dst + *got, n - *got, header_,
-                                                  takeNextHeader ? kFrameHeaderSize : 0,
-                                                  &received, &spilled, budget.nextDeadline(),
-                                                  true);
+                                                  takeNextHeader ? kFrameHeaderSize : 0, &received,
+                                                  &spilled, budget.nextDeadline(), true);
         if (result == WL_PENDING)
             return budget.expired();
         if (result != WL_OK)
@@ -66,10 +68,9 @@ int32_t FrameReader::StartFrame(ReadBudget &budget)
 {
     size_t got = 0;
     const size_t had = headerHave_;
-    int32_t result = had == kFrameHeaderSize
-                         ? WL_OK
-                         : ReceiveExactly(header_ + had, kFrameHeaderSize - had, &got, budget,
-                                          false);
+    int32_t result = had == kFrameHeaderSize ? WL_OK
+                                             : ReceiveExactly(header_ + had, kFrameHeaderSize - had,
+                                                              &got, budget, false);
     headerHave_ = had + got;
     if (result != WL_OK)
         return result;

@@ -7,7 +7,7 @@
 namespace {
 // A fingerprint's text with its NUL; a little room for a record with blanks.
 const DWORD kMaxRecord = 256;
-}
+}  // namespace
 
 std::string FindKnownDevice(const std::string &deviceName)
 {
@@ -32,9 +32,8 @@ std::string FindKnownDevice(const std::string &deviceName)
 bool RecordKnownDevice(const std::string &deviceName, const std::string &fingerprint)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKnownDevicesKey, 0, nullptr,
-                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key,
-                        nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kKnownDevicesKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     LSTATUS status = RegSetValueExA(key, deviceName.c_str(), 0, REG_SZ,
                                     reinterpret_cast<const BYTE *>(fingerprint.c_str()),

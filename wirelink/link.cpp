@@ -30,8 +30,8 @@ struct Link {
     PortText target;
     std::unique_ptr<ByteStream> stream;  // null when no link is open
     std::unique_ptr<FrameReader> reader;
-    Deadline lastByte;        // the stall limit counts from here
-    int32_t broken = WL_OK;   // a failure that lost the stream's place: every later call gives it
+    Deadline lastByte;       // the stall limit counts from here
+    int32_t broken = WL_OK;  // a failure that lost the stream's place: every later call gives it
     // A request went out and no byte of its answer has come: the reply limit
     // applies instead of the stall limit.
     bool awaitingReply = false;
@@ -233,17 +233,16 @@ extern "C" {
 int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
 {
     const auto body = [&]() -> int32_t {
-    TheLink().usingSsl = flag != 0;
-    return WL_OK;
+        TheLink().usingSsl = flag != 0;
+        return WL_OK;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO,
+                         body);
 }
 
 int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return OpenLink(TheLink(), portName);
-    };
+    const auto body = [&]() -> int32_t { return OpenLink(TheLink(), portName); };
     // *pError is the result's, an internal failure's (WL_E_IO) too.
     const int32_t result =
         GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Open()", WL_E_IO, body);
@@ -260,15 +259,14 @@ int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapp
             return WL_E_NOT_OPEN;
         if (link.broken != WL_OK)
             return link.broken;
-        if (overlapped != nullptr || data == nullptr || length == 0 ||
-            length > kMaxFramePayload)
+        if (overlapped != nullptr || data == nullptr || length == 0 || length > kMaxFramePayload)
             return WL_E_INVALID_ARG;
         const uint8_t *bytes = static_cast<const uint8_t *>(data);
         if (link.settings.traceWire)
             link.log.Line("ND_Write()", nullptr, "SEND %u bytes: %s", length,
                           DescribePayload(bytes, length).c_str());
-        const int32_t sent = SendFrame(link, FRAME_DATA, bytes, length,
-                                       DeadlineAfter(link.settings.stallLimitMs));
+        const int32_t sent =
+            SendFrame(link, FRAME_DATA, bytes, length, DeadlineAfter(link.settings.stallLimitMs));
         if (sent == WL_OK)
             link.awaitingReply = true;
         return sent;
@@ -320,7 +318,8 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *re
                           "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
         return FinishRead(link, "ND_Read_ReceiveHeader()", result, limitMs);
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()", WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()",
+                         WL_E_IO, body);
 }
 
 int32_t WIRELINK_CALL ND_Close(void)
@@ -344,8 +343,8 @@ int32_t WIRELINK_CALL ND_Cancel(void)
     // Not the link's writer: ND_Cancel may come from another thread.
     static CLogwriter unlogged;
     const auto body = [&]() -> int32_t {
-    TheCancel().Raise();
-    return WL_OK;
+        TheCancel().Raise();
+        return WL_OK;
     };
     return GuardBoundary(unlogged, kLinkModuleName, "ND_Cancel()", WL_E_IO, body);
 }
@@ -353,8 +352,8 @@ int32_t WIRELINK_CALL ND_Cancel(void)
 int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
 {
     Link &link = TheLink();
-    return GuardBoundary(link.log.writer(), "wirelink.dll", "ND_GetLastFailure()",
-                         int32_t{WL_E_IO}, [&]() -> int32_t {
+    return GuardBoundary(link.log.writer(), "wirelink.dll", "ND_GetLastFailure()", int32_t{WL_E_IO},
+                         [&]() -> int32_t {
                              if (result == nullptr)
                                  return WL_E_INVALID_ARG;
                              *result = link.lastFailure;

@@ -23,9 +23,15 @@ public:
 #endif
         ;
 
-    bool enabled() const { return writer_.IsEnabled(); }
+    bool enabled() const
+    {
+        return writer_.IsEnabled();
+    }
     // The writer itself, for the boundary guard's line.
-    CLogwriter &writer() { return writer_; }
+    CLogwriter &writer()
+    {
+        return writer_;
+    }
 
 private:
     CLogwriter writer_;

@@ -36,8 +36,8 @@ void ReadText(HKEY key, const char *name, std::string *value)
         type != REG_SZ || size == 0 || size > kMaxTextValue)
         return;
     std::vector<char> data(size + 1, '\0');
-    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data.data()),
-                         &size) != ERROR_SUCCESS ||
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE *>(data.data()), &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ || size > kMaxTextValue)
         return;
     // The stored NUL may be missing; data has one more zero byte behind.

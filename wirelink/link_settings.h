@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-extern const char kWirelinkKey[];       // "SOFTWARE\NORDVALE\Quarto_SDK\wirelink"
-extern const char kKnownDevicesKey[];   // kWirelinkKey + "\KnownDevices" (HKCU)
+extern const char kWirelinkKey[];      // "SOFTWARE\NORDVALE\Quarto_SDK\wirelink"
+extern const char kKnownDevicesKey[];  // kWirelinkKey + "\KnownDevices" (HKCU)
 
 // How the device's certificate is checked ("TlsVerify").
 enum class PeerCheckMode { Tofu, Ca, Pin, None };
@@ -19,11 +19,11 @@ struct LinkSettings {
     uint32_t stallLimitMs = 120000;     // "StallLimitMs": no byte this long gives a time-out
     uint32_t replyLimitMs = 25000;      // "ReplyLimitMs": the same for the answer to a request
     PeerCheckMode peerCheck = PeerCheckMode::Tofu;  // "TlsVerify"
-    std::string peerCheckText = "tofu"; // the TlsVerify text as read (for the log)
-    bool peerCheckUnknown = false;      // TlsVerify held a text that is no mode
-    std::string caPath;                 // "TlsCAPath": a PEM file or a hashed folder
-    std::string pins;                   // "TlsPin": hex SHA-256 fingerprints, comma-separated
-    bool traceWire = false;             // "TraceWire": hex trace of each frame in the log
+    std::string peerCheckText = "tofu";             // the TlsVerify text as read (for the log)
+    bool peerCheckUnknown = false;                  // TlsVerify held a text that is no mode
+    std::string caPath;                             // "TlsCAPath": a PEM file or a hashed folder
+    std::string pins;        // "TlsPin": hex SHA-256 fingerprints, comma-separated
+    bool traceWire = false;  // "TraceWire": hex trace of each frame in the log
 };
 
 // Reads the settings from the registry as it is now. Absent values, values of

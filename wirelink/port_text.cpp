@@ -65,8 +65,8 @@ bool ParsePortText(const char *text, PortText *out)
     for (char &c : lower)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    parsed.deviceName = (parsed.numericIPv6 ? "[" + lower + "]" : lower) + ":" +
-                        std::to_string(parsed.port);
+    parsed.deviceName =
+        (parsed.numericIPv6 ? "[" + lower + "]" : lower) + ":" + std::to_string(parsed.port);
     parsed.host = host;
     *out = parsed;
     return true;

@@ -6,8 +6,8 @@
 #include <string>
 
 struct PortText {
-    std::string host;      // without brackets, as given (case kept for the resolver)
-    uint16_t port = 0;     // 1 to 65535
+    std::string host;          // without brackets, as given (case kept for the resolver)
+    uint16_t port = 0;         // 1 to 65535
     bool numericIPv6 = false;  // the host holds a colon: an IPv6 address
     // "host:port" with the host in lower case, an IPv6 host in brackets; the
     // device's name in the KnownDevices records and in log lines.

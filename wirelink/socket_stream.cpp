@@ -50,8 +50,8 @@ int32_t ConnectOne(SOCKET s, const addrinfo *address, Deadline until, int *code)
 std::string AddressText(const addrinfo *address)
 {
     char host[NI_MAXHOST] = "?";
-    getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host,
-                sizeof(host), nullptr, 0, NI_NUMERICHOST);
+    getnameinfo(address->ai_addr, static_cast<socklen_t>(address->ai_addrlen), host, sizeof(host),
+                nullptr, 0, NI_NUMERICHOST);
     return host;
 }
 
@@ -86,8 +86,8 @@ int32_t SocketStream::Send(const uint8_t *data, size_t length, Deadline until)
     size_t sent = 0;
     while (sent < length) {
         size_t chunk = length - sent < kMaxChunk ? length - sent : kMaxChunk;
-        int n = send(socket_, reinterpret_cast<const char *>(data + sent),
-                     static_cast<int>(chunk), 0);
+        int n =
+            send(socket_, reinterpret_cast<const char *>(data + sent), static_cast<int>(chunk), 0);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;
@@ -108,8 +108,7 @@ int32_t SocketStream::Receive(uint8_t *buffer, size_t capacity, size_t *received
                               bool cancellable)
 {
     size_t spilled = 0;
-    return ReceiveWithSpill(buffer, capacity, nullptr, 0, received, &spilled, until,
-                            cancellable);
+    return ReceiveWithSpill(buffer, capacity, nullptr, 0, received, &spilled, until, cancellable);
 }
 
 int32_t SocketStream::ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill,
@@ -183,11 +182,10 @@ int32_t ConnectSocketStream(const PortText &target, Deadline until, CancelSignal
     addrinfo *addresses = nullptr;
     int resolved = getaddrinfo(target.host.c_str(), port.c_str(), &hints, &addresses);
     // Released however the loop ends, an exception included.
-    const std::unique_ptr<addrinfo, void (*)(addrinfo *)> held(
-        addresses, [](addrinfo *list) {
-            if (list != nullptr)
-                freeaddrinfo(list);
-        });
+    const std::unique_ptr<addrinfo, void (*)(addrinfo *)> held(addresses, [](addrinfo *list) {
+        if (list != nullptr)
+            freeaddrinfo(list);
+    });
     if (resolved != 0 || addresses == nullptr) {
         log.Line("ND_Open()", "getaddrinfo()", "cannot resolve %s (error %d)",
                  target.deviceName.c_str(), resolved);

@@ -24,9 +24,9 @@ public:
     int32_t Send(const uint8_t *data, size_t length, Deadline until) override;
     int32_t Receive(uint8_t *buffer, size_t capacity, size_t *received, Deadline until,
                     bool cancellable) override;
-    int32_t ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill,
-                             size_t spillCapacity, size_t *received, size_t *spilled,
-                             Deadline until, bool cancellable) override;
+    int32_t ReceiveWithSpill(uint8_t *buffer, size_t capacity, uint8_t *spill, size_t spillCapacity,
+                             size_t *received, size_t *spilled, Deadline until,
+                             bool cancellable) override;
     void Shutdown(Deadline until) override;
 
 private:

@@ -30,8 +30,12 @@ class TlsStream : public ByteStream {
 public:
     TlsStream(std::unique_ptr<ByteStream> plain, SSL_CTX *context, SSL *ssl, BIO *input,
               BIO *output, LinkLog &log)
-        : plain_(std::move(plain)), context_(context), ssl_(ssl), input_(input),
-          output_(output), log_(log)
+        : plain_(std::move(plain)),
+          context_(context),
+          ssl_(ssl),
+          input_(input),
+          output_(output),
+          log_(log)
     {
     }
     ~TlsStream() override
@@ -115,14 +119,12 @@ int32_t TlsStream::Handshake(Deadline until, bool verifyingCa)
                           "TLS handshake: no answer from the device within the connect time-out");
                 return WL_E_TIMEOUT;
             }
-            log_.Line("ND_Open()", "SSL_connect()",
-                      "TLS handshake: the device %s the connection",
+            log_.Line("ND_Open()", "SSL_connect()", "TLS handshake: the device %s the connection",
                       filled == WL_E_RESET ? "reset" : "closed");
             return filled == WL_E_IO ? WL_E_IO : WL_E_TLS_HANDSHAKE;
         }
         if (flushed != WL_OK) {
-            log_.Line("ND_Open()", "SSL_connect()", "TLS handshake: sending failed (%d)",
-                      flushed);
+            log_.Line("ND_Open()", "SSL_connect()", "TLS handshake: sending failed (%d)", flushed);
             return flushed == WL_E_IO ? WL_E_IO : WL_E_TLS_HANDSHAKE;
         }
         long verified = SSL_get_verify_result(ssl_);
@@ -132,8 +134,7 @@ int32_t TlsStream::Handshake(Deadline until, bool verifyingCa)
                       X509_verify_cert_error_string(verified));
             return WL_E_CERT_UNTRUSTED;
         }
-        log_.Line("ND_Open()", "SSL_connect()", "TLS handshake failed: %s",
-                  OpenSslError().c_str());
+        log_.Line("ND_Open()", "SSL_connect()", "TLS handshake failed: %s", OpenSslError().c_str());
         return WL_E_TLS_HANDSHAKE;
     }
 }
@@ -147,8 +148,7 @@ int32_t TlsStream::Send(const uint8_t *data, size_t length, Deadline until)
         // Written into the memory buffer, which grows: never "want write".
         int n = SSL_write(ssl_, data + done, static_cast<int>(chunk));
         if (n <= 0) {
-            log_.Line("ND_Write()", "SSL_write()", "TLS write failed: %s",
-                      OpenSslError().c_str());
+            log_.Line("ND_Write()", "SSL_write()", "TLS write failed: %s", OpenSslError().c_str());
             return WL_E_IO;
         }
         done += static_cast<size_t>(n);
@@ -259,7 +259,8 @@ int32_t StartTlsStream(std::unique_ptr<ByteStream> plain, const PortText &target
     SSL_set_bio(ssl, input, output);
     // The stream owns the context and the connection (with its BIOs) from
     // here; one that cannot be made frees them.
-    TlsStream *tls = new (std::nothrow) TlsStream(std::move(plain), context, ssl, input, output, log);
+    TlsStream *tls =
+        new (std::nothrow) TlsStream(std::move(plain), context, ssl, input, output, log);
     if (tls == nullptr) {
         SSL_free(ssl);
         SSL_CTX_free(context);
@@ -285,7 +286,8 @@ int32_t StartTlsStream(std::unique_ptr<ByteStream> plain, const PortText &target
     const std::unique_ptr<X509, void (*)(X509 *)> cert(SSL_get_peer_certificate(ssl), X509_free);
     *fingerprint = KeyFingerprint(cert.get());
     if (fingerprint->empty()) {
-        log.Line("ND_Open()", "SSL_get_peer_certificate()", "the device sent no usable certificate");
+        log.Line("ND_Open()", "SSL_get_peer_certificate()",
+                 "the device sent no usable certificate");
         return WL_E_TLS_HANDSHAKE;
     }
     log.Line("ND_Open()", "SSL_connect()", "TLS established with %s: %s, %s",

@@ -12,8 +12,7 @@ const char *const kCredentialTemplates[] = {"*w#L", "*w#A", "*w#M", "*h#p$B"};
 const size_t kMaxTraceBytes = 126;  // what CLogwriter::ToStringMessage renders at most
 
 // Matches pattern at data[at...]; on a match returns true and the end offset.
-bool MatchTemplate(const char *pattern, const uint8_t *data, size_t length, size_t at,
-                   size_t *end)
+bool MatchTemplate(const char *pattern, const uint8_t *data, size_t length, size_t at, size_t *end)
 {
     size_t i = at;
     for (const char *p = pattern; *p != 0; ++p) {

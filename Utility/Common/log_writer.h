@@ -50,8 +50,8 @@ public:
     // assembled in 1024 bytes: text beyond 1023 characters is cut, and the
     // line feed always follows. 1 when a line was written; 0 when logging is
     // off, the file cannot be opened or anything fails (the file is closed).
-    int WriteLog(const char *module, const char *caller, const char *callee,
-                 const char *format, ...)
+    int WriteLog(const char *module, const char *caller, const char *callee, const char *format,
+                 ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 5, 6)))
 #endif
@@ -70,7 +70,10 @@ public:
     // hex characters. Null when pData is null, size <= 0 or allocation fails.
     static char *ToStringMessage(const uint8_t *pData, int32_t size, int32_t *length);
 
-    bool IsEnabled() const { return m_Enabled != 0; }
+    bool IsEnabled() const
+    {
+        return m_Enabled != 0;
+    }
 
 private:
     std::FILE *m_File;     // set only while one line is written

@@ -51,8 +51,8 @@ public:
     // for a type other than REG_SZ, ERROR_MORE_DATA for a text that does not
     // fit dataCapacity with its NUL, ERROR_INVALID_PARAMETER for a null szData
     // or a capacity of 0. Blocks only on the registry.
-    static int32_t getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName,
-                                 char *szData, size_t dataCapacity);
+    static int32_t getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName, char *szData,
+                                 size_t dataCapacity);
 
     // Device data files.
     static int32_t GetDDFData2(const char *inKey, const char *inFileName, DDF_DATA2 *ddf);
@@ -89,8 +89,8 @@ public:
                                     const char *inMutexName, HANDLE *outMappingHandle,
                                     HANDLE *outMutex);
     static void ReleaseSharedMemory(void *inMapView, HANDLE inMappingHandle, HANDLE inMutex);
-    static void *OpenMapViewOfFile(const char *inFileName, const char *inMapName,
-                                   HANDLE *outHFile, HANDLE *outHMap);
+    static void *OpenMapViewOfFile(const char *inFileName, const char *inMapName, HANDLE *outHFile,
+                                   HANDLE *outHMap);
     static void CloseMapViewOfFile(void *inMap, HANDLE inHFile, HANDLE inHMap);
     static int32_t ExecProcess(const char *inCmd);
 };

@@ -20,8 +20,8 @@ UINT AnsiCodePage()
     const RegistryValue *value = key ? FindRegistryValue(*key, kCodePageValue) : nullptr;
     if (!value || value->type != REG_SZ)
         return kDefaultCodePage;
-    std::u16string units =
-        BytesToUtf16(reinterpret_cast<const unsigned char *>(value->data.data()), value->data.size());
+    std::u16string units = BytesToUtf16(reinterpret_cast<const unsigned char *>(value->data.data()),
+                                        value->data.size());
     while (!units.empty() && units.back() == 0)
         units.pop_back();
     if (units == u"65001")

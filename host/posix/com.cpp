@@ -139,9 +139,15 @@ void OutputDebugStringW(LPCWSTR lpOutputString)
         hook(lpOutputString);
 }
 
-void HostSetDebugOutputHook(HostDebugOutputHook hook) { debugOutputHook.store(hook); }
+void HostSetDebugOutputHook(HostDebugOutputHook hook)
+{
+    debugOutputHook.store(hook);
+}
 
-void HostSetComClassesRegistered(BOOL registered) { classesRegistered.store(registered != FALSE); }
+void HostSetComClassesRegistered(BOOL registered)
+{
+    classesRegistered.store(registered != FALSE);
+}
 
 LONG InterlockedIncrement(LONG volatile *addend)
 {

@@ -4,7 +4,10 @@ namespace host {
 
 namespace {
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 

@@ -47,8 +47,7 @@ public:
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts one whole character; false when iconv has no mapping.
-    bool convert(const char *in, size_t inLength, char *out, size_t outCapacity,
-                 size_t *outLength)
+    bool convert(const char *in, size_t inLength, char *out, size_t outCapacity, size_t *outLength)
     {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char *inPtr = const_cast<char *>(in);
@@ -178,8 +177,8 @@ bool Utf16ToCp932(const char16_t *units, size_t length, std::string &out, bool l
                 size = 0;
         }
         if (size == 2 && static_cast<unsigned char>(bytes[0]) >= 0xFA) {
-            unsigned code = (static_cast<unsigned char>(bytes[0]) << 8) |
-                            static_cast<unsigned char>(bytes[1]);
+            unsigned code =
+                (static_cast<unsigned char>(bytes[0]) << 8) | static_cast<unsigned char>(bytes[1]);
             if (code - 0xFA40 < 3 * 256) {
                 uint16_t nec = NecSelectedCodes()[code - 0xFA40];
                 if (nec != 0)

@@ -56,8 +56,9 @@ bool HostPathOf(const std::string &windowsPath, std::string *hostPath)
 {
     std::string rest = windowsPath;
     std::string prefix;
-    const bool lettered = rest.size() >= 2 && rest[1] == ':' &&
-                          ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
+    const bool lettered =
+        rest.size() >= 2 && rest[1] == ':' &&
+        ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
     if (lettered) {
         prefix = DriveMountPoint(rest[0]);
         if (prefix.empty())

@@ -5,6 +5,12 @@ namespace {
 thread_local DWORD lastError = 0;
 }  // namespace
 
-void SetLastError(DWORD dwErrCode) { lastError = dwErrCode; }
+void SetLastError(DWORD dwErrCode)
+{
+    lastError = dwErrCode;
+}
 
-DWORD GetLastError(void) { return lastError; }
+DWORD GetLastError(void)
+{
+    return lastError;
+}

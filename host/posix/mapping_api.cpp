@@ -28,12 +28,15 @@ public:
     bool close(DWORD *) override { return true; }
 
     int descriptor() const { return segment ? segment->descriptor() : fileDescriptor; }
-    off_t offset() const { return segment ? static_cast<off_t>(host::NamedSegment::payloadOffset()) : 0; }
+    off_t offset() const
+    {
+        return segment ? static_cast<off_t>(host::NamedSegment::payloadOffset()) : 0;
+    }
 
     bool writable = true;
     uint64_t size = 0;
-    int fileDescriptor = -1;                       // a file mapping's own descriptor
-    std::shared_ptr<host::NamedSegment> segment;   // shared memory
+    int fileDescriptor = -1;                      // a file mapping's own descriptor
+    std::shared_ptr<host::NamedSegment> segment;  // shared memory
 };
 
 // The views now mapped, by address, with their lengths and the mapping they
@@ -121,11 +124,11 @@ LPVOID MapViewOfFile(HANDLE hFileMappingObject, DWORD dwDesiredAccess, DWORD dwF
     const bool write = (dwDesiredAccess & FILE_MAP_WRITE) != 0;
     if (write && !mapping->writable)
         return Fail(ERROR_ACCESS_DENIED);
-    const size_t length = dwNumberOfBytesToMap == 0 ? static_cast<size_t>(mapping->size)
-                                                    : dwNumberOfBytesToMap;
+    const size_t length =
+        dwNumberOfBytesToMap == 0 ? static_cast<size_t>(mapping->size) : dwNumberOfBytesToMap;
     const int protection = write ? PROT_READ | PROT_WRITE : PROT_READ;
-    void *view = mmap(nullptr, length, protection, MAP_SHARED, mapping->descriptor(),
-                      mapping->offset());
+    void *view =
+        mmap(nullptr, length, protection, MAP_SHARED, mapping->descriptor(), mapping->offset());
     if (view == MAP_FAILED)
         return Fail(errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_NOT_ENOUGH_MEMORY);
     try {

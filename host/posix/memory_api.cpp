@@ -58,8 +58,8 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX lpBuffer)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    const uint64_t available = counters.availableKB > counters.totalKB ? counters.totalKB
-                                                                       : counters.availableKB;
+    const uint64_t available =
+        counters.availableKB > counters.totalKB ? counters.totalKB : counters.availableKB;
     lpBuffer->ullTotalPhys = counters.totalKB * 1024;
     lpBuffer->ullAvailPhys = available * 1024;
     lpBuffer->dwMemoryLoad =

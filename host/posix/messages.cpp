@@ -98,7 +98,10 @@ BOOL Post(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-DWORD GetCurrentThreadId(void) { return static_cast<DWORD>(gettid()); }
+DWORD GetCurrentThreadId(void)
+{
+    return static_cast<DWORD>(gettid());
+}
 
 BOOL GetMessageA(LPMSG lpMsg, HWND, UINT, UINT)
 {
@@ -130,7 +133,10 @@ HWND HostCreateMessageWindow(WNDPROC proc, void *context)
     return new HostWindow{proc, context, GetCurrentThreadId()};
 }
 
-void *HostGetWindowContext(HWND hwnd) { return hwnd != nullptr ? hwnd->context : nullptr; }
+void *HostGetWindowContext(HWND hwnd)
+{
+    return hwnd != nullptr ? hwnd->context : nullptr;
+}
 
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {

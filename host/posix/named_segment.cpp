@@ -33,14 +33,19 @@ DWORD ErrorOf(int error)
 {
     switch (error) {
     case EACCES:
-    case EPERM: return ERROR_ACCESS_DENIED;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EINVAL: return ERROR_INVALID_NAME;
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EINVAL:
+        return ERROR_INVALID_NAME;
     case ENOMEM:
     case ENOSPC:
     case EMFILE:
-    case ENFILE: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_INVALID_PARAMETER;
+    case ENFILE:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_INVALID_PARAMETER;
     }
 }
 
@@ -49,7 +54,10 @@ void Lock(int fd)
     while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
 }
-void Unlock(int fd) { flock(fd, LOCK_UN); }
+void Unlock(int fd)
+{
+    flock(fd, LOCK_UN);
+}
 
 }  // namespace
 
@@ -82,7 +90,10 @@ bool SharedMemoryName(const char *kind, const std::string &name, std::string *sh
     return true;
 }
 
-size_t NamedSegment::payloadOffset() { return kHeaderSize; }
+size_t NamedSegment::payloadOffset()
+{
+    return kHeaderSize;
+}
 
 DWORD NamedSegment::open(const char *kind, const char *name, uint64_t payloadSize,
                          const std::function<void(void *)> &initialise, bool *existed)
@@ -126,8 +137,8 @@ DWORD NamedSegment::open(const char *kind, const char *name, uint64_t payloadSiz
             }
             payloadSize = static_cast<uint64_t>(status.st_size) - kHeaderSize;
         }
-        void *base = mmap(nullptr, kHeaderSize + payloadSize, PROT_READ | PROT_WRITE, MAP_SHARED,
-                          fd_, 0);
+        void *base =
+            mmap(nullptr, kHeaderSize + payloadSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
         if (base == MAP_FAILED) {
             const DWORD error = ErrorOf(errno);
             if (created && named)

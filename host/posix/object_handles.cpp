@@ -62,7 +62,10 @@ HANDLE AddObjectHandle(std::shared_ptr<HostObject> object)
     }
 }
 
-std::shared_ptr<HostObject> FindObjectHandle(HANDLE handle) { return Table().find(handle); }
+std::shared_ptr<HostObject> FindObjectHandle(HANDLE handle)
+{
+    return Table().find(handle);
+}
 
 bool CloseObjectHandle(HANDLE handle, BOOL *result)
 {

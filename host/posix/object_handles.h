@@ -23,7 +23,10 @@ public:
 
 // True for a value of this table's form (odd: never a file handle, which is
 // an aligned heap address), whether or not it is open.
-inline bool IsObjectHandleValue(HANDLE handle) { return (reinterpret_cast<uintptr_t>(handle) & 1) != 0; }
+inline bool IsObjectHandleValue(HANDLE handle)
+{
+    return (reinterpret_cast<uintptr_t>(handle) & 1) != 0;
+}
 
 // A new handle for object; null when the table cannot grow.
 HANDLE AddObjectHandle(std::shared_ptr<HostObject> object);

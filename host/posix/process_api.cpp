@@ -33,13 +33,17 @@ DWORD SpawnError(int error)
 {
     switch (error) {
     case ENOENT:
-    case ENOTDIR: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_FILE_NOT_FOUND;
     case EACCES:
     case EPERM:
-    case ENOEXEC: return ERROR_ACCESS_DENIED;
+    case ENOEXEC:
+        return ERROR_ACCESS_DENIED;
     case ENOMEM:
-    case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_INVALID_PARAMETER;
+    case EAGAIN:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_INVALID_PARAMETER;
     }
 }
 
@@ -96,8 +100,8 @@ BOOL Fail(DWORD error)
 
 BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, void * /*lpProcessAttributes*/,
                     void * /*lpThreadAttributes*/, BOOL bInheritHandles, DWORD dwCreationFlags,
-                    LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
-                    LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation)
+                    LPVOID lpEnvironment, LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
+                    LPPROCESS_INFORMATION lpProcessInformation)
 {
     if (lpApplicationName != nullptr || lpCommandLine == nullptr || bInheritHandles ||
         dwCreationFlags != 0 || lpEnvironment != nullptr || lpCurrentDirectory != nullptr ||

@@ -83,7 +83,8 @@ OpenKeys &Keys()
 bool Resolve(HKEY handle, HostRegistryKey *key)
 {
     if (handle == HKEY_LOCAL_MACHINE || handle == HKEY_CURRENT_USER) {
-        key->root = handle == HKEY_LOCAL_MACHINE ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
+        key->root =
+            handle == HKEY_LOCAL_MACHINE ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser;
         key->path.clear();
         key->access = KEY_ALL_ACCESS;
         return true;
@@ -100,7 +101,10 @@ LSTATUS ResolveWithRight(HKEY handle, REGSAM right, HostRegistryKey *key)
     return (key->access & right) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 std::string AnsiToUtf8(const char *text, size_t length)
 {
@@ -120,7 +124,10 @@ std::string Utf8ToAnsi(const std::string &utf8)
     return ansi;
 }
 
-std::string NameOf(const char *name) { return name ? AnsiToUtf8(name, strlen(name)) : std::string(); }
+std::string NameOf(const char *name)
+{
+    return name ? AnsiToUtf8(name, strlen(name)) : std::string();
+}
 
 // The full key path of sub (ANSI, may be null) below parent.
 std::string SubKeyPath(const HostRegistryKey &parent, const char *sub)
@@ -133,8 +140,8 @@ std::string AnsiData(const RegistryValue &value)
 {
     if (!IsStringType(value.type))
         return value.data;
-    std::u16string units =
-        host::BytesToUtf16(reinterpret_cast<const unsigned char *>(value.data.data()), value.data.size());
+    std::u16string units = host::BytesToUtf16(
+        reinterpret_cast<const unsigned char *>(value.data.data()), value.data.size());
     std::string ansi;
     host::EncodeCodePage(CP_ACP, units.data(), units.size(), ansi, true);
     return ansi;
@@ -213,9 +220,9 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
     });
 }
 
-LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
-                        DWORD dwOptions, REGSAM samDesired, void *lpSecurityAttributes,
-                        PHKEY phkResult, LPDWORD lpdwDisposition)
+LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                        REGSAM samDesired, void *lpSecurityAttributes, PHKEY phkResult,
+                        LPDWORD lpdwDisposition)
 {
     (void)Reserved, (void)lpClass, (void)dwOptions, (void)lpSecurityAttributes;
     if (!phkResult || !lpSubKey)
@@ -267,7 +274,8 @@ LSTATUS RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDW
             return opened;
         RegistryDocument document = ReadView(key.root, key.path);
         const RegistrySection *section = document.findSection(key.path);
-        const RegistryValue *value = section ? host::FindRegistryValue(*section, NameOf(lpValueName)) : nullptr;
+        const RegistryValue *value =
+            section ? host::FindRegistryValue(*section, NameOf(lpValueName)) : nullptr;
         if (!value)
             return ERROR_FILE_NOT_FOUND;
         std::string data = AnsiData(*value);
@@ -318,9 +326,8 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
     });
 }
 
-LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
-                      LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
-                      PFILETIME lpftLastWriteTime)
+LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime)
 {
     if (!lpName || !lpcchName || lpReserved || (lpClass && !lpcchClass))
         return ERROR_INVALID_PARAMETER;
@@ -345,9 +352,8 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
 }
 
 LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
-                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen,
-                         LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
-                         LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                          LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime)
 {
     if (lpReserved || (lpClass && !lpcchClass))
@@ -368,7 +374,8 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD l
         if (section) {
             values = static_cast<DWORD>(section->values.size());
             for (const RegistryValue &value : section->values) {
-                maxValueName = std::max(maxValueName, static_cast<DWORD>(Utf8ToAnsi(value.name).size()));
+                maxValueName =
+                    std::max(maxValueName, static_cast<DWORD>(Utf8ToAnsi(value.name).size()));
                 maxValue = std::max(maxValue, static_cast<DWORD>(AnsiData(value).size()));
             }
         }
@@ -379,14 +386,13 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD l
         } else if (lpcchClass) {
             *lpcchClass = 0;
         }
-        const std::pair<LPDWORD, DWORD> outputs[] = {
-            {lpcSubKeys, static_cast<DWORD>(names.size())},
-            {lpcbMaxSubKeyLen, maxSubKey},
-            {lpcbMaxClassLen, 0},
-            {lpcValues, values},
-            {lpcbMaxValueNameLen, maxValueName},
-            {lpcbMaxValueLen, maxValue},
-            {lpcbSecurityDescriptor, 0}};
+        const std::pair<LPDWORD, DWORD> outputs[] = {{lpcSubKeys, static_cast<DWORD>(names.size())},
+                                                     {lpcbMaxSubKeyLen, maxSubKey},
+                                                     {lpcbMaxClassLen, 0},
+                                                     {lpcValues, values},
+                                                     {lpcbMaxValueNameLen, maxValueName},
+                                                     {lpcbMaxValueLen, maxValue},
+                                                     {lpcbSecurityDescriptor, 0}};
         for (const auto &output : outputs)
             if (output.first)
                 *output.first = output.second;

@@ -6,7 +6,10 @@ namespace host {
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // True when path lies strictly below ancestor; *next receives the component
 // right below ancestor.
@@ -99,8 +102,9 @@ std::vector<std::string> RegistryDocument::subkeyNames(const std::string &path) 
         std::string next;
         if (!IsBelow(section.path, path, &next))
             continue;
-        bool known = std::any_of(names.begin(), names.end(),
-                                 [&](const std::string &name) { return SameRegistryName(name, next); });
+        bool known = std::any_of(names.begin(), names.end(), [&](const std::string &name) {
+            return SameRegistryName(name, next);
+        });
         if (!known)
             names.push_back(next);
     }

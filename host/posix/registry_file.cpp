@@ -120,7 +120,7 @@ LONG ReplaceFile(const std::string &path, const std::string &text)
     FileDescriptor fd(mkostemp(&temporary[0], O_CLOEXEC));
     if (fd.get() < 0)
         return errno == EACCES || errno == EROFS || errno == EPERM ? ERROR_ACCESS_DENIED
-                                                                    : ERROR_WRITE_FAULT;
+                                                                   : ERROR_WRITE_FAULT;
     struct stat old;
     mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool written = fchmod(fd.get(), mode) == 0 && WriteAll(fd.get(), text) && fsync(fd.get()) == 0;

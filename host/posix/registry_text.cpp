@@ -15,7 +15,10 @@ const char kHeader5[] = "Windows Registry Editor Version 5.00";
 const char kHeader4[] = "REGEDIT4";
 const size_t kHexBytesPerLine = 25;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string TrimRight(const std::string &text)
 {
@@ -36,7 +39,8 @@ std::string TrimLeft(const std::string &text)
 bool StartsWithNoCase(const std::string &text, size_t pos, const char *prefix)
 {
     std::string wanted(prefix);
-    return text.size() - pos >= wanted.size() && SameRegistryName(text.substr(pos, wanted.size()), wanted);
+    return text.size() - pos >= wanted.size() &&
+           SameRegistryName(text.substr(pos, wanted.size()), wanted);
 }
 
 int HexDigit(char c)
@@ -88,7 +92,10 @@ bool ReadQuoted(const std::string &text, size_t *pos, std::string *out)
     return false;
 }
 
-bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
 
 // The data after '=' of a value line. *deletion is set for "-".
 bool ParseData(const std::string &text, bool version4, RegistryValue *value, bool *deletion)
@@ -194,8 +201,10 @@ SectionKind ParseSectionLine(const std::string &line, RegistryRoot root, std::st
     size_t slash = inner.find('\\');
     std::string rootName = inner.substr(0, slash);
     std::string rest = slash == std::string::npos ? std::string() : inner.substr(slash + 1);
-    bool machine = SameRegistryName(rootName, "HKEY_LOCAL_MACHINE") || SameRegistryName(rootName, "HKLM");
-    bool user = SameRegistryName(rootName, "HKEY_CURRENT_USER") || SameRegistryName(rootName, "HKCU");
+    bool machine =
+        SameRegistryName(rootName, "HKEY_LOCAL_MACHINE") || SameRegistryName(rootName, "HKLM");
+    bool user =
+        SameRegistryName(rootName, "HKEY_CURRENT_USER") || SameRegistryName(rootName, "HKCU");
     if (!machine && !user)
         return rootName.empty() ? SectionKind::Bad : SectionKind::Foreign;
     if (machine != (root == RegistryRoot::LocalMachine))
@@ -219,7 +228,8 @@ std::string EscapeQuoted(const std::string &text)
 // one terminating NUL, no other, valid UTF-16, no line breaks.
 bool QuotableText(const std::string &data, std::string *utf8)
 {
-    std::u16string units = BytesToUtf16(reinterpret_cast<const unsigned char *>(data.data()), data.size());
+    std::u16string units =
+        BytesToUtf16(reinterpret_cast<const unsigned char *>(data.data()), data.size());
     if (data.size() % 2 != 0 || units.empty() || units.back() != 0)
         return false;
     units.pop_back();
@@ -229,7 +239,8 @@ bool QuotableText(const std::string &data, std::string *utf8)
     return Utf16ToUtf8(units.data(), units.size(), *utf8);
 }
 
-std::string FormatHex(const std::string &prefix, const std::string &data, const std::string &lineEnd)
+std::string FormatHex(const std::string &prefix, const std::string &data,
+                      const std::string &lineEnd)
 {
     std::string out = prefix;
     for (size_t i = 0; i < data.size(); ++i) {
@@ -245,11 +256,15 @@ std::string FormatHex(const std::string &prefix, const std::string &data, const 
     return out;
 }
 
-bool HasLineBreak(const std::string &text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string &text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // The value's line(s), ending before the last line end. The bytes of string
 // types in hex are UTF-16LE in version 5.00 and UTF-8 in REGEDIT4 files.
-LONG FormatValue(const RegistryValue &value, bool version4, const std::string &lineEnd, std::string *line)
+LONG FormatValue(const RegistryValue &value, bool version4, const std::string &lineEnd,
+                 std::string *line)
 {
     if (HasLineBreak(value.name))
         return ERROR_INVALID_PARAMETER;
@@ -310,8 +325,8 @@ public:
     {
         if (!utf16_)
             return bytes_.substr(begin, end - begin);
-        std::u16string units =
-            BytesToUtf16(reinterpret_cast<const unsigned char *>(bytes_.data()) + begin, end - begin);
+        std::u16string units = BytesToUtf16(
+            reinterpret_cast<const unsigned char *>(bytes_.data()) + begin, end - begin);
         std::string text;
         Utf16ToUtf8(units.data(), units.size(), text, true);
         return text;
@@ -346,7 +361,6 @@ struct ValueInsertion {
 };
 
 }  // namespace
-
 
 RegistryText ReadRegistryText(const char *bytes, size_t length, RegistryRoot root)
 {
@@ -520,8 +534,9 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
             removed.insert(removed.end(), old.lines.begin(), old.lines.end());
     }
 
-    std::sort(removed.begin(), removed.end(),
-              [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin < b.begin; });
+    std::sort(
+        removed.begin(), removed.end(),
+        [](const RegistryTextLine &a, const RegistryTextLine &b) { return a.begin < b.begin; });
     for (const RegistryTextLine &gone : removed)
         edits.push_back({gone.begin, gone.next, std::string()});
     for (ValueInsertion &insertion : insertions) {

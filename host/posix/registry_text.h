@@ -21,7 +21,7 @@ struct RegistryText {
     size_t textBegin = 0;  // past the byte order mark, if any
     // The end of the text: an odd last byte of a UTF-16 file lies past it.
     size_t textEnd = 0;
-    bool version4 = false;        // the first line is "REGEDIT4"
+    bool version4 = false;       // the first line is "REGEDIT4"
     std::string lineEnd = "\n";  // that of the first line that has one
     // The end of the file's last line when that line is a value continued
     // with a backslash, ended only by the end of the file; else npos.

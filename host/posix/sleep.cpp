@@ -25,4 +25,7 @@ void Sleep(DWORD dwMilliseconds)
     }
 }
 
-void HostSetSleepHook(HostSleepHook hook) { sleepHook.store(hook); }
+void HostSetSleepHook(HostSleepHook hook)
+{
+    sleepHook.store(hook);
+}

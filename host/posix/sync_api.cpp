@@ -37,12 +37,14 @@ void InitialiseMutex(void *payload)
 DWORD WaitResult(pthread_mutex_t *mutex, int locked)
 {
     switch (locked) {
-    case 0: return WAIT_OBJECT_0;
+    case 0:
+        return WAIT_OBJECT_0;
     case EOWNERDEAD:
         pthread_mutex_consistent(mutex);
         return WAIT_ABANDONED;
     case EBUSY:
-    case ETIMEDOUT: return WAIT_TIMEOUT;
+    case ETIMEDOUT:
+        return WAIT_TIMEOUT;
     default:
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;
@@ -76,8 +78,8 @@ HANDLE CreateMutexA(void * /*lpMutexAttributes*/, BOOL bInitialOwner, LPCSTR lpN
     try {
         auto mutex = std::make_shared<Mutex>();
         bool existed = false;
-        const DWORD opened =
-            mutex->segment.open("mutex", lpName, sizeof(pthread_mutex_t), InitialiseMutex, &existed);
+        const DWORD opened = mutex->segment.open("mutex", lpName, sizeof(pthread_mutex_t),
+                                                 InitialiseMutex, &existed);
         if (opened != ERROR_SUCCESS) {
             SetLastError(opened);
             return nullptr;

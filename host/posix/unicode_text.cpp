@@ -6,7 +6,10 @@ namespace {
 
 const char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 void AppendUtf16(char32_t code, std::u16string &out)
 {

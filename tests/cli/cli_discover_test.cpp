@@ -144,10 +144,9 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
 
 TEST_F(CliDiscover, SyncWithNothingThereSaysSo)
 {
-    const ProgramRun run =
-        RunProgram({TOLVEX_CLI_PATH, "discover", "--sync", "--type",
-                    "urn:schemas-nordvale-com:device:NoSuchDevice:1"},
-                   dir_);
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "discover", "--sync", "--type",
+                                       "urn:schemas-nordvale-com:device:NoSuchDevice:1"},
+                                      dir_);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "No device of type urn:schemas-nordvale-com:device:NoSuchDevice:1 found.\n");
 }

@@ -49,8 +49,8 @@ protected:
     ProgramRun Scan(const std::vector<std::string> &args,
                     const std::function<void(int)> &whileRunning = {})
     {
-        std::vector<std::string> all = {TOLVEX_CLI_PATH, "scan", "--host", sim_->address(),
-                                        "--user", "demo"};
+        std::vector<std::string> all = {TOLVEX_CLI_PATH, "scan",   "--host",
+                                        sim_->address(), "--user", "demo"};
         all.insert(all.end(), args.begin(), args.end());
         return RunProgram(all, dir_, kDemoPassword, "", whileRunning);
     }
@@ -62,8 +62,8 @@ protected:
         const std::string report = dir_.file("reader.txt");
         const std::string command = std::string(QUARTO_PYTHON) + " " + QUARTO_BMP_READER + " " +
                                     dir_.file(name) + " " + std::to_string(bits) + " " +
-                                    std::to_string(width) + " " + std::to_string(height) +
-                                    " 2>" + report;
+                                    std::to_string(width) + " " + std::to_string(height) + " 2>" +
+                                    report;
         return std::system(command.c_str()) == 0 ? "" : "reader: " + ReadTextFile(report);
     }
 

@@ -19,15 +19,13 @@ namespace {
 // Runs the image reader on name; "" when every page is the pattern, else its
 // complaint. rows: the rows of the last page when it was cut short.
 std::string CheckImage(const ScratchDir &dir, const std::string &name, const std::string &format,
-                       const std::string &mode, int width, int height, int pages,
-                       int rows = -1)
+                       const std::string &mode, int width, int height, int pages, int rows = -1)
 {
     const std::string report = dir.file("image-reader.txt");
     const std::string command =
-        std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER + " " + dir.file(name) +
-        " " + format + " " + mode + " " + std::to_string(width) + " " + std::to_string(height) +
-        " 75 " + std::to_string(pages) + (rows < 0 ? "" : " " + std::to_string(rows)) + " 2>" +
-        report;
+        std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER + " " + dir.file(name) + " " +
+        format + " " + mode + " " + std::to_string(width) + " " + std::to_string(height) + " 75 " +
+        std::to_string(pages) + (rows < 0 ? "" : " " + std::to_string(rows)) + " 2>" + report;
     return std::system(command.c_str()) == 0 ? "" : "image reader: " + ReadTextFile(report);
 }
 
@@ -109,8 +107,8 @@ TEST_F(CliScanTest, ABatchWithAPageNumberGoesIntoAFileForEachPage)
 {
     StartDevice(FeederDevice(2));
     std::vector<std::string> args = kSmallArea;
-    args.insert(args.end(), {"--source", "adf", "--batch", "--mode", "lineart", "-o",
-                             "page-%d.pdf"});
+    args.insert(args.end(),
+                {"--source", "adf", "--batch", "--mode", "lineart", "-o", "page-%d.pdf"});
 
     const ProgramRun run = Scan(args);
 
@@ -201,8 +199,8 @@ TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
     const std::string errFile = dir_.file("stderr.txt");
 
     // -y 271 mm: 3201 units of 1/300 inch, 800 lines at 75 dpi.
-    const ProgramRun run = Scan(
-        {"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"}, [&](int pid) {
+    const ProgramRun run =
+        Scan({"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"}, [&](int pid) {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (ReadTextFile(errFile).find("page.png: 60%") == std::string::npos &&
                    std::chrono::steady_clock::now() < limit)

@@ -52,20 +52,19 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "Interface version:  2.0\n"
-              "Device name:        NORDVALE Quarto 4250\n"
-              "Target device code: 2\n"
-              "Capabilities:\n"
-              "  Horizontal resolution   75 to 600 dpi\n"
-              "  Vertical resolution     75 to 600 dpi\n"
-              "  Document feeder         yes\n"
-              "  Two-sided scanning      yes\n"
-              "  Pixel types             0 (black-and-white) 1 (gray) 2 (colour)\n"
-              "  Density adjustment      0 to 100\n"
-              "  Scan modes              0 1 2 3 4 5 6 7 8\n"
-              "  Compression modes       0 (none) 129 130 131\n"
-              "  Paper size types        0x0003\n");
+    EXPECT_EQ(run.out, "Interface version:  2.0\n"
+                       "Device name:        NORDVALE Quarto 4250\n"
+                       "Target device code: 2\n"
+                       "Capabilities:\n"
+                       "  Horizontal resolution   75 to 600 dpi\n"
+                       "  Vertical resolution     75 to 600 dpi\n"
+                       "  Document feeder         yes\n"
+                       "  Two-sided scanning      yes\n"
+                       "  Pixel types             0 (black-and-white) 1 (gray) 2 (colour)\n"
+                       "  Density adjustment      0 to 100\n"
+                       "  Scan modes              0 1 2 3 4 5 6 7 8\n"
+                       "  Compression modes       0 (none) 129 130 131\n"
+                       "  Paper size types        0x0003\n");
 }
 
 TEST_F(CliDeviceTest, InfoWithoutAnInstallFolderNamesNoTargetDeviceCode)
@@ -81,8 +80,7 @@ TEST_F(CliDeviceTest, InfoWithoutAnInstallFolderNamesNoTargetDeviceCode)
 
 TEST_F(CliDeviceTest, InfoOverTlsRecordsTheDevicesKeyOnFirstUse)
 {
-    const ProgramRun run =
-        Tool({"info", "--host", sim_->address(), "--ssl", "--user", "demo"});
+    const ProgramRun run = Tool({"info", "--host", sim_->address(), "--ssl", "--user", "demo"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Device name:        NORDVALE Quarto 4250\n"), std::string::npos);
@@ -101,8 +99,8 @@ TEST_F(CliDeviceTest, StatusPrintsTheErrorStack)
 
 TEST_F(CliDeviceTest, AWrongPasswordIsALoginFailure)
 {
-    const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"},
-                                {{"TOLVEX_PASSWORD", "wrong"}});
+    const ProgramRun run =
+        Tool({"info", "--host", sim_->address(), "--user", "demo"}, {{"TOLVEX_PASSWORD", "wrong"}});
 
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_EQ(run.out, "");

@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr char kHeader[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n";
+constexpr char kHeader[] = "Windows Registry Editor Version 5.00\n"
+                           "\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n";
 
 ProgramRun Log(const ScratchDir &dir, const std::string &action)
 {
@@ -87,27 +86,25 @@ TEST(CliLog, OnAndOffKeepAHandWrittenFileAsItWas)
 {
     // Written by an administrator: a comment, a typo, a line left
     // unfinished, the user's section, CRLF line ends.
-    const std::string before =
-        "Windows Registry Editor Version 5.00\r\n"
-        "\r\n"
-        "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
-        "\"Broken\"=dwrd:1\r\n"
-        "\"Unfinished\"=\"C:\\\\Quarto\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
-        "\"Tolvex\"=dword:00000000\r\n";
-    const std::string on =
-        "Windows Registry Editor Version 5.00\r\n"
-        "\r\n"
-        "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
-        "\"Broken\"=dwrd:1\r\n"
-        "\"Unfinished\"=\"C:\\\\Quarto\r\n"
-        "\"Tolvex\"=dword:00000001\r\n"
-        "\r\n"
-        "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
-        "\"Tolvex\"=dword:00000000\r\n";
+    const std::string before = "Windows Registry Editor Version 5.00\r\n"
+                               "\r\n"
+                               "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+                               "\"Broken\"=dwrd:1\r\n"
+                               "\"Unfinished\"=\"C:\\\\Quarto\r\n"
+                               "\r\n"
+                               "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+                               "\"Tolvex\"=dword:00000000\r\n";
+    const std::string on = "Windows Registry Editor Version 5.00\r\n"
+                           "\r\n"
+                           "; Logs of the scanner libraries: set Tolvex to 1.\r\n"
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+                           "\"Broken\"=dwrd:1\r\n"
+                           "\"Unfinished\"=\"C:\\\\Quarto\r\n"
+                           "\"Tolvex\"=dword:00000001\r\n"
+                           "\r\n"
+                           "[HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK]\r\n"
+                           "\"Tolvex\"=dword:00000000\r\n";
     ScratchDir dir;
     TestRegistry registry(dir);
     registry.load(before);

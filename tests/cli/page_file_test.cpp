@@ -24,7 +24,7 @@ const PageCase kPageCases[] = {
     {"unpadded rows in one call", 24, 4960, 300, 0},  // 14880-byte rows, several MiB
     {"unpadded rows, calls that cut rows", 24, 4960, 100, 65536},
     {"unpadded rows, one byte per call", 8, 12, 5, 1},
-    {"padded rows in one call", 24, 33, 900, 0},       // 99-byte rows, 1 zero byte
+    {"padded rows in one call", 24, 33, 900, 0},            // 99-byte rows, 1 zero byte
     {"padded rows in large calls", 8, 50001, 60, 1 << 20},  // rows of 50001 bytes, 3 zeros
     {"padded rows, calls that cut rows", 1, 70, 40, 7},
 };
@@ -37,7 +37,10 @@ std::string Pattern(size_t size)
     return bytes;
 }
 
-size_t HeaderSize(int bits) { return 54 + 4 * (bits == 1 ? 2 : bits == 8 ? 256 : 0); }
+size_t HeaderSize(int bits)
+{
+    return 54 + 4 * (bits == 1 ? 2 : bits == 8 ? 256 : 0);
+}
 
 // The rows of data as a bitmap holds them: each padded with zeros to 4 bytes.
 std::string PaddedRows(const std::string &data, size_t line, int32_t rows)

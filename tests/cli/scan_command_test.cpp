@@ -47,8 +47,8 @@ TEST_F(CliScanTest, OnePageOfEachModeIsTheUprightPattern)
         const ProgramRun run = Scan(args);
 
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(c.mode) + ".bmp: 59 x 29 pixels, " +
-                               std::to_string(c.bits) + " bits per pixel, 75 dpi, 0.0 MiB in " +
+        EXPECT_EQ(run.out, std::string(c.mode) + ".bmp: 59 x 29 pixels, " + std::to_string(c.bits) +
+                               " bits per pixel, 75 dpi, 0.0 MiB in " +
                                run.out.substr(run.out.rfind(" in ") + 4));
         EXPECT_EQ(CheckPattern(std::string(c.mode) + ".bmp", c.bits, kSmallWidth, kSmallHeight),
                   "");
@@ -82,9 +82,9 @@ TEST_F(CliScanTest, BatchScansEveryFeederSheetIntoNumberedFiles)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("3 pages scanned\n"), std::string::npos) << run.out;
     for (int page = 1; page <= 3; ++page)
-        EXPECT_EQ(CheckPattern("page-" + std::to_string(page) + ".bmp", 24, kSmallWidth,
-                               kSmallHeight),
-                  "")
+        EXPECT_EQ(
+            CheckPattern("page-" + std::to_string(page) + ".bmp", 24, kSmallWidth, kSmallHeight),
+            "")
             << page;
     EXPECT_EQ(ReadTextFile(dir_.file("page-4.bmp")), "");
 }
@@ -108,8 +108,7 @@ TEST_F(CliScanTest, AnExistingFileIsReplacedOnlyWithForce)
     const ProgramRun refused = Scan(kSmallArea);
 
     EXPECT_EQ(refused.exitCode, 6);
-    EXPECT_NE(refused.err.find("\"scan-1.bmp\" exists (--force replaces it)"),
-              std::string::npos)
+    EXPECT_NE(refused.err.find("\"scan-1.bmp\" exists (--force replaces it)"), std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadTextFile(dir_.file("scan-1.bmp")), "keep me");
     EXPECT_TRUE(sim_->transcript().Received().empty());  // the device was not bothered
@@ -174,8 +173,7 @@ TEST_F(CliScanTest, InterruptMidPageCancelsAndKeepsThePartialFile)
 
     bool cancelFrame = false;
     for (const mfpsim::TranscriptEntry &entry : sim_->transcript().Entries())
-        cancelFrame |= entry.direction == mfpsim::Direction::Received &&
-                       entry.type == FRAME_CANCEL;
+        cancelFrame |= entry.direction == mfpsim::Direction::Received && entry.type == FRAME_CANCEL;
     EXPECT_TRUE(cancelFrame);
     const std::vector<std::string> received = sim_->transcript().Received();
     bool abort = false;
@@ -366,8 +364,7 @@ const CutPageCase kCutPageCases[] = {
     {"the device closes mid-page", mfpsim::PageFault::Action::Close, 59 * 10, 3,
      "tolvex: reading page 1: the device closed the connection\n"
      "tolvex: the partial page is in \"scan-1.bmp\" (10 of 29 lines)\n"},
-    {"the device closes before the page's end", mfpsim::PageFault::Action::Close,
-     kSmallGrayPage, 3,
+    {"the device closes before the page's end", mfpsim::PageFault::Action::Close, kSmallGrayPage, 3,
      "tolvex: reading page 1: the device closed the connection\n"
      "tolvex: all 29 lines are in \"scan-1.bmp\"\n"},
     {"the device stalls", mfpsim::PageFault::Action::Stall, 59 * 10, 3,

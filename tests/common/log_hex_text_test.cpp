@@ -38,7 +38,10 @@ struct HexCase {
 };
 
 // Names the case in test output.
-void PrintTo(const HexCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const HexCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 const HexCase kHexCases[] = {
     {"ThreeBytes", {0x00, 0xAB, 0x10}, "00ab10"},
@@ -70,8 +73,8 @@ TEST_P(HexText, IntoNewText)
 {
     const HexCase &c = GetParam();
     int32_t length = -1;
-    char *text = CLogwriter::ToStringMessage(c.bytes.data(), static_cast<int32_t>(c.bytes.size()),
-                                             &length);
+    char *text =
+        CLogwriter::ToStringMessage(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), &length);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text), c.expected);
     EXPECT_EQ(length, static_cast<int32_t>(c.expected.size()));

@@ -17,7 +17,10 @@ struct SwitchCase {
 };
 
 // Names the case in test output.
-void PrintTo(const SwitchCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const SwitchCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 std::string Values(const char *all, const char *module)
 {
@@ -47,7 +50,8 @@ const SwitchCase kSwitchCases[] = {
     {"OtherModuleOnly", SwitchRegistry("\"Ravel\"=dword:00000001"), 0},
     // The type is not examined: four bytes of any type are a number.
     {"BinaryFourBytes", SwitchRegistry("\"All\"=hex:02,00,00,00"), 1},
-    {"BinaryFourZeroBytes", SwitchRegistry("\"All\"=hex:00,00,00,00\n\"Tolvex\"=dword:00000001"), 0},
+    {"BinaryFourZeroBytes", SwitchRegistry("\"All\"=hex:00,00,00,00\n\"Tolvex\"=dword:00000001"),
+     0},
 };
 
 class LogSwitch : public ::testing::TestWithParam<SwitchCase> {};

@@ -54,7 +54,10 @@ struct FieldCase {
 };
 
 // Names the case in test output.
-void PrintTo(const FieldCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const FieldCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 const FieldCase kFieldCases[] = {
     {"AllFields", "Tolvex.dll", "SD_SendCommand()", "ND_Write()", "SEND COMMAND=%s",
@@ -63,7 +66,8 @@ const FieldCase kFieldCases[] = {
      " SD_SendCommand() ND_Write() \x1b*a300R"},
     {"EmptyModule", "", "SD_SendCommand()", "ND_Write()", "%s",
      " SD_SendCommand() ND_Write() \x1b*a300R"},
-    {"NullCaller", "Tolvex.dll", nullptr, "ND_Write()", "%s", "(Tolvex.dll)  ND_Write() \x1b*a300R"},
+    {"NullCaller", "Tolvex.dll", nullptr, "ND_Write()", "%s",
+     "(Tolvex.dll)  ND_Write() \x1b*a300R"},
     {"EmptyCaller", "Tolvex.dll", "", "ND_Write()", "%s", "(Tolvex.dll)  ND_Write() \x1b*a300R"},
     {"NullCallee", "Tolvex.dll", "SD_SendCommand()", nullptr, "%s",
      "(Tolvex.dll) SD_SendCommand()  \x1b*a300R"},
@@ -108,7 +112,8 @@ TEST(LogLine, FormatsLikePrintfAndAppendsLineAfterLine)
     const std::string content = ReadLogFile(logFile);
     ASSERT_EQ(content.rfind("earlier\n", 0), 0u);
     const size_t second = content.find('\n', 8) + 1;
-    EXPECT_EQ(TailOfOnlyLine(content.substr(8, second - 8)), "(Tolvex.dll) A() B() N=-7 X=0xff S=t");
+    EXPECT_EQ(TailOfOnlyLine(content.substr(8, second - 8)),
+              "(Tolvex.dll) A() B() N=-7 X=0xff S=t");
     EXPECT_EQ(TailOfOnlyLine(content.substr(second)), "(Tolvex.dll) A() B() 003.5%");
 }
 
@@ -120,7 +125,10 @@ struct LengthCase {
 };
 
 // Names the case in test output.
-void PrintTo(const LengthCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const LengthCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 // "(M) C() D() " takes 12 characters after the head.
 const size_t kShortFields = kHeadLength + 12;
@@ -215,7 +223,10 @@ struct UnopenableCase {
 };
 
 // Names the case in test output.
-void PrintTo(const UnopenableCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const UnopenableCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 const UnopenableCase kUnopenableCases[] = {
     {"MissingFolder", [](const ScratchDir &d) { return d.file("missing/log.txt"); }, "a"},

@@ -21,7 +21,8 @@ std::vector<unsigned> ParseHex(const std::string &text, size_t digits)
     if (text == "-")
         return items;
     for (size_t i = 0; i + digits <= text.size(); i += digits)
-        items.push_back(static_cast<unsigned>(strtoul(text.substr(i, digits).c_str(), nullptr, 16)));
+        items.push_back(
+            static_cast<unsigned>(strtoul(text.substr(i, digits).c_str(), nullptr, 16)));
     return items;
 }
 
@@ -40,8 +41,8 @@ std::string ToWide(UINT codePage, const std::vector<unsigned> &bytes)
     int size = MultiByteToWideChar(codePage, 0, in.data(), static_cast<int>(in.size()), nullptr, 0);
     DWORD error = GetLastError();
     std::vector<WCHAR> out(size > 0 ? size : 1);
-    int written = size > 0 ? MultiByteToWideChar(codePage, 0, in.data(), static_cast<int>(in.size()),
-                                                 out.data(), size)
+    int written = size > 0 ? MultiByteToWideChar(codePage, 0, in.data(),
+                                                 static_cast<int>(in.size()), out.data(), size)
                            : 0;
     std::string answer = Answer(size, written, error);
     if (!answer.empty())
@@ -61,9 +62,10 @@ std::string ToBytes(UINT codePage, const std::vector<unsigned> &units)
                                    nullptr, nullptr);
     DWORD error = GetLastError();
     std::vector<char> out(size > 0 ? size : 1);
-    int written = size > 0 ? WideCharToMultiByte(codePage, 0, in.data(), static_cast<int>(in.size()),
-                                                 out.data(), size, nullptr, nullptr)
-                           : 0;
+    int written = size > 0
+                      ? WideCharToMultiByte(codePage, 0, in.data(), static_cast<int>(in.size()),
+                                            out.data(), size, nullptr, nullptr)
+                      : 0;
     std::string answer = Answer(size, written, error);
     if (!answer.empty())
         return answer;

@@ -49,8 +49,9 @@ TEST(CodePage, MultiByteToWideCharConventions)
         char16_t buffer[16];
         SetLastError(0);
         int length = c.terminated ? -1 : static_cast<int>(c.input.size());
-        int result = MultiByteToWideChar(c.codePage, c.flags, c.input.c_str(), length,
-                                         c.capacity < 0 ? nullptr : buffer, c.capacity < 0 ? 0 : c.capacity);
+        int result =
+            MultiByteToWideChar(c.codePage, c.flags, c.input.c_str(), length,
+                                c.capacity < 0 ? nullptr : buffer, c.capacity < 0 ? 0 : c.capacity);
         EXPECT_EQ(result, c.result);
         if (result == 0) {
             EXPECT_EQ(GetLastError(), c.error);
@@ -65,7 +66,8 @@ TEST(CodePage, WideCharToMultiByteConventions)
     EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65e5\u672c", -1, nullptr, 0, nullptr, nullptr), 5);
     EXPECT_EQ(WideCharToMultiByte(932, 0, u"\u65e5\u672c", -1, buffer, 4, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    ASSERT_EQ(WideCharToMultiByte(932, 0, u"\u65e5\u672c", -1, buffer, 5, nullptr, &usedDefault), 5);
+    ASSERT_EQ(WideCharToMultiByte(932, 0, u"\u65e5\u672c", -1, buffer, 5, nullptr, &usedDefault),
+              5);
     EXPECT_EQ(std::string(buffer), kKanjiSjis);
     EXPECT_EQ(usedDefault, FALSE);
     // Characters without a code page 932 form fail rather than become '?'.
@@ -86,9 +88,11 @@ TEST(CodePage, AnsiCodePageComesFromTheRegistry)
         SCOPED_TRACE(setting ? setting : "no setting");
         ScratchDir dir;
         TestRegistry registry(dir);
-        registry.load(std::string("Windows Registry Editor Version 5.00\n"
-                                  "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage]\n") +
-                      (setting ? setting : "") + "\n");
+        registry.load(
+            std::string(
+                "Windows Registry Editor Version 5.00\n"
+                "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage]\n") +
+            (setting ? setting : "") + "\n");
         bool utf8 = setting && std::string(setting) == "\"ACP\"=\"65001\"";
         const char *ansi = utf8 ? kKanjiUtf8 : kKanjiSjis;
         char16_t wide[8];

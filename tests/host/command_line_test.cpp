@@ -24,11 +24,11 @@ TEST_P(SplitCommandLineTest, SplitsAsTheWindowsRuntimeDoes)
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitCommandLineTest,
     ::testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"OnlyBlanks", " \t ", {}},
+        SplitCase{"Empty", "", {}}, SplitCase{"OnlyBlanks", " \t ", {}},
         SplitCase{"ProgramAlone", "prog", {"prog"}},
         SplitCase{"LeadingBlanks", "  prog a", {"prog", "a"}},
-        SplitCase{"QuotedProgramWithBlanks", "\"C:\\Program Files\\x.exe\" a",
+        SplitCase{"QuotedProgramWithBlanks",
+                  "\"C:\\Program Files\\x.exe\" a",
                   {"C:\\Program Files\\x.exe", "a"}},
         SplitCase{"ProgramKeepsBackslashesBeforeAQuote", "\"C:\\dir\\\\\" a", {"C:\\dir\\\\", "a"}},
         SplitCase{"BlanksAndTabs", "p a\t\tb  c", {"p", "a", "b", "c"}},

@@ -25,17 +25,17 @@ TEST_P(HostPathTest, MapsDriveAndBackslashes)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, HostPathTest,
-    ::testing::Values(
-        PathCase{"SystemDrive", "C:\\Quarto\\Impl\\conf\\Tolvex.conf", "/Quarto/Impl/conf/Tolvex.conf"},
-        PathCase{"LowerCaseLetter", "c:\\x", "/x"},
-        PathCase{"DriveAlone", "C:", "/"},
-        PathCase{"DriveRelative", "C:x", "/x"},
-        PathCase{"ForwardSlashes", "C:/a/b", "/a/b"},
-        PathCase{"RootOfTheCurrentDrive", "\\Impl\\conf\\Tolvex.conf", "/Impl/conf/Tolvex.conf"},
-        PathCase{"HostFolderThenSuffix", "/opt/quarto\\Impl\\conf\\Tolvex.conf",
-                 "/opt/quarto/Impl/conf/Tolvex.conf"},
-        PathCase{"HostPathUnchanged", "/tmp/a b/c.txt", "/tmp/a b/c.txt"},
-        PathCase{"Relative", "conf\\Tolvex.conf", "conf/Tolvex.conf"}),
+    ::testing::Values(PathCase{"SystemDrive", "C:\\Quarto\\Impl\\conf\\Tolvex.conf",
+                               "/Quarto/Impl/conf/Tolvex.conf"},
+                      PathCase{"LowerCaseLetter", "c:\\x", "/x"}, PathCase{"DriveAlone", "C:", "/"},
+                      PathCase{"DriveRelative", "C:x", "/x"},
+                      PathCase{"ForwardSlashes", "C:/a/b", "/a/b"},
+                      PathCase{"RootOfTheCurrentDrive", "\\Impl\\conf\\Tolvex.conf",
+                               "/Impl/conf/Tolvex.conf"},
+                      PathCase{"HostFolderThenSuffix", "/opt/quarto\\Impl\\conf\\Tolvex.conf",
+                               "/opt/quarto/Impl/conf/Tolvex.conf"},
+                      PathCase{"HostPathUnchanged", "/tmp/a b/c.txt", "/tmp/a b/c.txt"},
+                      PathCase{"Relative", "conf\\Tolvex.conf", "conf/Tolvex.conf"}),
     [](const ::testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
 
 TEST(DriveMap, SystemDriveIsTheRootAndFloppiesAreNone)
@@ -59,8 +59,8 @@ TEST(DriveMap, UnletteredDriveHasNoHostPath)
     std::string path = "unchanged";
     EXPECT_FALSE(host::HostPathOf(std::string(1, unlettered) + ":\\x", &path));
     EXPECT_EQ(path, "unchanged");
-    EXPECT_FALSE(GetDiskFreeSpaceExA((std::string(1, unlettered) + ":").c_str(), nullptr,
-                                     nullptr, nullptr));
+    EXPECT_FALSE(
+        GetDiskFreeSpaceExA((std::string(1, unlettered) + ":").c_str(), nullptr, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }
 

@@ -13,7 +13,10 @@
 namespace {
 
 std::vector<uint32_t> sleeps;
-void RecordSleep(uint32_t milliseconds) { sleeps.push_back(milliseconds); }
+void RecordSleep(uint32_t milliseconds)
+{
+    sleeps.push_back(milliseconds);
+}
 
 TEST(HostServices, SleepHookReplacesTheWait)
 {

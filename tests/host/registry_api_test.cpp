@@ -39,7 +39,8 @@ TEST_F(RegistryApi, EveryTypeRoundTripsThroughTheFile)
         {"text without NUL", REG_SZ, "abc"s},
         {"text with line break", REG_SZ, "two\r\nlines\0"s},
         {"empty text", REG_SZ, "\0"s},
-        {"Shift-JIS text", REG_SZ, "\x93\xfa\x96\x7b\x83\x5c\0"s},  // two kanji and a 0x5C trail byte
+        {"Shift-JIS text", REG_SZ,
+         "\x93\xfa\x96\x7b\x83\x5c\0"s},  // two kanji and a 0x5C trail byte
         {"number", REG_DWORD, "\x78\x56\x34\x12"s},
         {"short number", REG_DWORD, "\x01\x02"s},
         {"bytes", REG_BINARY, std::string("\0\x01\xff\0", 4) + std::string(60, '\x5a')},
@@ -82,7 +83,8 @@ TEST_F(RegistryApi, NamesCompareWithoutCaseAndKeepTheirSpelling)
 
 TEST_F(RegistryApi, SubKeyPathsToleratePaddingBackslashes)
 {
-    ASSERT_EQ(SetValue(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\\\Padded\\", "V", REG_SZ, "x\0"s), ERROR_SUCCESS);
+    ASSERT_EQ(SetValue(HKEY_LOCAL_MACHINE, "\\SOFTWARE\\\\Padded\\", "V", REG_SZ, "x\0"s),
+              ERROR_SUCCESS);
     EXPECT_EQ(QueryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\Padded", "V").result, ERROR_SUCCESS);
 
     HKEY software = nullptr, same = nullptr, child = nullptr;
@@ -98,7 +100,8 @@ TEST_F(RegistryApi, SubKeyPathsToleratePaddingBackslashes)
     for (HKEY handle : {child, same, software})
         EXPECT_EQ(RegCloseKey(handle), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(software), ERROR_INVALID_HANDLE);
-    EXPECT_EQ(RegQueryValueExA(software, "V", nullptr, nullptr, nullptr, &size), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(RegQueryValueExA(software, "V", nullptr, nullptr, nullptr, &size),
+              ERROR_INVALID_HANDLE);
 }
 
 TEST_F(RegistryApi, MissingFileIsEmptyAndWritingCreatesIt)
@@ -112,12 +115,13 @@ TEST_F(RegistryApi, MissingFileIsEmptyAndWritingCreatesIt)
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
     RegCloseKey(handle);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_READ, nullptr, &handle,
-                              &disposition),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE", 0, nullptr, 0, KEY_READ, nullptr,
+                              &handle, &disposition),
               ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY) << "a parent of a key exists";
     RegCloseKey(handle);
-    EXPECT_NE(ReadTextFile(dir.file("new/folder/registry.reg")).find("[HKEY_LOCAL_MACHINE\\" + std::string(kKey) + "]"),
+    EXPECT_NE(ReadTextFile(dir.file("new/folder/registry.reg"))
+                  .find("[HKEY_LOCAL_MACHINE\\" + std::string(kKey) + "]"),
               std::string::npos);
 }
 
@@ -152,7 +156,8 @@ TEST_F(RegistryApi, QuerySizesFollowWindows)
               ERROR_SUCCESS);
     for (const SizeCase &c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(RegSetValueExA(key, c.what, 0, c.type, reinterpret_cast<const BYTE *>(c.stored.data()),
+        ASSERT_EQ(RegSetValueExA(key, c.what, 0, c.type,
+                                 reinterpret_cast<const BYTE *>(c.stored.data()),
                                  static_cast<DWORD>(c.stored.size())),
                   ERROR_SUCCESS);
         std::string buffer(16, '#');
@@ -170,7 +175,8 @@ TEST_F(RegistryApi, QuerySizesFollowWindows)
     EXPECT_EQ(RegQueryValueExA(key, "exact", nullptr, &type, nullptr, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
     BYTE byte;
-    EXPECT_EQ(RegQueryValueExA(key, "exact", nullptr, &type, &byte, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegQueryValueExA(key, "exact", nullptr, &type, &byte, nullptr),
+              ERROR_INVALID_PARAMETER);
     RegCloseKey(key);
 }
 
@@ -191,7 +197,8 @@ TEST_F(RegistryApi, EnumeratesSubKeysInFileOrder)
     char name[32];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof name;
-        LSTATUS result = RegEnumKeyExA(cards, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        LSTATUS result =
+            RegEnumKeyExA(cards, index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         ASSERT_EQ(result, ERROR_SUCCESS);
@@ -201,22 +208,24 @@ TEST_F(RegistryApi, EnumeratesSubKeysInFileOrder)
     EXPECT_EQ(names, (std::vector<std::string>{"Beta", "alpha", "Gamma12"}));
 
     DWORD length = 7;  // "Gamma12" without room for its NUL
-    EXPECT_EQ(RegEnumKeyExA(cards, 2, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+    EXPECT_EQ(RegEnumKeyExA(cards, 2, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
     length = 8;
-    EXPECT_EQ(RegEnumKeyExA(cards, 2, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(RegEnumKeyExA(cards, 2, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
     EXPECT_EQ(length, 7u);
 
     DWORD subKeys = 0, maxSubKey = 0, values = 9, maxName = 0, maxData = 0;
-    ASSERT_EQ(RegQueryInfoKeyA(cards, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values,
-                               &maxName, &maxData, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(cards, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr,
+                               &values, &maxName, &maxData, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 3u);
     EXPECT_EQ(maxSubKey, 7u);
     EXPECT_EQ(values, 0u);
     HKEY gamma = nullptr;
     ASSERT_EQ(RegOpenKeyExA(cards, "gamma12", 0, KEY_READ, &gamma), ERROR_SUCCESS);
-    ASSERT_EQ(RegQueryInfoKeyA(gamma, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values,
-                               &maxName, &maxData, nullptr, nullptr),
+    ASSERT_EQ(RegQueryInfoKeyA(gamma, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                               &values, &maxName, &maxData, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
     EXPECT_EQ(values, 2u);
@@ -245,7 +254,8 @@ TEST_F(RegistryApi, WritingKeyRemovedMeanwhileFails)
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
     registry.load("Windows Registry Editor Version 5.00\n");
     DWORD one = 1;
-    EXPECT_EQ(RegSetValueExA(key, "All", 0, REG_DWORD, reinterpret_cast<BYTE *>(&one), 4), ERROR_KEY_DELETED);
+    EXPECT_EQ(RegSetValueExA(key, "All", 0, REG_DWORD, reinterpret_cast<BYTE *>(&one), 4),
+              ERROR_KEY_DELETED);
     RegCloseKey(key);
 }
 
@@ -261,12 +271,13 @@ TEST_F(RegistryApi, ReadOnlyFileDeniesWriting)
 
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_WRITE, &key), ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_READ, nullptr, &key,
-                              nullptr),
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_READ, nullptr,
+                              &key, nullptr),
               ERROR_ACCESS_DENIED);
     DWORD zero = 0;
-    EXPECT_EQ(RegSetValueExA(HKEY_LOCAL_MACHINE, "All", 0, REG_DWORD, reinterpret_cast<BYTE *>(&zero), 4),
-              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        RegSetValueExA(HKEY_LOCAL_MACHINE, "All", 0, REG_DWORD, reinterpret_cast<BYTE *>(&zero), 4),
+        ERROR_ACCESS_DENIED);
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(ReadTextFile(registry.machineFile()), before);

@@ -42,7 +42,8 @@ void ExpectAllValues()
 {
     for (int writer = 0; writer < kWriters; ++writer) {
         for (int index = 0; index < kValuesEach; ++index) {
-            QueriedValue value = QueryValue(HKEY_LOCAL_MACHINE, kKey, ValueName(writer, index).c_str());
+            QueriedValue value =
+                QueryValue(HKEY_LOCAL_MACHINE, kKey, ValueName(writer, index).c_str());
             EXPECT_EQ(value.result, ERROR_SUCCESS) << ValueName(writer, index);
             EXPECT_EQ(value.data, ValueName(writer, index) + '\0');
         }

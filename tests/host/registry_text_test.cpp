@@ -19,41 +19,40 @@ using namespace std::string_literals;
 const char kSdk[] = "SOFTWARE\\NORDVALE\\Quarto_SDK";
 
 // A file as an administrator might write it, with some mistakes in it.
-const std::string kHandWritten =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "; a comment\n"
-    "\"Orphan\"=\"before any section\"\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-    "\"V2_0\"=\"C:\\\\Program Files\\\\Quarto\"\n"
-    "\"Quote\" = \"say \\\"hi\\\"\"\n"
-    "\"All\"=dword:0000001f\n"
-    "@=\"default\"\n"
-    "\"Blob\"=hex:01,02,0a,\\\n"
-    "  ff,10\n"
-    "\"Multi\"=hex(7):61,00,62,00,00,00,63,00,00,00,00,00\n"
-    "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\n"
-    "this line is nonsense\n"
-    "\"Broken\"=dword:xyz\n"
-    "\"Unterminated\"=\"abc\n"
-    "\"TooWide\"=dword:123456789\n"
-    "\"BadHex\"=hex:01,zz\n"
-    "\"Gone\"=\"x\"\n"
-    "\"Gone\"=-\n"
-    "\"Text\"=\"\xE6\x97\xA5\xE6\x9C\xAC\"\n"  // two kanji in UTF-8
-    "\n"
-    "[HKLM\\SOFTWARE\\Short]\n"
-    "\"Form\"=\"short\"\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed\\Child]\n"
-    "\"x\"=dword:1\n"
-    "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed]\n"
-    "\n"
-    "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n"
-    "\"UserOnly\"=\"u\"\n"
-    "\"Wrapped\"=hex:01,\\\n"
-    "  02\n";
+const std::string kHandWritten = "Windows Registry Editor Version 5.00\n"
+                                 "\n"
+                                 "; a comment\n"
+                                 "\"Orphan\"=\"before any section\"\n"
+                                 "\n"
+                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
+                                 "\"V2_0\"=\"C:\\\\Program Files\\\\Quarto\"\n"
+                                 "\"Quote\" = \"say \\\"hi\\\"\"\n"
+                                 "\"All\"=dword:0000001f\n"
+                                 "@=\"default\"\n"
+                                 "\"Blob\"=hex:01,02,0a,\\\n"
+                                 "  ff,10\n"
+                                 "\"Multi\"=hex(7):61,00,62,00,00,00,63,00,00,00,00,00\n"
+                                 "\"Expand\"=hex(2):25,00,41,00,25,00,00,00\n"
+                                 "this line is nonsense\n"
+                                 "\"Broken\"=dword:xyz\n"
+                                 "\"Unterminated\"=\"abc\n"
+                                 "\"TooWide\"=dword:123456789\n"
+                                 "\"BadHex\"=hex:01,zz\n"
+                                 "\"Gone\"=\"x\"\n"
+                                 "\"Gone\"=-\n"
+                                 "\"Text\"=\"\xE6\x97\xA5\xE6\x9C\xAC\"\n"  // two kanji in UTF-8
+                                 "\n"
+                                 "[HKLM\\SOFTWARE\\Short]\n"
+                                 "\"Form\"=\"short\"\n"
+                                 "\n"
+                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed\\Child]\n"
+                                 "\"x\"=dword:1\n"
+                                 "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Removed]\n"
+                                 "\n"
+                                 "[HKEY_CURRENT_USER\\SOFTWARE\\Other]\n"
+                                 "\"UserOnly\"=\"u\"\n"
+                                 "\"Wrapped\"=hex:01,\\\n"
+                                 "  02\n";
 
 struct ValueCase {
     const char *key;
@@ -112,7 +111,8 @@ std::string AsRegeditExport(const std::string &text)
             crlf += '\r';
         crlf += c;
     }
-    int units = MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0);
+    int units =
+        MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(units), u'\0');
     MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), &wide[0], units);
     std::string bytes = "\xFF\xFE";
@@ -137,7 +137,8 @@ TEST(RegistryText, UserFileReadsOnlyUserSections)
     TestRegistry registry(dir);
     registry.load(kHandWritten);
     ExpectValue(HKEY_CURRENT_USER, {"SOFTWARE\\Other", "UserOnly", ERROR_SUCCESS, REG_SZ, "u\0"s});
-    ExpectValue(HKEY_CURRENT_USER, {"SOFTWARE\\Other", "Wrapped", ERROR_SUCCESS, REG_BINARY, "\x01\x02"s});
+    ExpectValue(HKEY_CURRENT_USER,
+                {"SOFTWARE\\Other", "Wrapped", ERROR_SUCCESS, REG_BINARY, "\x01\x02"s});
     ExpectValue(HKEY_CURRENT_USER, {kSdk, "All", ERROR_FILE_NOT_FOUND, 0, ""});
 }
 
@@ -166,7 +167,8 @@ TEST(RegistryText, Version4FileHoldsStringsAsEightBitText)
                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\n"
                   "\"Multi\"=hex(7):61,00,62,63,00,00\n"
                   "\"Name\"=\"value\"\n");
-    ExpectValue(HKEY_LOCAL_MACHINE, {"SOFTWARE\\Old", "Multi", ERROR_SUCCESS, REG_MULTI_SZ, "a\0bc\0\0"s});
+    ExpectValue(HKEY_LOCAL_MACHINE,
+                {"SOFTWARE\\Old", "Multi", ERROR_SUCCESS, REG_MULTI_SZ, "a\0bc\0\0"s});
     ExpectValue(HKEY_LOCAL_MACHINE, {"SOFTWARE\\Old", "Name", ERROR_SUCCESS, REG_SZ, "value\0"s});
 }
 
@@ -180,8 +182,10 @@ TEST(RegistryText, LaterSectionOfSameKeyAddsToIt)
                   "\"B\"=dword:00000001\n"
                   "[hkey_local_machine\\software\\TWICE\\]\n"
                   "\"b\"=dword:00000002\n");
-    ExpectValue(HKEY_LOCAL_MACHINE, {"SOFTWARE\\Twice", "A", ERROR_SUCCESS, REG_DWORD, "\x01\0\0\0"s});
-    ExpectValue(HKEY_LOCAL_MACHINE, {"SOFTWARE\\Twice", "B", ERROR_SUCCESS, REG_DWORD, "\x02\0\0\0"s});
+    ExpectValue(HKEY_LOCAL_MACHINE,
+                {"SOFTWARE\\Twice", "A", ERROR_SUCCESS, REG_DWORD, "\x01\0\0\0"s});
+    ExpectValue(HKEY_LOCAL_MACHINE,
+                {"SOFTWARE\\Twice", "B", ERROR_SUCCESS, REG_DWORD, "\x02\0\0\0"s});
 }
 
 TEST(RegistryText, WriteKeepsARegeditExportAsItWas)
@@ -197,7 +201,8 @@ TEST(RegistryText, WriteKeepsARegeditExportAsItWas)
               AsRegeditExport(kHandWritten +
                               "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\n\"Added\"=dword:00000007\n"));
     ExpectMachineCases();
-    ExpectValue(HKEY_LOCAL_MACHINE, {"SOFTWARE\\New", "Added", ERROR_SUCCESS, REG_DWORD, "\x07\0\0\0"s});
+    ExpectValue(HKEY_LOCAL_MACHINE,
+                {"SOFTWARE\\New", "Added", ERROR_SUCCESS, REG_DWORD, "\x07\0\0\0"s});
 }
 
 // One registry call of a write case: a value set (after creating its key), or
@@ -212,7 +217,8 @@ struct Write {
 
 Write SetDword(const char *key, const char *name, unsigned char low)
 {
-    return {key, name, REG_DWORD, std::string(1, static_cast<char>(low)) + "\0\0\0"s, ERROR_SUCCESS};
+    return {key, name, REG_DWORD, std::string(1, static_cast<char>(low)) + "\0\0\0"s,
+            ERROR_SUCCESS};
 }
 
 Write SetText(const char *key, const char *name, const std::string &text)
@@ -220,7 +226,10 @@ Write SetText(const char *key, const char *name, const std::string &text)
     return {key, name, REG_SZ, text + '\0', ERROR_SUCCESS};
 }
 
-Write CreateKey(const char *key) { return {key, nullptr, REG_NONE, "", ERROR_SUCCESS}; }
+Write CreateKey(const char *key)
+{
+    return {key, nullptr, REG_NONE, "", ERROR_SUCCESS};
+}
 
 enum class Form { Utf8, Utf8Crlf, Utf8BomCrlf, RegeditExport };
 
@@ -266,7 +275,8 @@ const char kHeader[] = "Windows Registry Editor Version 5.00\n\n";
 const char kSdkSection[] = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n";
 
 const WriteCase kWriteCases[] = {
-    {.what = "a changed value is rewritten on its line; comments, typos and an unfinished line stay",
+    {.what =
+         "a changed value is rewritten on its line; comments, typos and an unfinished line stay",
      .root = HKEY_LOCAL_MACHINE,
      .form = Form::Utf8,
      .before = kHeader + "; Settings of the scanner libraries, by hand.\n"s + kSdkSection +
@@ -309,12 +319,15 @@ const WriteCase kWriteCases[] = {
      .writes = {{kSdk, "Long", REG_BINARY, std::string(26, '\x11'), ERROR_SUCCESS},
                 {"SOFTWARE\\Keys", "Key", REG_BINARY, std::string(26, '\x22'), ERROR_SUCCESS}},
      .after = kHeader + std::string("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keys]\n") +
-              "\"Key\"=hex:22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,\\\n"
+              "\"Key\"=hex:22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,22,"
+              "22,\\\n"
               "  22\n"
               "\"Other\"=hex:aa,\\\n"
               "\tbb\n"
-              "\n" + kSdkSection +
-              "\"Long\"=hex:11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,\\\n"
+              "\n" +
+              kSdkSection +
+              "\"Long\"=hex:11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,11,"
+              "11,11,\\\n"
               "  11\n"},
     {.what = "a regedit export stays UTF-16LE with a BOM and CRLF",
      .root = HKEY_LOCAL_MACHINE,
@@ -427,8 +440,9 @@ const WriteCase kWriteCases[] = {
      .form = Form::Utf8,
      .before = kHeader + std::string(kSdkSection) + "; the end",
      .writes = {SetDword("SOFTWARE\\New", "x", 2)},
-     .after = kHeader + std::string(kSdkSection) + "; the end\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\n"
-                                                   "\"x\"=dword:00000002\n"},
+     .after = kHeader + std::string(kSdkSection) +
+              "; the end\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\New]\n"
+              "\"x\"=dword:00000002\n"},
     {.what = "a value continued into the end of the file is ended by a blank line before a new one",
      .root = HKEY_LOCAL_MACHINE,
      .form = Form::Utf8,
@@ -485,14 +499,15 @@ void RunWriteCase(const WriteCase &c)
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     TestRegistry registry(dir);
-    const std::string &file = c.root == HKEY_LOCAL_MACHINE ? registry.machineFile() : registry.userFile();
+    const std::string &file =
+        c.root == HKEY_LOCAL_MACHINE ? registry.machineFile() : registry.userFile();
     WriteTextFile(file, Stored(c.form, c.before));
     for (const Write &write : c.writes) {
         SCOPED_TRACE(std::string(write.key) + " / " + (write.name ? write.name : "(key)"));
         if (!write.name) {
             HKEY key = nullptr;
-            ASSERT_EQ(RegCreateKeyExA(c.root, write.key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                      nullptr, &key, nullptr),
+            ASSERT_EQ(RegCreateKeyExA(c.root, write.key, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &key, nullptr),
                       write.result);
             if (key)
                 RegCloseKey(key);
@@ -513,6 +528,5 @@ TEST(RegistryText, WriteChangesOnlyWhatItWrites)
     for (const WriteCase &c : kWriteCases)
         RunWriteCase(c);
 }
-
 
 }  // namespace

@@ -44,7 +44,10 @@ TEST(NamedMutex, OwnershipCountsAndBelongsToTheThread)
     EXPECT_TRUE(ReleaseMutex(mutex));
     EXPECT_FALSE(ReleaseMutex(mutex));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_OWNER));
-    std::thread([&] { other = WaitForSingleObject(mutex, 0); ReleaseMutex(mutex); }).join();
+    std::thread([&] {
+        other = WaitForSingleObject(mutex, 0);
+        ReleaseMutex(mutex);
+    }).join();
     EXPECT_EQ(other, WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(mutex));
 }
@@ -101,12 +104,12 @@ TEST(NamedMutex, OwnerThatEndsLeavesItAbandoned)
 TEST(SharedMemory, OpenedByNameWithItsOwnSize)
 {
     const std::string name = UniqueName("map");
-    HANDLE first = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8192,
-                                      name.c_str());
+    HANDLE first =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8192, name.c_str());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GetLastError(), 0u);
-    HANDLE second = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
-                                       name.c_str());
+    HANDLE second =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, name.c_str());
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
 
@@ -129,7 +132,8 @@ TEST(SharedMemory, OpenedByNameWithItsOwnSize)
 
 TEST(SharedMemory, UnusableArgumentsFail)
 {
-    EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "x"), nullptr);
+    EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "x"),
+              nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16,
                                  std::string(300, 'n').c_str()),

@@ -25,8 +25,8 @@ Bytes Encipher(const Bytes &key, const Bytes &clear)
     Bytes buffer(clear);
     buffer.resize(clear.size() + 8);
     int32_t size = static_cast<int32_t>(buffer.size());
-    EXPECT_EQ(QZ_OK, QZDesEncrypt(key.data(), buffer.data(), static_cast<int32_t>(clear.size()),
-                                  &size));
+    EXPECT_EQ(QZ_OK,
+              QZDesEncrypt(key.data(), buffer.data(), static_cast<int32_t>(clear.size()), &size));
     buffer.resize(static_cast<size_t>(size));
     return buffer;
 }

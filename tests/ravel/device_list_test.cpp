@@ -20,7 +20,10 @@ struct ListCase {
 };
 
 // Test names show the case name.
-void PrintTo(const ListCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DeviceListMatch : public ::testing::TestWithParam<ListCase> {};
 

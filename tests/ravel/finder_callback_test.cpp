@@ -204,7 +204,10 @@ struct FailureCase {
 };
 
 // Test names show the case name.
-void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 TestDeviceAnswers With(void (*change)(TestDeviceAnswers &))
 {
@@ -234,23 +237,35 @@ TEST_P(FinderCallbackFailure, DeviceIsNeitherAnnouncedNorListed)
 
 INSTANTIATE_TEST_SUITE_P(
     Reads, FinderCallbackFailure,
-    ::testing::Values(
-        FailureCase{"typeFails", With([](TestDeviceAnswers &a) { a.typeResult = E_FAIL; }), E_FAIL,
-                    {"(Ravel.dll) DeviceAdded() get_Type() FAILED"}},
-        FailureCase{"nullType", With([](TestDeviceAnswers &a) { a.type.reset(); }), E_UNEXPECTED,
-                    {"(Ravel.dll) DeviceAdded() get_Type() FAILED"}},
-        FailureCase{"udnFails",
-                    With([](TestDeviceAnswers &a) { a.udnResult = (HRESULT)0x80070005u; }),
-                    (HRESULT)0x80070005u, {kTypeLine}},
-        FailureCase{"nullUdn", With([](TestDeviceAnswers &a) { a.udn.reset(); }), E_UNEXPECTED,
-                    {kTypeLine}},
-        FailureCase{"noDocumentAccess",
-                    With([](TestDeviceAnswers &a) { a.documentAccess = false; }), E_NOINTERFACE,
-                    {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}},
-        FailureCase{"urlFails", With([](TestDeviceAnswers &a) { a.urlResult = E_OUTOFMEMORY; }),
-                    E_OUTOFMEMORY, {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}},
-        FailureCase{"nullUrl", With([](TestDeviceAnswers &a) { a.url.reset(); }), E_UNEXPECTED,
-                    {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}}),
+    ::testing::Values(FailureCase{"typeFails",
+                                  With([](TestDeviceAnswers &a) { a.typeResult = E_FAIL; }),
+                                  E_FAIL,
+                                  {"(Ravel.dll) DeviceAdded() get_Type() FAILED"}},
+                      FailureCase{"nullType",
+                                  With([](TestDeviceAnswers &a) { a.type.reset(); }),
+                                  E_UNEXPECTED,
+                                  {"(Ravel.dll) DeviceAdded() get_Type() FAILED"}},
+                      FailureCase{
+                          "udnFails",
+                          With([](TestDeviceAnswers &a) { a.udnResult = (HRESULT)0x80070005u; }),
+                          (HRESULT)0x80070005u,
+                          {kTypeLine}},
+                      FailureCase{"nullUdn",
+                                  With([](TestDeviceAnswers &a) { a.udn.reset(); }),
+                                  E_UNEXPECTED,
+                                  {kTypeLine}},
+                      FailureCase{"noDocumentAccess",
+                                  With([](TestDeviceAnswers &a) { a.documentAccess = false; }),
+                                  E_NOINTERFACE,
+                                  {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}},
+                      FailureCase{"urlFails",
+                                  With([](TestDeviceAnswers &a) { a.urlResult = E_OUTOFMEMORY; }),
+                                  E_OUTOFMEMORY,
+                                  {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}},
+                      FailureCase{"nullUrl",
+                                  With([](TestDeviceAnswers &a) { a.url.reset(); }),
+                                  E_UNEXPECTED,
+                                  {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 struct InterfaceCase {
@@ -260,7 +275,10 @@ struct InterfaceCase {
 };
 
 // Test names show the case name.
-void PrintTo(const InterfaceCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const InterfaceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FinderCallbackInterface : public FinderCallback,
                                 public ::testing::WithParamInterface<InterfaceCase> {};

@@ -17,7 +17,10 @@ struct ReleaseCase {
 };
 
 // Test names show the case name.
-void PrintTo(const ReleaseCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ReleaseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NoticeSend : public RavelTest, public ::testing::WithParamInterface<ReleaseCase> {};
 
@@ -25,9 +28,9 @@ TEST_P(NoticeSend, SendsOnceAndWaitsBoundedForTheRelease)
 {
     listener_ = std::make_unique<NoticeListener>(0, GetParam().release);
     ASSERT_TRUE(listener_->Ok());
-    EXPECT_EQ(SendPresenceNotice(NoticeKind::Arrival, "http://127.0.0.1:1/d.xml", "uuid:9",
-                                 Target()),
-              GetParam().result);
+    EXPECT_EQ(
+        SendPresenceNotice(NoticeKind::Arrival, "http://127.0.0.1:1/d.xml", "uuid:9", Target()),
+        GetParam().result);
     auto notices = listener_->WaitFor(1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "NTS: \"ssdp:alive\"\nBASEURL: http://127.0.0.1:1/d.xml\nUSN: uuid:9\n");

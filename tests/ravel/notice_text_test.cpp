@@ -17,7 +17,10 @@ struct NoticeCase {
 };
 
 // Test names show the case name.
-void PrintTo(const NoticeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const NoticeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class NoticeText : public ::testing::TestWithParam<NoticeCase> {};
 

@@ -25,7 +25,10 @@ inline std::vector<uint32_t> &RavelSleeps()
     return sleeps;
 }
 
-inline void RecordRavelSleep(uint32_t milliseconds) { RavelSleeps().push_back(milliseconds); }
+inline void RecordRavelSleep(uint32_t milliseconds)
+{
+    RavelSleeps().push_back(milliseconds);
+}
 
 // Each log line without its prefix and time stamp ("[Quarto SDK] " and
 // "YYYY-MM-DD hh:mm:ss "), in order.

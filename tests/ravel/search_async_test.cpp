@@ -13,8 +13,7 @@
 namespace {
 
 const char kSeparator[] = "(------------------------------)    ";
-const char kCreated[] =
-    "(Ravel.dll) AsyncFindUPnPDevice() IUPnPDeviceFinder::CreateAsyncFind() OK";
+const char kCreated[] = "(Ravel.dll) AsyncFindUPnPDevice() IUPnPDeviceFinder::CreateAsyncFind() OK";
 const char kStarted[] = "(Ravel.dll) AsyncFindUPnPDevice() IUPnPDeviceFinder::StartAsyncFind() OK";
 
 TestReport Added(const std::string &udn)
@@ -23,8 +22,14 @@ TestReport Added(const std::string &udn)
     report.device.udn = udn;
     return report;
 }
-TestReport Removed(const std::string &udn) { return TestReport{TestReport::Removed, {}, udn}; }
-TestReport Only(TestReport::Kind kind) { return TestReport{kind, {}, {}}; }
+TestReport Removed(const std::string &udn)
+{
+    return TestReport{TestReport::Removed, {}, udn};
+}
+TestReport Only(TestReport::Kind kind)
+{
+    return TestReport{kind, {}, {}};
+}
 
 class AsyncSearch : public RavelTest {
 protected:
@@ -53,8 +58,8 @@ protected:
 
 TEST_F(AsyncSearch, ReportsRunInTheLoopOnePerSecondUntilQuit)
 {
-    finder_->script = {Added("uuid:1"), Only(TestReport::Message), Added("uuid:1"),
-                       Removed("uuid:1"), Only(TestReport::Complete), Only(TestReport::Quit),
+    finder_->script = {Added("uuid:1"),         Only(TestReport::Message),  Added("uuid:1"),
+                       Removed("uuid:1"),       Only(TestReport::Complete), Only(TestReport::Quit),
                        Added("uuid:after-quit")};
     EXPECT_EQ(Search(), S_OK);
 
@@ -103,7 +108,10 @@ struct StepFailure {
 };
 
 // Test names show the case name.
-void PrintTo(const StepFailure &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StepFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class AsyncSearchFailure : public AsyncSearch, public ::testing::WithParamInterface<StepFailure> {};
 
@@ -126,8 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StepFailure{"classNotRegistered", true, S_OK, S_OK, REGDB_E_CLASSNOTREG, 0, {kSeparator}},
         StepFailure{"createAsyncFind", false, E_OUTOFMEMORY, S_OK, E_OUTOFMEMORY, 0, {kSeparator}},
-        StepFailure{"startAsyncFind", false, S_OK, E_UNEXPECTED, E_UNEXPECTED, 1,
-                    {kSeparator, kCreated}}),
+        StepFailure{
+            "startAsyncFind", false, S_OK, E_UNEXPECTED, E_UNEXPECTED, 1, {kSeparator, kCreated}}),
     [](const ::testing::TestParamInfo<StepFailure> &info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -60,8 +60,8 @@ protected:
         RavelTest::TearDown();
     }
 
-    std::unique_ptr<mfpsim::UpnpAnnouncer> Announce(
-        std::vector<std::string> addresses = {"127.0.0.1"}, const std::string &udn = "")
+    std::unique_ptr<mfpsim::UpnpAnnouncer>
+    Announce(std::vector<std::string> addresses = {"127.0.0.1"}, const std::string &udn = "")
     {
         mfpsim::UpnpOptions options;
         options.udn = udn;
@@ -264,7 +264,8 @@ TEST_F(UpnpEndToEnd, HostNameWithoutAddressLosesTheNoticeOnly)
     std::vector<std::string> arrival = ArrivalLines(device->location(), device->udn(), 1);
     expected.insert(expected.end(), arrival.begin(), arrival.end() - 1);
     expected.push_back(std::string("(Ravel.dll) SendPresenceNotice() getaddrinfo() "
-                                   "NO IPV4 ADDRESS FOR ") + unresolvable);
+                                   "NO IPV4 ADDRESS FOR ") +
+                       unresolvable);
     expected.push_back(arrival.back());
     EXPECT_EQ(LogLines(), expected);
     EXPECT_TRUE(listener_->Notices().empty());

@@ -70,9 +70,8 @@ TEST(SaneConfigTest, DeviceNamesRoundTripWithOrWithoutTheBackendsPrefix)
         SCOPED_TRACE(name);
         SaneDeviceEntry entry;
         ASSERT_TRUE(ParseSaneDeviceName(name, &entry));
-        EXPECT_EQ(SaneDeviceName(entry), std::string(name).find("127") != std::string::npos
-                                             ? "127.0.0.1"
-                                             : "::1:ssl");
+        EXPECT_EQ(SaneDeviceName(entry),
+                  std::string(name).find("127") != std::string::npos ? "127.0.0.1" : "::1:ssl");
     }
     SaneDeviceEntry entry;
     EXPECT_FALSE(ParseSaneDeviceName("", &entry));

@@ -51,122 +51,250 @@ void NoMajorVersion(mfpsim::Scenario &s)
 
 const ConnectCase kPlainCases[] = {
     // Interface version 1: DES under the device key for every login.
-    Case("v1_user").Version(1).UserLoginType(1).User(kDemoUser, kDemoPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
-                         {kUserDes, kForbidden, kUserLogout}})),
-    Case("v1_user_and_account_type1").Version(1).UserLoginType(1).AccountLoginType(1)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+    Case("v1_user")
+        .Version(1)
+        .UserLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Connects()
+        .Sends(Sequence(
+            {OpeningRequests(), LoginTypeRequests(true), {kUserDes, kForbidden, kUserLogout}})),
+    Case("v1_user_and_account_type1")
+        .Version(1)
+        .UserLoginType(1)
+        .AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kUserDes, kForbidden, kAccountDes, kUserLogout}})),
-    Case("v1_account_type2_alone").Version(1).AccountLoginType(2)
-        .Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
-                         {kForbidden, kAccountDes, kUserLogout}})),
-    Case("v1_no_login").Version(1).User(kDemoUser, kDemoPassword)
-        .Account(kSalesAccount, kSalesPassword).Connects()
+    Case("v1_account_type2_alone")
+        .Version(1)
+        .AccountLoginType(2)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence(
+            {OpeningRequests(), LoginTypeRequests(false), {kForbidden, kAccountDes, kUserLogout}})),
+    Case("v1_no_login")
+        .Version(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
         .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})),
-    Case("v1_wrong_user_password").Version(1).UserLoginType(1).User(kDemoUser, "demx").FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserDes}, StatusRequests(),
+    Case("v1_wrong_user_password")
+        .Version(1)
+        .UserLoginType(1)
+        .User(kDemoUser, "demx")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
+                         {kUserDes},
+                         StatusRequests(),
                          {kUserLogout}})),
-    Case("v1_wrong_account_password").Version(1).UserLoginType(1).AccountLoginType(1)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "1234567").FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
-                         {kUserDes, kForbidden, LoginShape('A', 5 + 1 + 8)}, StatusRequests(),
+    Case("v1_wrong_account_password")
+        .Version(1)
+        .UserLoginType(1)
+        .AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, "1234567")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
+                         {kUserDes, kForbidden, LoginShape('A', 5 + 1 + 8)},
+                         StatusRequests(),
                          {kUserLogout}})),
 
     // Interface version 2 over plain TCP: MD5 over a fresh challenge, and
     // DES under the challenge key for account login type 2.
-    Case("v2_user").Version(2).UserLoginType(1).User(kDemoUser, kDemoPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+    Case("v2_user")
+        .Version(2)
+        .UserLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kChallenge, kUserMd5, kForbidden, kUserLogout}})),
-    Case("v2_user_and_account_type1").Version(2).UserLoginType(1).AccountLoginType(1)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
-                         {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountMd5,
-                          kUserLogout}})),
-    Case("v2_user_and_account_type2").Version(2).UserLoginType(1).AccountLoginType(2)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
-                         {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes,
-                          kUserLogout}})),
-    Case("v2_no_login").Version(2).User(kDemoUser, kDemoPassword)
-        .Account(kSalesAccount, kSalesPassword).Connects()
+    Case("v2_user_and_account_type1")
+        .Version(2)
+        .UserLoginType(1)
+        .AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(
+            Sequence({OpeningRequests(),
+                      LoginTypeRequests(true),
+                      {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountMd5, kUserLogout}})),
+    Case("v2_user_and_account_type2")
+        .Version(2)
+        .UserLoginType(1)
+        .AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(
+            Sequence({OpeningRequests(),
+                      LoginTypeRequests(true),
+                      {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes, kUserLogout}})),
+    Case("v2_no_login")
+        .Version(2)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
         .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false), {kUserLogout}})),
     // User login type 2 is no login the library knows: none is sent, but the
     // rights are still asked.
-    Case("v2_user_type2_sends_no_user_login").Version(2).UserLoginType(2)
-        .User(kDemoUser, kDemoPassword).Connects()
+    Case("v2_user_type2_sends_no_user_login")
+        .Version(2)
+        .UserLoginType(2)
+        .User(kDemoUser, kDemoPassword)
+        .Connects()
         .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kForbidden, kUserLogout}})),
-    Case("v2_user_type2_and_account_type1").Version(2).UserLoginType(2).AccountLoginType(1)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+    Case("v2_user_type2_and_account_type1")
+        .Version(2)
+        .UserLoginType(2)
+        .AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kForbidden, kChallenge, kAccountMd5, kUserLogout}})),
-    Case("v2_account_type1_alone").Version(2).AccountLoginType(1)
-        .Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
+    Case("v2_account_type1_alone")
+        .Version(2)
+        .AccountLoginType(1)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(false),
                          {kForbidden, kChallenge, kAccountMd5, kUserLogout}})),
     // A device with a public user still takes the named user's login.
-    Case("v2_public_user").Version(2).UserLoginType(1).PublicUser(1).User(kDemoUser, kDemoPassword)
+    Case("v2_public_user")
+        .Version(2)
+        .UserLoginType(1)
+        .PublicUser(1)
+        .User(kDemoUser, kDemoPassword)
         .Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kChallenge, kUserMd5, kForbidden, kUserLogout}})),
 
     // Refusals: the login is refused (0), the library reads the device's
     // status and closes again.
-    Case("v2_wrong_user_password").Version(2).UserLoginType(1).User(kDemoUser, "demx").FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kChallenge, kUserMd5},
-                         StatusRequests(), {kUserLogout}})),
-    Case("v2_unknown_user").Version(2).UserLoginType(1).User("guest", "demo").FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
-                         {kChallenge, LoginShape('L', 5 + 1 + 16)}, StatusRequests(),
+    Case("v2_wrong_user_password")
+        .Version(2)
+        .UserLoginType(1)
+        .User(kDemoUser, "demx")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
+                         {kChallenge, kUserMd5},
+                         StatusRequests(),
                          {kUserLogout}})),
-    Case("v2_wrong_account_password").Version(2).UserLoginType(1).AccountLoginType(2)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "87654321").FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+    Case("v2_unknown_user")
+        .Version(2)
+        .UserLoginType(1)
+        .User("guest", "demo")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
+                         {kChallenge, LoginShape('L', 5 + 1 + 16)},
+                         StatusRequests(),
+                         {kUserLogout}})),
+    Case("v2_wrong_account_password")
+        .Version(2)
+        .UserLoginType(1)
+        .AccountLoginType(2)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, "87654321")
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kChallenge, kUserMd5, kForbidden, kChallenge, kAccountDes},
-                         StatusRequests(), {kUserLogout}})),
+                         StatusRequests(),
+                         {kUserLogout}})),
     // Passwords over 8 bytes are refused before the login types are asked.
-    Case("nine_byte_user_password").Version(2).UserLoginType(1).User(kDemoUser, "demodemo9")
+    Case("nine_byte_user_password")
+        .Version(2)
+        .UserLoginType(1)
+        .User(kDemoUser, "demodemo9")
         .FailsWith(0)
         .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
-    Case("nine_byte_account_password").Version(2).UserLoginType(1).AccountLoginType(1)
-        .User(kDemoUser, kDemoPassword).Account(kSalesAccount, "123456789").FailsWith(0)
+    Case("nine_byte_account_password")
+        .Version(2)
+        .UserLoginType(1)
+        .AccountLoginType(1)
+        .User(kDemoUser, kDemoPassword)
+        .Account(kSalesAccount, "123456789")
+        .FailsWith(0)
         .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
-    Case("eight_byte_password_passes").Version(1).AccountLoginType(1)
-        .Account(kSalesAccount, kSalesPassword).Connects()
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(false),
-                         {kForbidden, kAccountDes, kUserLogout}})),
+    Case("eight_byte_password_passes")
+        .Version(1)
+        .AccountLoginType(1)
+        .Account(kSalesAccount, kSalesPassword)
+        .Connects()
+        .Sends(Sequence(
+            {OpeningRequests(), LoginTypeRequests(false), {kForbidden, kAccountDes, kUserLogout}})),
     // A user with forbidden functions may not use the device: no account
     // login follows.
-    Case("forbidden_functions").Version(2).UserLoginType(1).AccountLoginType(1)
-        .User(kLimitedUser, kLimitedPassword).Account(kSalesAccount, kSalesPassword).FailsWith(0)
-        .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true),
+    Case("forbidden_functions")
+        .Version(2)
+        .UserLoginType(1)
+        .AccountLoginType(1)
+        .User(kLimitedUser, kLimitedPassword)
+        .Account(kSalesAccount, kSalesPassword)
+        .FailsWith(0)
+        .Sends(Sequence({OpeningRequests(),
+                         LoginTypeRequests(true),
                          {kChallenge, LoginShape('L', 7 + 1 + 16), kForbidden, kUserLogout}})),
 
     // The records: a refused device information reports the device's status
     // 2 as 2 and anything else (an empty stack too) as 10007.
-    Case("device_information_refused_status_2").Version(2).UserLoginType(1)
-        .Changing(RefuseDeviceInformationWithStatus2).User(kDemoUser, kDemoPassword).FailsWith(2)
-        .Sends(Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
-                         {kUserLogout}})),
-    Case("device_information_refused_status_10001").Version(2).UserLoginType(1)
-        .Changing(RefuseDeviceInformationWithJam).User(kDemoUser, kDemoPassword).FailsWith(10007)
-        .Sends(Sequence({{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(),
-                         {kUserLogout}})),
-    Case("device_information_refused_empty_stack").Version(2).UserLoginType(1)
-        .Changing(RefuseDeviceInformationWithoutStatus).User(kDemoUser, kDemoPassword)
+    Case("device_information_refused_status_2")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithStatus2)
+        .User(kDemoUser, kDemoPassword)
+        .FailsWith(2)
+        .Sends(Sequence(
+            {{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(), {kUserLogout}})),
+    Case("device_information_refused_status_10001")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithJam)
+        .User(kDemoUser, kDemoPassword)
+        .FailsWith(10007)
+        .Sends(Sequence(
+            {{Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U")}, StatusRequests(), {kUserLogout}})),
+    Case("device_information_refused_empty_stack")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(RefuseDeviceInformationWithoutStatus)
+        .User(kDemoUser, kDemoPassword)
         .FailsWith(10007)
         .Sends({Esc("*s21004E"), Esc("*s21005E"), Esc("*s264U"), kStackDepth, kUserLogout}),
-    Case("capabilities_refused").Version(2).UserLoginType(1).Changing(RefuseCapabilities)
-        .User(kDemoUser, kDemoPassword).FailsWith(0)
+    Case("capabilities_refused")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(RefuseCapabilities)
+        .User(kDemoUser, kDemoPassword)
+        .FailsWith(0)
         .Sends(Sequence({OpeningRequests(), {kUserLogout}})),
     // Versions: no minor version fails the connect at once; no major version
     // leaves version 0, with which no login can be built.
-    Case("minor_version_not_supported").Version(2).UserLoginType(1).Changing(NoMinorVersion)
-        .User(kDemoUser, kDemoPassword).FailsWith(0)
+    Case("minor_version_not_supported")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(NoMinorVersion)
+        .User(kDemoUser, kDemoPassword)
+        .FailsWith(0)
         .Sends({Esc("*s21004E"), Esc("*s21005E"), kUserLogout}),
-    Case("major_version_not_supported").Version(2).UserLoginType(1).Changing(NoMajorVersion)
-        .User(kDemoUser, kDemoPassword).FailsWith(0)
+    Case("major_version_not_supported")
+        .Version(2)
+        .UserLoginType(1)
+        .Changing(NoMajorVersion)
+        .User(kDemoUser, kDemoPassword)
+        .FailsWith(0)
         .Sends(Sequence({OpeningRequests(), LoginTypeRequests(true), {kUserLogout}})),
 };
 

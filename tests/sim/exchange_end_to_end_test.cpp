@@ -187,7 +187,7 @@ TEST_F(ExchangeEndToEnd, Upload)
     EXPECT_EQ(SD_Upload(258, capability, sizeof capability, &received), S_OK);
     EXPECT_EQ(received, 30);
     EXPECT_EQ(capability[2] | capability[3] << 8, 600);  // highest X resolution
-    EXPECT_EQ(capability[26], 0x0f);                      // compression caps
+    EXPECT_EQ(capability[26], 0x0f);                     // compression caps
     const std::string sent = sim_->transcript().Sent().at(0);
     EXPECT_EQ(sent.substr(0, 10), Esc("*s258t30W"));
     EXPECT_EQ(sent.substr(10), std::string(reinterpret_cast<char *>(capability), 30));

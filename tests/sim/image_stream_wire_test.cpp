@@ -175,8 +175,8 @@ TEST(ScanWire, FaultsThatSendMoreThanThePage)
     // A page that never ends: filler frames after its 120 bytes.
     {
         SCOPED_TRACE("endless");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})")));
+        auto sim = StartSimulator(
+            ScenarioOf(Device(R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})")));
         ASSERT_TRUE(sim);
         RawClient client(sim->address(), mfpsim::kPlainPort);
         SetSmallPage(client);

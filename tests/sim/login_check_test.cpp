@@ -124,8 +124,8 @@ const char kAdminAck[] = "*s20115r";
 
 const LoginCase kLoginCases[] = {
     // Version 1: DES under the device key, whatever the port.
-    {"v1 user DES", 1, false, 1, LoginKind::User, CredentialForm::DesDeviceKey, kDemoUser, kDemoPassword,
-     true},
+    {"v1 user DES", 1, false, 1, LoginKind::User, CredentialForm::DesDeviceKey, kDemoUser,
+     kDemoPassword, true},
     {"v1 user DES over TLS", 1, true, 1, LoginKind::User, CredentialForm::DesDeviceKey, "demo",
      "demo", true},
     {"v1 user 8-byte password (a whole padding block)", 1, false, 1, LoginKind::User,
@@ -144,8 +144,8 @@ const LoginCase kLoginCases[] = {
      "root", true},
     // Version 2 without TLS: MD5 over the challenge for users, by type for
     // accounts.
-    {"v2 user MD5", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge, kDemoUser, kDemoPassword,
-     true},
+    {"v2 user MD5", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge, kDemoUser,
+     kDemoPassword, true},
     {"v2 user MD5 of a wrong password", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge,
      "demo", "dem", false},
     {"v2 user empty password digest", 2, false, 1, LoginKind::User, CredentialForm::Md5Challenge,
@@ -169,7 +169,8 @@ const LoginCase kLoginCases[] = {
     {"v2 admin MD5", 2, false, 1, LoginKind::Administrator, CredentialForm::Md5Challenge, "admin",
      "root", true},
     // Version 2 over TLS: clear text.
-    {"v2 TLS user clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, kDemoUser, kDemoPassword, true},
+    {"v2 TLS user clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, kDemoUser,
+     kDemoPassword, true},
     {"v2 TLS user wrong clear", 2, true, 1, LoginKind::User, CredentialForm::Clear, "demo", "dem",
      false},
     {"v2 TLS user MD5 is not clear", 2, true, 1, LoginKind::User, CredentialForm::Md5Challenge,

@@ -25,11 +25,16 @@ Request Parse(const std::string &bytes)
 uint32_t ResolvedInquiryCode(uint32_t code)
 {
     switch (code) {
-    case 1005: return 1014;
-    case 1010: return 1011;
-    case 1022: return 1021;
-    case 1025: return 1024;
-    default: return code;
+    case 1005:
+        return 1014;
+    case 1010:
+        return 1011;
+    case 1022:
+        return 1021;
+    case 1025:
+        return 1024;
+    default:
+        return code;
     }
 }
 
@@ -42,13 +47,16 @@ std::string EncodeCommand(uint32_t code)
     const uint8_t bytes[] = {'a', 0, 'b'};
     uint32_t count = 0;
     switch (code) {
-    case 1014: case 1018: case 1045:
+    case 1014:
+    case 1018:
+    case 1045:
         count = SD_BuildCommandWithPassword(buffer, static_cast<uint16_t>(code), 3, bytes, 3);
         break;
     case 1022:
         count = SD_BuildCommandWithPassword(buffer, static_cast<uint16_t>(code), 7, bytes, 3);
         break;
-    case 1034: case 1044:
+    case 1034:
+    case 1044:
         count = SD_BuildCommandWithBinary(buffer, static_cast<uint16_t>(code), 3, bytes);
         break;
     case 1025:
@@ -78,8 +86,8 @@ TEST(RequestParser, EveryCommandOfBothTablesReadsBackToItsCode)
         EXPECT_EQ(request.code, code);
         const std::string templ = SD_FindCommandRow(code)->command;
         if (templ.find('#') != std::string::npos) {
-            const bool counted = code == 1014 || code == 1018 || code == 1045 || code == 1034 ||
-                                 code == 1044;
+            const bool counted =
+                code == 1014 || code == 1018 || code == 1045 || code == 1034 || code == 1044;
             EXPECT_EQ(request.value, counted ? 3 : 7) << "code " << code;
         }
     }
@@ -133,12 +141,22 @@ const std::string kTwelve("user\0pass\x01\xff\0", 12);
 TEST(RequestParser, CommandsWithCountedBytesAndEdgeNumbers)
 {
     const ParseCase cases[] = {
-        {"login, 12 bytes with zeros", Esc("*w12L") + kTwelve, RequestType::Command, 1014, 12, {},
+        {"login, 12 bytes with zeros",
+         Esc("*w12L") + kTwelve,
+         RequestType::Command,
+         1014,
+         12,
+         {},
          kTwelve},
         {"logout", Esc("*w-1L"), RequestType::Command, 1014, -1, {}, ""},
         {"admin logout", Esc("*w-1M"), RequestType::Command, 1045, -1, {}, ""},
-        {"account login with bytes wins over 1005", Esc("*w2A") + "xy", RequestType::Command, 1018,
-         2, {}, "xy"},
+        {"account login with bytes wins over 1005",
+         Esc("*w2A") + "xy",
+         RequestType::Command,
+         1018,
+         2,
+         {},
+         "xy"},
         {"account login with no bytes", Esc("*w0A"), RequestType::Command, 1018, 0, {}, ""},
         {"count above the bytes", Esc("*w3L") + "ab", RequestType::Unparsed, 0, {}, {}, ""},
         {"count below the bytes", Esc("*w3L") + "abcd", RequestType::Unparsed, 0, {}, {}, ""},
@@ -146,8 +164,13 @@ TEST(RequestParser, CommandsWithCountedBytesAndEdgeNumbers)
         {"bytes behind a logout", Esc("*w-1L") + "x", RequestType::Unparsed, 0, {}, {}, ""},
         {"box with password", Esc("*h3p4B") + "abcd", RequestType::Command, 1022, 3, 4, "abcd"},
         {"box password count off", Esc("*h3p4B") + "abc", RequestType::Unparsed, 0, {}, {}, ""},
-        {"scan parameters", Esc("*z2G") + std::string("\0\1", 2), RequestType::Command, 1044, 2,
-         {}, std::string("\0\1", 2)},
+        {"scan parameters",
+         Esc("*z2G") + std::string("\0\1", 2),
+         RequestType::Command,
+         1044,
+         2,
+         {},
+         std::string("\0\1", 2)},
         {"page range", Esc("*h1:5P"), RequestType::Command, 1025, 1, 5, ""},
         {"page number", Esc("*h7P"), RequestType::Command, 1024, 7, {}, ""},
         {"reset", Esc("E"), RequestType::Command, 0, {}, {}, ""},

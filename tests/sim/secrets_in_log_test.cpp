@@ -85,8 +85,8 @@ protected:
     void SetUp() override
     {
         TolvexSession::SetUp();
-        registry_.load(SessionRegistry(5000, "\"All\"=dword:00000001\n",
-                                       "\"TraceWire\"=dword:00000001\n"));
+        registry_.load(
+            SessionRegistry(5000, "\"All\"=dword:00000001\n", "\"TraceWire\"=dword:00000001\n"));
         // Both libraries write "TwainDriverLibrary.log" into the current
         // folder; the writer reads its switch when the library is loaded.
         previousFolder_ = std::filesystem::current_path();
@@ -112,9 +112,9 @@ TEST_F(SecretsInLog, NoPasswordCredentialOrDigestInTheLog)
         SCOPED_TRACE(run.name);
         ASSERT_TRUE(StartDevice(ScenarioOf(DeviceJson(run.major, run.accountLoginType))));
         uint32_t dwError = 0;
-        EXPECT_EQ(Connect(run.tls, "scanner", run.userPassword, "sales", run.accountPassword,
-                          &dwError),
-                  run.connected);
+        EXPECT_EQ(
+            Connect(run.tls, "scanner", run.userPassword, "sales", run.accountPassword, &dwError),
+            run.connected);
         if (run.connected == 1)
             SD_DisconnectDevice();
         secrets.push_back(run.userPassword);

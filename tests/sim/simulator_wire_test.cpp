@@ -53,8 +53,10 @@ TEST(SimulatorWire, ExchangesAndTheTranscriptHoldsBothSides)
     const std::vector<TranscriptEntry> entries = sim->transcript().Entries();
     ASSERT_EQ(entries.size(), 6u);
     const std::vector<std::pair<Direction, std::string>> expected = {
-        {Direction::Received, Esc("*s21004E")},  {Direction::Sent, Esc("*s21004d2V")},
-        {Direction::Received, login},            {Direction::Sent, Esc("*s20102r1V")},
+        {Direction::Received, Esc("*s21004E")},
+        {Direction::Sent, Esc("*s21004d2V")},
+        {Direction::Received, login},
+        {Direction::Sent, Esc("*s20102r1V")},
         {Direction::Received, Esc("*s258U")},
         {Direction::Sent, Esc("*s258t5W\x01\x02\x03\x04\x05")},
     };
@@ -86,8 +88,8 @@ TEST(SimulatorWire, GarbageGetsAGrammarBreakingReplyAndServiceGoesOn)
     ASSERT_TRUE(sim);
     RawClient client(sim->address(), mfpsim::kPlainPort);
     ASSERT_TRUE(client.connected());
-    const std::string garbage[] = {std::string("\0\xff\x1b\x1b*s", 6), "*s21004E",
-                                   Esc("*s21004Q"), Esc("*w99L") + "short", std::string()};
+    const std::string garbage[] = {std::string("\0\xff\x1b\x1b*s", 6), "*s21004E", Esc("*s21004Q"),
+                                   Esc("*w99L") + "short", std::string()};
     for (const std::string &bytes : garbage) {
         ASSERT_TRUE(client.Send(bytes));
         EXPECT_EQ(client.ReadReply(), Esc("!?"));
@@ -101,11 +103,11 @@ TEST(SimulatorWire, ABrokenFrameHeaderDropsTheConnectionAndTheNextIsServed)
     auto sim = StartSimulator(ScenarioOf(kScenario));
     ASSERT_TRUE(sim);
     const std::string brokenHeaders[] = {
-        std::string("XL\0\0\0\0\0\1", 8),                  // marker
-        std::string("QL\x07\0\0\0\0\0", 8),                // type
-        std::string("QL\0\x01\0\0\0\0", 8),                // reserved byte
-        std::string("QL\0\0\x7f\0\0\0", 8),                // length above the limit
-        std::string("QL\x01\0\0\0\0\x01", 8) + "x",        // cancel with a payload
+        std::string("XL\0\0\0\0\0\1", 8),            // marker
+        std::string("QL\x07\0\0\0\0\0", 8),          // type
+        std::string("QL\0\x01\0\0\0\0", 8),          // reserved byte
+        std::string("QL\0\0\x7f\0\0\0", 8),          // length above the limit
+        std::string("QL\x01\0\0\0\0\x01", 8) + "x",  // cancel with a payload
     };
     for (const std::string &header : brokenHeaders) {
         RawClient client(sim->address(), mfpsim::kPlainPort);
@@ -234,13 +236,15 @@ TEST(SimulatorWire, FaultSelectors)
     Fault byCode = MakeFault(FaultAction::Malformed);
     byCode.code = 1042;
     const SelectorCase cases[] = {
-        {"times 1", once,
-         {{Esc("*s21004E"), bad}, {Esc("*s21004E"), version}}},
-        {"second frame", second,
+        {"times 1", once, {{Esc("*s21004E"), bad}, {Esc("*s21004E"), version}}},
+        {"second frame",
+         second,
          {{Esc("*s21004E"), version}, {Esc("*s21004E"), bad}, {Esc("*s21004E"), version}}},
-        {"upload kind", byKind,
+        {"upload kind",
+         byKind,
          {{Esc("*s259U"), Esc("*s259tN")}, {Esc("*s258U"), bad}, {Esc("*s21004E"), version}}},
-        {"code, every time", byCode,
+        {"code, every time",
+         byCode,
          {{Esc("*s21004E"), bad}, {Esc("*s258U"), upload}, {Esc("*s21004E"), bad}}},
     };
     for (const SelectorCase &c : cases) {

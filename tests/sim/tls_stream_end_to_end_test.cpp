@@ -70,8 +70,8 @@ TEST_F(TlsEndToEnd, HandshakeAndExchangeWithThePinnedKey)
 
 TEST_F(TlsEndToEnd, AnotherPinnedKeyRefusesTheDevice)
 {
-    registry_.load(TransportSettings("\"TlsVerify\"=\"pin\"\n\"TlsPin\"=\"" +
-                                     std::string(64, 'a') + "\"\n"));
+    registry_.load(
+        TransportSettings("\"TlsVerify\"=\"pin\"\n\"TlsPin\"=\"" + std::string(64, 'a') + "\"\n"));
     ND_SetUsingSSL(1);
     uint32_t error = 0;
     EXPECT_EQ(ND_Open(sim_->tlsPortName().c_str(), &error), WL_E_CERT_MISMATCH);

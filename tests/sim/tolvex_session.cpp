@@ -29,13 +29,13 @@ std::string SessionRegistry(uint32_t readSliceMs, const std::string &logValues,
                             const std::string &moreTransportValues, uint32_t stallLimitMs)
 {
     const std::string transport = "\"TlsVerify\"=\"none\"\n"
-                                  "\"ConnectTimeoutMs\"=" + DwordText(5000) + "\n" +
+                                  "\"ConnectTimeoutMs\"=" +
+                                  DwordText(5000) + "\n" +
                                   "\"ReadSliceMs\"=" + DwordText(readSliceMs) + "\n" +
                                   "\"StallLimitMs\"=" + DwordText(stallLimitMs) + "\n";
     return "Windows Registry Editor Version 5.00\n\n"
            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n" +
-           logValues +
-           "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink]\n" +
+           logValues + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink]\n" +
            transport + moreTransportValues;
 }
 
@@ -53,11 +53,13 @@ std::string LoginDeviceJson(int major, int userLoginType, int accountLoginType,
            std::to_string(userLoginType) + R"(, "account_login_type": )" +
            std::to_string(accountLoginType) + R"(, "public_user_support": )" +
            std::to_string(publicUserSupport) + R"(,
-            "users": [{"name": ")" + kDemoUser + R"(", "password": ")" + kDemoPassword + R"("},
-                      {"name": ")" + kLimitedUser + R"(", "password": ")" + kLimitedPassword +
+            "users": [{"name": ")" +
+           kDemoUser + R"(", "password": ")" + kDemoPassword + R"("},
+                      {"name": ")" +
+           kLimitedUser + R"(", "password": ")" + kLimitedPassword +
            R"(", "forbidden_functions": 4}],
-            "accounts": [{"name": ")" + kSalesAccount + R"(", "password": ")" + kSalesPassword +
-           R"("}]}})";
+            "accounts": [{"name": ")" +
+           kSalesAccount + R"(", "password": ")" + kSalesPassword + R"("}]}})";
 }
 
 std::string WithoutCredentials(const std::string &request)
@@ -109,8 +111,7 @@ bool TolvexSession::StartDevice(mfpsim::Scenario scenario)
 }
 
 int32_t TolvexSession::Connect(bool tls, const char *user, const char *password,
-                               const char *account, const char *accountPassword,
-                               uint32_t *dwError)
+                               const char *account, const char *accountPassword, uint32_t *dwError)
 {
     SD_SetUsingSSL(tls ? 1 : 0);
     return SD_ConnectDevice(sim_->address().c_str(), user, password, account, accountPassword,

@@ -29,7 +29,10 @@ inline std::string RegistryWithoutSwitchKey()
 // One test's folder and registry; the registry starts with valueLines under
 // the switch key.
 struct LogScratch {
-    explicit LogScratch(const std::string &valueLines) { registry.load(SwitchRegistry(valueLines)); }
+    explicit LogScratch(const std::string &valueLines)
+    {
+        registry.load(SwitchRegistry(valueLines));
+    }
 
     ScratchDir dir;
     TestRegistry registry{dir};

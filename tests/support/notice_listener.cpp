@@ -8,7 +8,10 @@
 
 namespace {
 
-SOCKET AsSocket(std::intptr_t s) { return static_cast<SOCKET>(s); }
+SOCKET AsSocket(std::intptr_t s)
+{
+    return static_cast<SOCKET>(s);
+}
 
 bool Readable(SOCKET s, int timeoutMs)
 {

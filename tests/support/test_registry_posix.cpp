@@ -10,7 +10,9 @@ const char *const kVariables[] = {"QUARTO_REGISTRY_FILE", "QUARTO_USER_REGISTRY_
 }
 
 TestRegistry::TestRegistry(const ScratchDir &dir)
-    : dir_(dir), machine_(dir.file("machine.reg")), user_(dir.file("user.reg"))
+    : dir_(dir),
+      machine_(dir.file("machine.reg")),
+      user_(dir.file("user.reg"))
 {
     for (const char *name : kVariables) {
         const char *old = std::getenv(name);

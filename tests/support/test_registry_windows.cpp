@@ -114,7 +114,8 @@ void Undo(const KeyUndo &undo)
         ADD_FAILURE() << "cannot restore " << undo.path;
         return;
     }
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, undo.backup.c_str(), 0, KEY_READ, &copy) == ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, undo.backup.c_str(), 0, KEY_READ, &copy) ==
+        ERROR_SUCCESS) {
         RegCopyTreeA(copy, nullptr, key);
         RegCloseKey(copy);
     }

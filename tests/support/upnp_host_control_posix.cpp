@@ -20,8 +20,14 @@ void Record(LPCWSTR text)
 
 }  // namespace
 
-FinderClassAbsent::FinderClassAbsent() : absent_(true) { HostSetComClassesRegistered(FALSE); }
-FinderClassAbsent::~FinderClassAbsent() { HostSetComClassesRegistered(TRUE); }
+FinderClassAbsent::FinderClassAbsent() : absent_(true)
+{
+    HostSetComClassesRegistered(FALSE);
+}
+FinderClassAbsent::~FinderClassAbsent()
+{
+    HostSetComClassesRegistered(TRUE);
+}
 
 DebugOutputRecorder::DebugOutputRecorder() : recording_(true)
 {
@@ -31,7 +37,10 @@ DebugOutputRecorder::DebugOutputRecorder() : recording_(true)
     }
     HostSetDebugOutputHook(&Record);
 }
-DebugOutputRecorder::~DebugOutputRecorder() { HostSetDebugOutputHook(nullptr); }
+DebugOutputRecorder::~DebugOutputRecorder()
+{
+    HostSetDebugOutputHook(nullptr);
+}
 
 std::vector<std::string> DebugOutputRecorder::Texts() const
 {

@@ -21,7 +21,10 @@ FinderClassAbsent::~FinderClassAbsent() = default;
 
 DebugOutputRecorder::DebugOutputRecorder() : recording_(false) {}
 DebugOutputRecorder::~DebugOutputRecorder() = default;
-std::vector<std::string> DebugOutputRecorder::Texts() const { return {}; }
+std::vector<std::string> DebugOutputRecorder::Texts() const
+{
+    return {};
+}
 
 void AllowListeningPortReuse(std::intptr_t socket)
 {

@@ -18,7 +18,10 @@ std::string NarrowText(const OLECHAR *text)
 
 // ---- TestDevice ----
 
-TestDevice *TestDevice::Create(const TestDeviceAnswers &answers) { return new TestDevice(answers); }
+TestDevice *TestDevice::Create(const TestDeviceAnswers &answers)
+{
+    return new TestDevice(answers);
+}
 
 HRESULT TestDevice::QueryInterface(REFIID riid, void **ppvObject)
 {
@@ -36,7 +39,10 @@ HRESULT TestDevice::QueryInterface(REFIID riid, void **ppvObject)
     return S_OK;
 }
 
-ULONG TestDevice::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+ULONG TestDevice::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&count_));
+}
 
 ULONG TestDevice::Release()
 {
@@ -158,7 +164,10 @@ HRESULT TestDevices::QueryInterface(REFIID riid, void **ppvObject)
     return S_OK;
 }
 
-ULONG TestDevices::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+ULONG TestDevices::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&count_));
+}
 
 ULONG TestDevices::Release()
 {
@@ -189,7 +198,10 @@ HRESULT TestDevices::get__NewEnum(LPUNKNOWN *ppunk)
 
 // ---- TestDeviceFinder ----
 
-TestDeviceFinder *TestDeviceFinder::Create() { return new TestDeviceFinder(); }
+TestDeviceFinder *TestDeviceFinder::Create()
+{
+    return new TestDeviceFinder();
+}
 
 TestDeviceFinder *&TestDeviceFinder::Current()
 {
@@ -206,7 +218,10 @@ HRESULT TestDeviceFinder::Hand(IUPnPDeviceFinder **finder)
     return S_OK;
 }
 
-TestDeviceFinder::~TestDeviceFinder() { Drop(); }
+TestDeviceFinder::~TestDeviceFinder()
+{
+    Drop();
+}
 
 HRESULT TestDeviceFinder::QueryInterface(REFIID riid, void **ppvObject)
 {
@@ -221,7 +236,10 @@ HRESULT TestDeviceFinder::QueryInterface(REFIID riid, void **ppvObject)
     return S_OK;
 }
 
-ULONG TestDeviceFinder::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&count_)); }
+ULONG TestDeviceFinder::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&count_));
+}
 
 ULONG TestDeviceFinder::Release()
 {
@@ -234,8 +252,8 @@ ULONG TestDeviceFinder::Release()
 HRESULT TestDeviceFinder::FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDevices)
 {
     typeSearched = true;
-    searchedType = bstrTypeURI != nullptr ? std::optional<std::string>(NarrowText(bstrTypeURI))
-                                          : std::nullopt;
+    searchedType =
+        bstrTypeURI != nullptr ? std::optional<std::string>(NarrowText(bstrTypeURI)) : std::nullopt;
     *pDevices = nullptr;
     if (FAILED(findResult))
         return findResult;
@@ -247,8 +265,8 @@ HRESULT TestDeviceFinder::CreateAsyncFind(BSTR bstrTypeURI, DWORD,
                                           IUnknown *punkDeviceFinderCallback, LONG *plFindData)
 {
     typeSearched = true;
-    searchedType = bstrTypeURI != nullptr ? std::optional<std::string>(NarrowText(bstrTypeURI))
-                                          : std::nullopt;
+    searchedType =
+        bstrTypeURI != nullptr ? std::optional<std::string>(NarrowText(bstrTypeURI)) : std::nullopt;
     if (FAILED(createResult))
         return createResult;
     HRESULT hr = punkDeviceFinderCallback->QueryInterface(IID_IUPnPDeviceFinderCallback,

@@ -35,11 +35,7 @@ struct HeaderCase {
 };
 
 const HeaderCase kHeaderCases[] = {
-    {1, 2, 62, 8},
-    {8, 256, 1078, 1024},
-    {24, 0, 54, 0},
-    {4, 0, 54, 0},
-    {12, 0, 54, 0},
+    {1, 2, 62, 8}, {8, 256, 1078, 1024}, {24, 0, 54, 0}, {4, 0, 54, 0}, {12, 0, 54, 0},
 };
 
 constexpr uint32_t kUntouched = 0xDEADBEEF;
@@ -125,12 +121,25 @@ TEST_F(BitmapHeaderTest, FileFormOfAOneBitHeader)
     SetGeometry(1, 0x0102, 0x0304);
     uint8_t out[kMaxBitmapHeadersSize];
     ASSERT_EQ(SD_EncodeBitmapHeaders(out), 62u);
-    const Bytes expected(
-        "BM" "\0\0\0\0" "\0\0" "\0\0" "\x3e\0\0\0"                 // file header
-        "\x28\0\0\0" "\x02\x01\0\0" "\x04\x03\0\0" "\x01\0" "\x01\0"
-        "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\0\0\0\0" "\x02\0\0\0" "\0\0\0\0"  // information header
-        "\0\0\0\0" "\xff\xff\xff\0",                                // black, white
-        62);
+    const Bytes expected("BM"
+                         "\0\0\0\0"
+                         "\0\0"
+                         "\0\0"
+                         "\x3e\0\0\0"  // file header
+                         "\x28\0\0\0"
+                         "\x02\x01\0\0"
+                         "\x04\x03\0\0"
+                         "\x01\0"
+                         "\x01\0"
+                         "\0\0\0\0"
+                         "\0\0\0\0"
+                         "\0\0\0\0"
+                         "\0\0\0\0"
+                         "\x02\0\0\0"
+                         "\0\0\0\0"  // information header
+                         "\0\0\0\0"
+                         "\xff\xff\xff\0",  // black, white
+                         62);
     EXPECT_EQ(Bytes(reinterpret_cast<char *>(out), 62), expected);
 }
 

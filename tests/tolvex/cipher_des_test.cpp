@@ -151,8 +151,8 @@ Bytes EncipheredByExport(uint32_t code)
     Bytes buffer(kClearText);
     buffer.resize(kClearText.size() + 8);
     int32_t size = static_cast<int32_t>(buffer.size());
-    EXPECT_EQ(QZ_OK, SD_DesEncryptDev(code, buffer.data(),
-                                      static_cast<int32_t>(kClearText.size()), &size));
+    EXPECT_EQ(QZ_OK, SD_DesEncryptDev(code, buffer.data(), static_cast<int32_t>(kClearText.size()),
+                                      &size));
     buffer.resize(static_cast<size_t>(size));
     return buffer;
 }
@@ -174,15 +174,9 @@ struct KeySelection {
 };
 
 const KeySelection kKeySelections[] = {
-    {0, dummy1},          // the library's own code, m_TargetDeviceID = 0
-    {1, DummyDevKeyR1},
-    {2, dummy1},
-    {3, DummyDevKeyL1},
-    {4, DummyDevKeyL2},
-    {5, dummy1},
-    {14, dummy1},
-    {15, DummyDevKeyR3},
-    {16, dummy1},
+    {0, dummy1},  // the library's own code, m_TargetDeviceID = 0
+    {1, DummyDevKeyR1},    {2, dummy1},  {3, DummyDevKeyL1},  {4, DummyDevKeyL2},
+    {5, dummy1},           {14, dummy1}, {15, DummyDevKeyR3}, {16, dummy1},
     {0x80000001u, dummy1},  // only the exact code counts, not its low bits
     {0xFFFFFFFFu, dummy1},
 };
@@ -219,8 +213,8 @@ TEST(CipherDeviceKey, ExportHandsBackTheCipherRefusal)
 {
     Bytes buffer(kClearText);
     int32_t size = static_cast<int32_t>(buffer.size());  // no room for the padding
-    EXPECT_EQ(QZ_ERROR_BUFFER, SD_DesEncryptDev(0, buffer.data(),
-                                                static_cast<int32_t>(buffer.size()), &size));
+    EXPECT_EQ(QZ_ERROR_BUFFER,
+              SD_DesEncryptDev(0, buffer.data(), static_cast<int32_t>(buffer.size()), &size));
     EXPECT_EQ(kClearText, buffer);
     EXPECT_EQ(static_cast<int32_t>(kClearText.size()), size);
 }
@@ -231,15 +225,15 @@ TEST(CipherDeviceKey, MemberFormsDecipherWhatTheyEncipher)
     Bytes buffer(kClearText);
     buffer.resize(kClearText.size() + 8);
     int32_t size = static_cast<int32_t>(buffer.size());
-    ASSERT_EQ(QZ_OK, cipher.DesEncryptDev(4, buffer.data(),
-                                          static_cast<int32_t>(kClearText.size()), &size));
+    ASSERT_EQ(QZ_OK, cipher.DesEncryptDev(4, buffer.data(), static_cast<int32_t>(kClearText.size()),
+                                          &size));
     int32_t length = size;
     ASSERT_EQ(QZ_OK, cipher.DesDecryptDev(4, buffer.data(), &length));
     EXPECT_EQ(kClearText, Bytes(buffer.begin(), buffer.begin() + length));
 
     // Under another code's key the padding does not check out.
-    ASSERT_EQ(QZ_OK, cipher.DesEncryptDev(4, buffer.data(),
-                                          static_cast<int32_t>(kClearText.size()), &size));
+    ASSERT_EQ(QZ_OK, cipher.DesEncryptDev(4, buffer.data(), static_cast<int32_t>(kClearText.size()),
+                                          &size));
     length = size;
     EXPECT_NE(QZ_OK, cipher.DesDecryptDev(3, buffer.data(), &length));
 }
@@ -250,8 +244,8 @@ TEST(CipherApplicationKey, IsBuiltFromTheStoredApplicationKey)
     Bytes buffer(kClearText);
     buffer.resize(kClearText.size() + 8);
     int32_t size = static_cast<int32_t>(buffer.size());
-    ASSERT_EQ(QZ_OK, cipher.DesEncryptApp(buffer.data(), static_cast<int32_t>(kClearText.size()),
-                                          &size));
+    ASSERT_EQ(QZ_OK,
+              cipher.DesEncryptApp(buffer.data(), static_cast<int32_t>(kClearText.size()), &size));
     buffer.resize(static_cast<size_t>(size));
     EXPECT_EQ(EncipheredWith(ApplicationKeyFrom(DummyAppKey)), buffer);
 

@@ -78,8 +78,8 @@ TEST(CipherMd5, UnknownNameGivesNullAndLeavesTheLength)
     for (const char *name : {"no-such-digest", ""}) {
         SCOPED_TRACE(name);
         int32_t length = 77;
-        EXPECT_EQ(nullptr, CMd5::SimpleDigest(name, reinterpret_cast<const uint8_t *>("abc"), 3,
-                                              &length));
+        EXPECT_EQ(nullptr,
+                  CMd5::SimpleDigest(name, reinterpret_cast<const uint8_t *>("abc"), 3, &length));
         EXPECT_EQ(77, length);
     }
     int32_t length = 77;
@@ -91,8 +91,8 @@ TEST(CipherMd5, LongerDigestGetsRoomOfItsOwnSize)
 {
     // SHA-512 is 64 bytes, more than the 36 an MD5 buffer needs.
     int32_t length = 0;
-    uint8_t *digest = CMd5::SimpleDigest("sha512", reinterpret_cast<const uint8_t *>("abc"), 3,
-                                         &length);
+    uint8_t *digest =
+        CMd5::SimpleDigest("sha512", reinterpret_cast<const uint8_t *>("abc"), 3, &length);
     ASSERT_NE(nullptr, digest);
     ASSERT_EQ(64, length);
     EXPECT_EQ("ddaf35a193617aba", Hex(digest, 8));  // FIPS 180-2 "abc" example

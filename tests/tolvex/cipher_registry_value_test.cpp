@@ -18,10 +18,9 @@ class CipherRegistryValue : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        registry_.load(
-            "Windows Registry Editor Version 5.00\n\n"
-            "[HKEY_CURRENT_USER\\Software\\NORDVALE\\QuartoCipherTest]\n"
-            "\"Plain\"=hex:01,02,03,04,05\n");
+        registry_.load("Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_CURRENT_USER\\Software\\NORDVALE\\QuartoCipherTest]\n"
+                       "\"Plain\"=hex:01,02,03,04,05\n");
         ASSERT_EQ(ERROR_SUCCESS,
                   RegOpenKeyExA(HKEY_CURRENT_USER, kTestKey, 0, KEY_ALL_ACCESS, &key_));
     }

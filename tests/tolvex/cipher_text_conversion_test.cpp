@@ -29,13 +29,13 @@ struct ConversionCase {
 };
 
 // Bytes of code page 932 and UTF-8 as the published code page table gives them.
-const std::string kNihonSjis = "\x93\xFA\x96\x7B";                   // 日本
+const std::string kNihonSjis = "\x93\xFA\x96\x7B";  // 日本
 const std::string kNihonUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC";
 const std::string kKanaKanjiSjis = "\x83\x4A\x83\x69\x8A\xBF\x8E\x9A";  // カナ漢字
 const std::string kKanaKanjiUtf8 = "\xE3\x82\xAB\xE3\x83\x8A\xE6\xBC\xA2\xE5\xAD\x97";
-const std::string kHiraganaASjis = "\x82\xA0";                         // あ
+const std::string kHiraganaASjis = "\x82\xA0";  // あ
 const std::string kHiraganaAUtf8 = "\xE3\x81\x82";
-const std::string kHalfWidthASjis = "\xB1";                            // ｱ
+const std::string kHalfWidthASjis = "\xB1";  // ｱ
 const std::string kHalfWidthAUtf8 = "\xEF\xBD\xB1";
 
 const std::string k511 = std::string(511, 'a');

@@ -62,15 +62,14 @@ TEST(CommandEncoder, WritesTheListedBytes)
 
         // Numbers.
         {"zero", [](char *b) { return SD_BuildCommand(b, 8, 0); }, Esc("*a0R")},
-        {"INT32_MIN in full",
-         [](char *b) { return SD_BuildCommand(b, 8, INT32_MIN); }, Esc("*a-2147483648R")},
+        {"INT32_MIN in full", [](char *b) { return SD_BuildCommand(b, 8, INT32_MIN); },
+         Esc("*a-2147483648R")},
         {"INT32_MAX", [](char *b) { return SD_BuildCommand(b, 9, INT32_MAX); },
          Esc("*a2147483647S")},
         {"range at the 16-bit limits",
          [](char *b) { return SD_BuildRangeCommand(b, 1025, INT16_MIN, INT16_MAX); },
          Esc("*h-32768:32767P")},
-        {"template without a number", [](char *b) { return SD_BuildCommand(b, 0, 99); },
-         Esc("E")},
+        {"template without a number", [](char *b) { return SD_BuildCommand(b, 0, 99); }, Esc("E")},
         {"fixed command", [](char *b) { return SD_BuildCommand(b, 1037, 5); }, Esc("*w1S")},
         {"upload request", [](char *b) { return SD_BuildCommand(b, 4, 257); }, Esc("*s257U")},
 
@@ -80,11 +79,11 @@ TEST(CommandEncoder, WritesTheListedBytes)
         {"range on a template without '$'",
          [](char *b) { return SD_BuildRangeCommand(b, 8, 5, 9); }, Esc("*a5R")},
         {"binary drops '$'",
-         [](char *b) { return SD_BuildCommandWithBinary(b, 1022, 2, kPassword4); },
-         Esc("*h2pBab")},
+         [](char *b) { return SD_BuildCommandWithBinary(b, 1022, 2, kPassword4); }, Esc("*h2pBab")},
 
         // Appended bytes.
-        {"empty password", [](char *b) { return SD_BuildCommandWithPassword(b, 1022, 3, nullptr, 0); },
+        {"empty password",
+         [](char *b) { return SD_BuildCommandWithPassword(b, 1022, 3, nullptr, 0); },
          Esc("*h3p0B")},
         {"login data with zero bytes",
          [](char *b) { return SD_BuildCommandWithPassword(b, 1014, 4, kBytesWithZero, 4); },
@@ -99,8 +98,8 @@ TEST(CommandEncoder, WritesTheListedBytes)
          Esc("*z4G") + "x\0\xFFy"s},
 
         // Inquiries.
-        {"'E' template stays 'E' under kind 'C'", [](char *b) { return SD_BuildInquire(b, 44, 'C'); },
-         Esc("*s25E")},
+        {"'E' template stays 'E' under kind 'C'",
+         [](char *b) { return SD_BuildInquire(b, 44, 'C'); }, Esc("*s25E")},
         {"text inquiry", [](char *b) { return SD_BuildInquire(b, 1014, 'R'); }, Esc("*s20102R")},
         {"only the low byte of the kind",
          [](char *b) { return SD_BuildInquire(b, 0, 0x4500u | 'C'); }, Esc("*s20112C")},
@@ -147,9 +146,8 @@ TEST(CommandEncoder, CodesWithoutARowWriteNothing)
         ExpectNothingWritten("password", [=](char *b) {
             return SD_BuildCommandWithPassword(b, code, 1, kPassword4, 4);
         });
-        ExpectNothingWritten("binary", [=](char *b) {
-            return SD_BuildCommandWithBinary(b, code, 4, kPassword4);
-        });
+        ExpectNothingWritten(
+            "binary", [=](char *b) { return SD_BuildCommandWithBinary(b, code, 4, kPassword4); });
         ExpectNothingWritten("inquiry", [=](char *b) { return SD_BuildInquire(b, code, 'E'); });
     }
     ExpectNothingWritten("inquiry code above 16 bits",
@@ -170,15 +168,16 @@ TEST(CommandEncoder, RowsWithoutTheTemplateWriteNothing)
     ExpectNothingWritten("command-only row, inquiry",
                          [](char *b) { return SD_BuildInquire(b, 3, 'E'); });
     ExpectNothingWritten("empty row, command", [](char *b) { return SD_BuildCommand(b, 73, 1); });
-    ExpectNothingWritten("empty row, inquiry", [](char *b) { return SD_BuildInquire(b, 1046, 'E'); });
+    ExpectNothingWritten("empty row, inquiry",
+                         [](char *b) { return SD_BuildInquire(b, 1046, 'E'); });
 }
 
 TEST(CommandEncoder, MissingBytesWriteNothing)
 {
-    ExpectNothingWritten("password", [](char *b) {
-        return SD_BuildCommandWithPassword(b, 1022, 1, nullptr, 4);
-    });
-    ExpectNothingWritten("data", [](char *b) { return SD_BuildCommandWithBinary(b, 1034, 4, nullptr); });
+    ExpectNothingWritten(
+        "password", [](char *b) { return SD_BuildCommandWithPassword(b, 1022, 1, nullptr, 4); });
+    ExpectNothingWritten("data",
+                         [](char *b) { return SD_BuildCommandWithBinary(b, 1034, 4, nullptr); });
 }
 
 // The exchange layer sizes its buffers from these bounds.
@@ -191,10 +190,10 @@ TEST(CommandEncoder, LongestTextsStayWithinTheBounds)
     for (uint32_t code = 0; code < 1047; ++code) {
         const auto command = static_cast<uint16_t>(code);
         longestPlain = std::max(longestPlain, SD_BuildCommand(buffer, command, INT32_MIN));
-        longestPlain = std::max(longestPlain,
-                                SD_BuildRangeCommand(buffer, command, INT16_MIN, INT16_MIN));
-        longestHead = std::max(longestHead, SD_BuildCommandWithPassword(buffer, command, INT32_MIN,
-                                                                        nullptr, 0));
+        longestPlain =
+            std::max(longestPlain, SD_BuildRangeCommand(buffer, command, INT16_MIN, INT16_MIN));
+        longestHead = std::max(longestHead,
+                               SD_BuildCommandWithPassword(buffer, command, INT32_MIN, nullptr, 0));
         longestInquiry = std::max(longestInquiry, SD_BuildInquire(buffer, code, 'E'));
     }
     EXPECT_LE(longestPlain, 17u);  // with its NUL, well inside the 20-byte buffer

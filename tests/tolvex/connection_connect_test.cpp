@@ -40,8 +40,7 @@ TEST_F(ConnectionTest, ConnectsReadsTheRecordsAndWaitsAfterTheOpen)
     EXPECT_EQ(scripted_transport::PendingReplies(), 0u);
     EXPECT_EQ(m_TcpSocketIFMajorVersion, 1);
     EXPECT_EQ(Bytes(m_DeviceInfo.szInfo, sizeof m_DeviceInfo), kDeviceInfo);
-    EXPECT_EQ(Bytes(reinterpret_cast<const char *>(&m_DeviceCapability),
-                    sizeof m_DeviceCapability),
+    EXPECT_EQ(Bytes(reinterpret_cast<const char *>(&m_DeviceCapability), sizeof m_DeviceCapability),
               kCapabilities);
     // Connected means no close.
     for (const std::string &call : LinkCalls())
@@ -84,13 +83,20 @@ TEST_F(ConnectionTest, CapabilityFieldsAreLoggedInOffsetOrderWhenTheLogIsOn)
     ASSERT_EQ(Connect(kAddress, &error), 1);
 
     const std::vector<std::string> expected = {
-        "MAX X RESOLUTION=600",     "MIN X RESOLUTION=75",
-        "MAX Y RESOLUTION=1200",    "MIN Y RESOLUTION=50",
-        "ADF SUPPORT=1",            "DUPLEX SUPPORT=1",
-        "COLOR TYPE=0x7",           "MAX LDA VALUE=100",
-        "MIN LDA VALUE=-5",         "STEP OF LDA VALUE=1",
-        "STEP OF LDA DENOMINATOR VALUE=2", "SCAN MODE CAPS=0x1ff",
-        "COMPRESSION CAPS=0xf",     "PAPERSIZE TYPE CAPS=0x8000",
+        "MAX X RESOLUTION=600",
+        "MIN X RESOLUTION=75",
+        "MAX Y RESOLUTION=1200",
+        "MIN Y RESOLUTION=50",
+        "ADF SUPPORT=1",
+        "DUPLEX SUPPORT=1",
+        "COLOR TYPE=0x7",
+        "MAX LDA VALUE=100",
+        "MIN LDA VALUE=-5",
+        "STEP OF LDA VALUE=1",
+        "STEP OF LDA DENOMINATOR VALUE=2",
+        "SCAN MODE CAPS=0x1ff",
+        "COMPRESSION CAPS=0xf",
+        "PAPERSIZE TYPE CAPS=0x8000",
     };
     const std::string log = Log();
     size_t from = 0;
@@ -154,11 +160,14 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
     const std::vector<ScriptedReply> throughInfo = Join(versions, {UploadReply(264, kDeviceInfo)});
     const std::vector<FailingStepCase> cases = {
         {"the device does not support the version inquiry",
-         {MajorVersion("N"), MinorVersion("N")}, versionWrites, 0},
+         {MajorVersion("N"), MinorVersion("N")},
+         versionWrites,
+         0},
         {"no minor version: the version inquiry answers S_FALSE",
-         {MajorVersion("2"), MinorVersion("N")}, versionWrites, 0},
-        {"the version inquiry fails in the transport",
-         {{WL_E_PEER_CLOSED}}, {Esc("*s21004E")}, 0},
+         {MajorVersion("2"), MinorVersion("N")},
+         versionWrites,
+         0},
+        {"the version inquiry fails in the transport", {{WL_E_PEER_CLOSED}}, {Esc("*s21004E")}, 0},
         {"information refused, device status 2",
          Join(Join(versions, {UploadRefused(264)}), StatusReplies(2)),
          Join(infoWrites, StatusWrites(2)), 2},
@@ -168,10 +177,8 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
         {"information refused with an empty error stack",
          Join(Join(versions, {UploadRefused(264)}), StatusReplies(0)),
          Join(infoWrites, StatusWrites(0)), 10007},
-        {"information reply malformed",
-         Join(versions, {{WL_OK, Esc("*s264d1V")}}), infoWrites, 0},
-        {"capabilities refused",
-         Join(throughInfo, {UploadRefused(258)}),
+        {"information reply malformed", Join(versions, {{WL_OK, Esc("*s264d1V")}}), infoWrites, 0},
+        {"capabilities refused", Join(throughInfo, {UploadRefused(258)}),
          Join(infoWrites, {UploadRequest(258)}), 0},
         {"the login type inquiry is not supported",
          Join(Join(throughInfo, {UploadReply(258, kCapabilities)}),
@@ -199,8 +206,8 @@ TEST_F(ConnectionTest, ALoginOverAnUnknownInterfaceVersionFailsTheConnect)
 
 TEST_F(ConnectionTest, ARecordsStepThatFailsLeavesWhatWasReadBefore)
 {
-    Script({MajorVersion("2"), MinorVersion("0"), UploadReply(264, kDeviceInfo),
-            UploadRefused(258), LogoutAck()});
+    Script({MajorVersion("2"), MinorVersion("0"), UploadReply(264, kDeviceInfo), UploadRefused(258),
+            LogoutAck()});
     std::memset(&m_DeviceCapability, 0x55, sizeof m_DeviceCapability);
     uint32_t error = kUntouched;
 
@@ -227,9 +234,9 @@ TEST_F(ConnectionTest, AFailedOpenReportsTheTransportErrorAndDoesNotWait)
     EXPECT_TRUE(RecordedSleeps().empty());
     // The disconnect runs: its logout fails on the closed link, and the
     // close follows; no step of the connect is tried.
-    EXPECT_EQ(LinkCalls(), (std::vector<std::string>{"ND_SetUsingSSL(0)",
-                                                     "ND_Open(127.0.0.1:59158)", "ND_Write",
-                                                     "ND_Close()"}));
+    EXPECT_EQ(LinkCalls(),
+              (std::vector<std::string>{"ND_SetUsingSSL(0)", "ND_Open(127.0.0.1:59158)", "ND_Write",
+                                        "ND_Close()"}));
     EXPECT_EQ(Writes(), std::vector<std::string>{kUserLogout});
 }
 

@@ -50,12 +50,24 @@ TEST_F(ConnectionTest, InterfaceVersion)
         // A failed major inquiry ends the exchange: the minor one is not sent.
         {"major fails in the transport", {{WL_E_TIMEOUT}}, E_FAIL, 0, 0, {kMajorVersionInquiry}},
         {"minor fails in the transport", {MajorVersion("1"), {WL_E_RESET}}, E_FAIL, 1, 0, both},
-        {"malformed major reply", {{WL_OK, Esc("*s21005d1V")}}, E_FAIL, 0, 0,
+        {"malformed major reply",
+         {{WL_OK, Esc("*s21005d1V")}},
+         E_FAIL,
+         0,
+         0,
          {kMajorVersionInquiry}},
-        {"cancelled at the major inquiry", {{WL_CANCELLED}}, WL_CANCELLED, 0, kUnset,
+        {"cancelled at the major inquiry",
+         {{WL_CANCELLED}},
+         WL_CANCELLED,
+         0,
+         kUnset,
          {kMajorVersionInquiry}},
-        {"cancelled at the minor inquiry", {MajorVersion("2"), {WL_CANCELLED}}, WL_CANCELLED, 2,
-         0, both},
+        {"cancelled at the minor inquiry",
+         {MajorVersion("2"), {WL_CANCELLED}},
+         WL_CANCELLED,
+         2,
+         0,
+         both},
     };
     for (const VersionCase &c : cases)
         ExpectVersion(c);
@@ -123,27 +135,36 @@ TEST_F(ConnectionTest, DeviceInformationInBothForms)
         InformationCall call;
         int kind;
     };
-    for (const Form form : {Form{&SD_GetDeviceInformation, 259},
-                            Form{&SD_GetDeviceInformation2, 264}}) {
+    for (const Form form :
+         {Form{&SD_GetDeviceInformation, 259}, Form{&SD_GetDeviceInformation2, 264}}) {
         const int k = form.kind;
         const std::vector<InformationCase> cases = {
             {"given", {UploadReply(k, kDeviceInfo)}, S_OK, kUntouched, {}},
             {"refused, status 2", Join({UploadRefused(k)}, StatusReplies(2)), S_FALSE, 2,
              StatusWrites(2)},
-            {"refused, status 10001", Join({UploadRefused(k)}, StatusReplies(10001)), S_FALSE, 10007,
-             StatusWrites(10001)},
-            {"refused, empty error stack", Join({UploadRefused(k)}, StatusReplies(0)), S_FALSE, 10007,
-             StatusWrites(0)},
-            {"refused, the status read fails", {UploadRefused(k), {WL_E_PEER_CLOSED}}, E_FAIL,
-             kUntouched, {Inquiry("257")}},
-            {"refused, the status read is cancelled", {UploadRefused(k), {WL_CANCELLED}},
-             WL_CANCELLED, kUntouched, {Inquiry("257")}},
+            {"refused, status 10001", Join({UploadRefused(k)}, StatusReplies(10001)), S_FALSE,
+             10007, StatusWrites(10001)},
+            {"refused, empty error stack", Join({UploadRefused(k)}, StatusReplies(0)), S_FALSE,
+             10007, StatusWrites(0)},
+            {"refused, the status read fails",
+             {UploadRefused(k), {WL_E_PEER_CLOSED}},
+             E_FAIL,
+             kUntouched,
+             {Inquiry("257")}},
+            {"refused, the status read is cancelled",
+             {UploadRefused(k), {WL_CANCELLED}},
+             WL_CANCELLED,
+             kUntouched,
+             {Inquiry("257")}},
             {"transport failure", {{WL_E_PEER_CLOSED}}, E_FAIL, kUntouched, {}},
             {"cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {}},
             {"another kind answered", {UploadReply(k + 1, kDeviceInfo)}, E_FAIL, kUntouched, {}},
             // The record announces more than arrived: nothing is copied.
-            {"short record", {{WL_OK, Esc("*s" + std::to_string(k) + "t130WNORD")}}, E_FAIL,
-             kUntouched, {}},
+            {"short record",
+             {{WL_OK, Esc("*s" + std::to_string(k) + "t130WNORD")}},
+             E_FAIL,
+             kUntouched,
+             {}},
         };
         for (const InformationCase &c : cases)
             ExpectInformation(form.call, form.kind, c);
@@ -157,9 +178,9 @@ TEST_F(ConnectionTest, DeviceInformationLongerThanTheBufferIsCutToIt)
     std::memset(buffer, '-', sizeof buffer);
     uint32_t error = kUntouched;
 
-    EXPECT_EQ(SD_GetDeviceInformation2(reinterpret_cast<_DEVINFO *>(buffer), sizeof(_DEVINFO),
-                                       &error),
-              S_OK);
+    EXPECT_EQ(
+        SD_GetDeviceInformation2(reinterpret_cast<_DEVINFO *>(buffer), sizeof(_DEVINFO), &error),
+        S_OK);
 
     EXPECT_EQ(std::string(buffer, sizeof(_DEVINFO)), std::string(sizeof(_DEVINFO), 'x'));
     EXPECT_EQ(std::string(buffer + sizeof(_DEVINFO), 8), std::string(8, '-'));

@@ -38,8 +38,8 @@ inline ScriptedReply MinorVersion(const std::string &value)
 // An upload's reply: ESC *s<kind>t<length>W and the record.
 inline ScriptedReply UploadReply(int kind, const Bytes &record)
 {
-    return {WL_OK, Esc("*s" + std::to_string(kind) + "t" + std::to_string(record.size()) + "W") +
-                       record};
+    return {WL_OK,
+            Esc("*s" + std::to_string(kind) + "t" + std::to_string(record.size()) + "W") + record};
 }
 inline ScriptedReply UploadRefused(int kind)
 {
@@ -74,8 +74,8 @@ inline Bytes CapabilityRecord(const std::vector<int16_t> &fields)
 
 // A device with a name and a distinct value in every capability field.
 inline const Bytes kDeviceInfo = DeviceInfoRecord("NORDVALE Quarto 4250");
-inline const std::vector<int16_t> kCapabilityFields = {
-    9, 600, 75, 1200, 50, 1, 1, 0x7, 100, -5, 1, 2, 0x1ff, 0xf, -32768};
+inline const std::vector<int16_t> kCapabilityFields = {9,   600, 75, 1200, 50,    1,   1,     0x7,
+                                                       100, -5,  1,  2,    0x1ff, 0xf, -32768};
 inline const Bytes kCapabilities = CapabilityRecord(kCapabilityFields);
 
 // Everything of a connect up to the login, answered as a device of
@@ -99,8 +99,7 @@ inline std::vector<std::string> NoLoginWrites()
     return {kUserLoginTypeInquiry, kAccountLoginTypeInquiry};
 }
 
-template <typename T>
-std::vector<T> Join(std::vector<T> first, const std::vector<T> &second)
+template <typename T> std::vector<T> Join(std::vector<T> first, const std::vector<T> &second)
 {
     first.insert(first.end(), second.begin(), second.end());
     return first;

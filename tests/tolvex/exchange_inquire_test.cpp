@@ -107,16 +107,11 @@ TEST_F(ExchangeTest, NumberInquiryEncodesOrRefusesTheCode)
         // The text inquiries 60 to 80 are refused before encoding; their
         // neighbours go to the encoder (81 has no inquiry template). Encoded
         // inquiries are sent, and the empty reply scripted for them fails.
-        {60, 'E', E_INVALIDARG, ""},
-        {80, 'E', E_INVALIDARG, ""},
-        {70, 'E', E_INVALIDARG, ""},
-        {59, 'E', E_FAIL, Esc("*s1034E")},
-        {81, 'E', E_INVALIDARG, ""},
-        {8, 'C', E_FAIL, Esc("*s10323C")},
-        {1042, 'E', E_FAIL, Esc("*s21004E")},
-        {3, 'E', E_INVALIDARG, ""},
-        {108, 'E', E_INVALIDARG, ""},
-        {1047, 'E', E_INVALIDARG, ""},
+        {60, 'E', E_INVALIDARG, ""},          {80, 'E', E_INVALIDARG, ""},
+        {70, 'E', E_INVALIDARG, ""},          {59, 'E', E_FAIL, Esc("*s1034E")},
+        {81, 'E', E_INVALIDARG, ""},          {8, 'C', E_FAIL, Esc("*s10323C")},
+        {1042, 'E', E_FAIL, Esc("*s21004E")}, {3, 'E', E_INVALIDARG, ""},
+        {108, 'E', E_INVALIDARG, ""},         {1047, 'E', E_INVALIDARG, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -201,10 +196,9 @@ TEST_F(ExchangeTest, TextInquiryAcceptsOnlyTextCodes)
         HRESULT result;
         std::string sent;
     } cases[] = {
-        {60, E_FAIL, Esc("*s4E")},     {80, E_FAIL, Esc("*s32E")},
-        {1000, E_FAIL, Esc("*s20106R")}, {59, E_INVALIDARG, ""},
-        {81, E_INVALIDARG, ""},       {999, E_INVALIDARG, ""},
-        {1047, E_INVALIDARG, ""},     {44, E_INVALIDARG, ""},
+        {60, E_FAIL, Esc("*s4E")}, {80, E_FAIL, Esc("*s32E")}, {1000, E_FAIL, Esc("*s20106R")},
+        {59, E_INVALIDARG, ""},    {81, E_INVALIDARG, ""},     {999, E_INVALIDARG, ""},
+        {1047, E_INVALIDARG, ""},  {44, E_INVALIDARG, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

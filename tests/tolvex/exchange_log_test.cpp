@@ -20,7 +20,8 @@ protected:
 TEST_F(ExchangeLogTest, PasswordAndRangeSendersLogNothing)
 {
     const std::string password = "Pw9!";
-    ASSERT_EQ(SD_SendCommandWithPassword(1022, 3, reinterpret_cast<const uint8_t *>(password.data()),
+    ASSERT_EQ(SD_SendCommandWithPassword(1022, 3,
+                                         reinterpret_cast<const uint8_t *>(password.data()),
                                          static_cast<uint32_t>(password.size())),
               S_OK);
     ASSERT_EQ(SD_SendRangeCommand(1025, 1, 5), S_OK);

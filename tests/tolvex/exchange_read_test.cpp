@@ -18,7 +18,10 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {"AtOnce", {{WL_OK, "abc"}}, WL_OK, {0}, {}},
-    {"AfterTwoPending", {{WL_PENDING}, {WL_PENDING}, {WL_OK, "abc"}}, WL_OK, {0, 1, 1},
+    {"AfterTwoPending",
+     {{WL_PENDING}, {WL_PENDING}, {WL_OK, "abc"}},
+     WL_OK,
+     {0, 1, 1},
      {1000, 1000}},
     {"CancelledWhileWaiting", {{WL_PENDING}, {WL_CANCELLED}}, WL_CANCELLED, {0, 1}, {1000}},
     {"FailsWhileWaiting", {{WL_PENDING}, {WL_E_TIMEOUT}}, WL_E_TIMEOUT, {0, 1}, {1000}},

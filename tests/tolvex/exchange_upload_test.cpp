@@ -27,10 +27,16 @@ struct UploadCase {
 const UploadCase kUploadCases[] = {
     {"Record", {{WL_OK, Esc("*s257t5Whello")}}, 16, S_OK, "hello"},
     {"Empty", {{WL_OK, Esc("*s257t0W")}}, 16, S_OK, ""},
-    {"ZeroBytes", {{WL_OK, Esc("*s257t4W") + std::string("a\0b\0", 4)}}, 16, S_OK,
+    {"ZeroBytes",
+     {{WL_OK, Esc("*s257t4W") + std::string("a\0b\0", 4)}},
+     16,
+     S_OK,
      std::string("a\0b\0", 4)},
     {"FillsTheBuffer", {{WL_OK, Esc("*s257t4Wabcd")}}, 4, S_OK, "abcd"},
-    {"LongerThanTheBufferIsCut", {{WL_OK, Esc("*s257t20W") + std::string(20, 'r')}}, 16, S_OK,
+    {"LongerThanTheBufferIsCut",
+     {{WL_OK, Esc("*s257t20W") + std::string(20, 'r')}},
+     16,
+     S_OK,
      std::string(16, 'r')},
     {"BytesBeyondTheAnnouncedLength", {{WL_OK, Esc("*s257t3Whello")}}, 16, S_OK, "hel"},
     {"BytesBeforeEsc", {{WL_OK, "WW" + Esc("*s257t2Wok")}}, 16, S_OK, "ok"},
@@ -57,8 +63,7 @@ TEST_F(ExchangeTest, UploadReplies)
                   c.result);
         EXPECT_EQ(received, static_cast<int32_t>(c.data.size()));
         EXPECT_EQ(buffer.substr(0, c.data.size()), c.data);
-        EXPECT_EQ(buffer.substr(c.data.size()),
-                  std::string(buffer.size() - c.data.size(), kGuard));
+        EXPECT_EQ(buffer.substr(c.data.size()), std::string(buffer.size() - c.data.size(), kGuard));
         EXPECT_EQ(Writes(), std::vector<std::string>{Esc("*s257U")});
         // One read with room for the record and its header.
         EXPECT_EQ(ReadCapacities().front(), c.length + kReplyCapacity);
@@ -103,17 +108,29 @@ const Upload2Case kUpload2Cases[] = {
     {"RecordInTheHead", {{WL_OK, Esc("*s257t5:1/1Whello")}}, S_OK, "hello", {256}},
     {"SizeZero", {{WL_OK, Esc("*s257t0:0/0W")}}, S_OK, "", {256}},
     {"HeadCarriesMoreThanTheSize", {{WL_OK, Esc("*s257t3:1/1Whello")}}, S_OK, "hel", {256}},
-    {"RestInItsOwnReply", {{WL_OK, Esc("*s257t5:1/1W")}, {WL_OK, "hello"}}, S_OK, "hello",
+    {"RestInItsOwnReply",
+     {{WL_OK, Esc("*s257t5:1/1W")}, {WL_OK, "hello"}},
+     S_OK,
+     "hello",
      {256, 5}},
     // ESC *s257t300:1/1W is 15 bytes; the head read takes 241 data bytes.
     {"OneReplyReadInPieces", {{WL_OK, Esc("*s257t300:1/1W") + kLong}}, S_OK, kLong, {256, 59}},
-    {"RestAfterPending", {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_PENDING}, {WL_OK, "lo"}}, S_OK,
-     "hello", {256, 2, 2}},
+    {"RestAfterPending",
+     {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_PENDING}, {WL_OK, "lo"}},
+     S_OK,
+     "hello",
+     {256, 2, 2}},
     {"RestArrivesShort", {{WL_OK, Esc("*s257t10:1/1Whel")}, {WL_OK, "lo"}}, E_FAIL, "", {256, 7}},
-    {"RestCancelled", {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_CANCELLED}}, WL_CANCELLED, "",
+    {"RestCancelled",
+     {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_CANCELLED}},
+     WL_CANCELLED,
+     "",
      {256, 2}},
-    {"RestReadFails", {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_E_PEER_CLOSED}}, WL_E_PEER_CLOSED,
-     "", {256, 2}},
+    {"RestReadFails",
+     {{WL_OK, Esc("*s257t5:1/1Whel")}, {WL_E_PEER_CLOSED}},
+     WL_E_PEER_CLOSED,
+     "",
+     {256, 2}},
     {"SizeAboveTheLimit", {{WL_OK, Esc("*s257t16777217:1/1W")}}, E_FAIL, "", {256}},
     {"NegativeSize", {{WL_OK, Esc("*s257t-5:1/1Whello")}}, E_FAIL, "", {256}},
     {"NotSupported", {{WL_OK, Esc("*s257tN")}}, S_FALSE, "", {256}},

@@ -16,9 +16,9 @@ struct ReadbackCase {
 };
 
 const ReadbackCase kReadbackCases[] = {
-    {1, 70, 40},   // checks of 16 pixels, rows of 9 bytes
-    {8, 300, 21},  // gray values that wrap at 256
-    {24, 290, 13}, // colours that wrap, rows of 870 bytes
+    {1, 70, 40},    // checks of 16 pixels, rows of 9 bytes
+    {8, 300, 21},   // gray values that wrap at 256
+    {24, 290, 13},  // colours that wrap, rows of 870 bytes
 };
 
 TEST_F(BitmapReadbackTest, AnIndependentReaderSeesTheTestPattern)
@@ -34,8 +34,8 @@ TEST_F(BitmapReadbackTest, AnIndependentReaderSeesTheTestPattern)
         ASSERT_EQ(SD_ScanToFile(path.c_str(), 0, 1, nullptr, nullptr), S_OK);
         const std::string command = std::string("\"") + QUARTO_PYTHON + "\" \"" +
                                     QUARTO_BMP_READER + "\" \"" + path + "\" " +
-                                    std::to_string(c.bits) + " " + std::to_string(c.width) +
-                                    " " + std::to_string(c.height);
+                                    std::to_string(c.bits) + " " + std::to_string(c.width) + " " +
+                                    std::to_string(c.height);
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
 #else
@@ -50,8 +50,8 @@ TEST_F(BitmapReadbackTest, WithoutRecordedBitsTheGeometryGivesThem)
 #if defined(QUARTO_PYTHON) && defined(QUARTO_BMP_READER)
     for (const ReadbackCase &c : kReadbackCases) {
         for (const bool dataToFile : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.bits) + (dataToFile ? " SD_GetScanDataToFile"
-                                                              : " SD_ScanToFile"));
+            SCOPED_TRACE(std::to_string(c.bits) +
+                         (dataToFile ? " SD_GetScanDataToFile" : " SD_ScanToFile"));
             scripted_transport::Reset();
             SetGeometry(c.bits, c.width, c.height);
             m_BitsPerPixel = 0;

@@ -32,14 +32,13 @@ struct PageCase {
 };
 
 const PageCase kPageCases[] = {
-    {1, 70, 20, 0},     // 9-byte rows, 3 bytes of padding
-    {8, 50, 7, 0},      // 2 bytes of padding
-    {8, 10, 4, 0},      // a row of 10 bytes takes 2 zero bytes
-    {8, 12, 3, 0},      // a row of 12 bytes takes none
-    {24, 33, 9, 0},     // 99-byte rows, 1 byte of padding
-    {8, 100, 120, 4096},  // blocks that cut rows
-    {24, 5, 3, 7},
-    {1, 70, 20, 1},     // byte by byte
+    {1, 70, 20, 0},                       // 9-byte rows, 3 bytes of padding
+    {8, 50, 7, 0},                        // 2 bytes of padding
+    {8, 10, 4, 0},                        // a row of 10 bytes takes 2 zero bytes
+    {8, 12, 3, 0},                        // a row of 12 bytes takes none
+    {24, 33, 9, 0},                       // 99-byte rows, 1 byte of padding
+    {8, 100, 120, 4096},                  // blocks that cut rows
+    {24, 5, 3, 7},       {1, 70, 20, 1},  // byte by byte
 };
 
 TEST_F(ScanToFileTest, BitmapOfAPageIsItsRowsPadded)
@@ -63,7 +62,7 @@ TEST_F(ScanToFileTest, BitmapOfAPageIsItsRowsPadded)
             EXPECT_EQ(m_bScanStarted, 0);
             const Bytes file = ReadTextFile(path_);
             EXPECT_TRUE(file == BitmapFileOf(c.bits, c.width, c.height, page,
-                                               static_cast<uint32_t>(m_BytesPerLine)))
+                                             static_cast<uint32_t>(m_BytesPerLine)))
                 << "file of " << file.size() << " bytes differs";
             EXPECT_TRUE(TakeExclusively(path_));
             EXPECT_TRUE(ShownFileErrors().empty());
@@ -214,52 +213,146 @@ struct FailureCase {
     std::vector<ScriptedReply> replies;
     std::vector<int32_t> writeResults;
     HRESULT result;
-    uint32_t error;                  // *pError afterwards
+    uint32_t error;  // *pError afterwards
     std::vector<std::string> sent;
-    Bytes file;                      // the file's content afterwards
-    int32_t started;                 // m_bScanStarted afterwards (0 before)
+    Bytes file;       // the file's content afterwards
+    int32_t started;  // m_bScanStarted afterwards (0 before)
     int32_t firstPage = 1;
-    int32_t value = 0;               // SD_ScanToFile's *pValue afterwards
+    int32_t value = 0;  // SD_ScanToFile's *pValue afterwards
 };
 
 const FailureCase kFailureCases[] = {
     // SD_GetScanDataToFile
-    {"data request fails", FileOp::DataToFile, {}, {WL_E_PEER_CLOSED}, E_FAIL, kUntouched,
-     {kDataRequest}, "", 0},
-    {"block read refused", FileOp::DataToFile, {Block(kRow1), EmptyBlock(), CurrentError(10001)},
-     {}, S_FALSE, 10001, {kDataRequest, kErrorInquiry}, kHeaders + kRow1, 0},
-    {"block read cancelled: device reset", FileOp::DataToFile, {Block(kRow1), {WL_CANCELLED}}, {},
-     WL_CANCELLED, kUntouched, {kDataRequest, kResetCommand}, kHeaders + kRow1, 0},
-    {"cancelled before any data", FileOp::DataToFile, {{WL_CANCELLED}}, {}, WL_CANCELLED,
-     kUntouched, {kDataRequest, kResetCommand}, kHeaders, 0},
-    {"block read fails", FileOp::DataToFile, {Block(kRow1), {WL_E_PEER_CLOSED}}, {}, E_FAIL,
-     kUntouched, {kDataRequest}, kHeaders + kRow1, 0},
-    {"another device error: read on", FileOp::DataToFile,
-     {Block(kRow1), EmptyBlock(), CurrentError(1024), Block(kRow2), EmptyBlock(),
-      CurrentError(0)},
-     {}, S_OK, kUntouched, {kDataRequest, kErrorInquiry, kErrorInquiry},
-     kHeaders + kRow1 + kRow2, 0},
+    {"data request fails",
+     FileOp::DataToFile,
+     {},
+     {WL_E_PEER_CLOSED},
+     E_FAIL,
+     kUntouched,
+     {kDataRequest},
+     "",
+     0},
+    {"block read refused",
+     FileOp::DataToFile,
+     {Block(kRow1), EmptyBlock(), CurrentError(10001)},
+     {},
+     S_FALSE,
+     10001,
+     {kDataRequest, kErrorInquiry},
+     kHeaders + kRow1,
+     0},
+    {"block read cancelled: device reset",
+     FileOp::DataToFile,
+     {Block(kRow1), {WL_CANCELLED}},
+     {},
+     WL_CANCELLED,
+     kUntouched,
+     {kDataRequest, kResetCommand},
+     kHeaders + kRow1,
+     0},
+    {"cancelled before any data",
+     FileOp::DataToFile,
+     {{WL_CANCELLED}},
+     {},
+     WL_CANCELLED,
+     kUntouched,
+     {kDataRequest, kResetCommand},
+     kHeaders,
+     0},
+    {"block read fails",
+     FileOp::DataToFile,
+     {Block(kRow1), {WL_E_PEER_CLOSED}},
+     {},
+     E_FAIL,
+     kUntouched,
+     {kDataRequest},
+     kHeaders + kRow1,
+     0},
+    {"another device error: read on",
+     FileOp::DataToFile,
+     {Block(kRow1), EmptyBlock(), CurrentError(1024), Block(kRow2), EmptyBlock(), CurrentError(0)},
+     {},
+     S_OK,
+     kUntouched,
+     {kDataRequest, kErrorInquiry, kErrorInquiry},
+     kHeaders + kRow1 + kRow2,
+     0},
     // SD_ScanToFile
-    {"page start fails", FileOp::ScanToFile, {}, {WL_E_PEER_CLOSED}, E_FAIL, kUntouched,
-     {kStartCommand}, "", 0},
-    {"page start refused", FileOp::ScanToFile, StatusReplies(12001), {1}, S_FALSE, 12001,
-     Concat<std::string>({{kStartCommand}, StatusWrites(12001)}), "", 0, 1, 1},
-    {"later page without a size", FileOp::ScanToFile,
-     Concat<ScriptedReply>({{NumberReply("21001", "N")}, StatusReplies(11000)}), {}, S_FALSE,
-     11000, Concat<std::string>({{kPageSizeInquiry}, StatusWrites(11000)}), "", 0, 0},
-    {"page start gives 2: transfer aborted", FileOp::ScanToFile, {AckReply("21109", "1")},
-     {WL_CANCELLED}, WL_CANCELLED, kUntouched, {kStartCommand, kAbortCommand}, "", 1},
-    {"block read refused", FileOp::ScanToFile, {Block(kRow1), EmptyBlock(), CurrentError(10001)},
-     {}, S_FALSE, 10001, {kStartCommand, kErrorInquiry}, kHeaders + kRow1, 1},
-    {"block read cancelled: transfer aborted", FileOp::ScanToFile,
-     {Block(kRow1), {WL_CANCELLED}, AckReply("21109", "1")}, {}, WL_CANCELLED, kUntouched,
-     {kStartCommand, kAbortCommand}, kHeaders + kRow1, 0},
-    {"cancelled, abort refused: still 2", FileOp::ScanToFile,
-     Concat<ScriptedReply>({{{WL_CANCELLED}, AckReply("21109", "0")}, StatusReplies(11000)}), {},
-     WL_CANCELLED, kUntouched, Concat<std::string>({{kStartCommand, kAbortCommand}, StatusWrites(11000)}),
-     kHeaders, 0},
-    {"block read fails", FileOp::ScanToFile, {Block(kRow1), {WL_E_PEER_CLOSED}}, {}, E_FAIL,
-     kUntouched, {kStartCommand}, kHeaders + kRow1, 0},
+    {"page start fails",
+     FileOp::ScanToFile,
+     {},
+     {WL_E_PEER_CLOSED},
+     E_FAIL,
+     kUntouched,
+     {kStartCommand},
+     "",
+     0},
+    {"page start refused",
+     FileOp::ScanToFile,
+     StatusReplies(12001),
+     {1},
+     S_FALSE,
+     12001,
+     Concat<std::string>({{kStartCommand}, StatusWrites(12001)}),
+     "",
+     0,
+     1,
+     1},
+    {"later page without a size",
+     FileOp::ScanToFile,
+     Concat<ScriptedReply>({{NumberReply("21001", "N")}, StatusReplies(11000)}),
+     {},
+     S_FALSE,
+     11000,
+     Concat<std::string>({{kPageSizeInquiry}, StatusWrites(11000)}),
+     "",
+     0,
+     0},
+    {"page start gives 2: transfer aborted",
+     FileOp::ScanToFile,
+     {AckReply("21109", "1")},
+     {WL_CANCELLED},
+     WL_CANCELLED,
+     kUntouched,
+     {kStartCommand, kAbortCommand},
+     "",
+     1},
+    {"block read refused",
+     FileOp::ScanToFile,
+     {Block(kRow1), EmptyBlock(), CurrentError(10001)},
+     {},
+     S_FALSE,
+     10001,
+     {kStartCommand, kErrorInquiry},
+     kHeaders + kRow1,
+     1},
+    {"block read cancelled: transfer aborted",
+     FileOp::ScanToFile,
+     {Block(kRow1), {WL_CANCELLED}, AckReply("21109", "1")},
+     {},
+     WL_CANCELLED,
+     kUntouched,
+     {kStartCommand, kAbortCommand},
+     kHeaders + kRow1,
+     0},
+    {"cancelled, abort refused: still 2",
+     FileOp::ScanToFile,
+     Concat<ScriptedReply>({{{WL_CANCELLED}, AckReply("21109", "0")}, StatusReplies(11000)}),
+     {},
+     WL_CANCELLED,
+     kUntouched,
+     Concat<std::string>({{kStartCommand, kAbortCommand}, StatusWrites(11000)}),
+     kHeaders,
+     0},
+    {"block read fails",
+     FileOp::ScanToFile,
+     {Block(kRow1), {WL_E_PEER_CLOSED}},
+     {},
+     E_FAIL,
+     kUntouched,
+     {kStartCommand},
+     kHeaders + kRow1,
+     0},
 };
 
 TEST_F(ScanToFileTest, FailureTable)

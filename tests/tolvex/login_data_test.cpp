@@ -81,10 +81,8 @@ struct DesCase {
 };
 
 const DesCase kDesCases[] = {
-    {"Password", "des", "secret", 8},
-    {"EmptyPassword", "des", "", 8},
-    {"EightBytes", "des", "12345678", 16},
-    {"Capitals", "DES", "secret", 8},
+    {"Password", "des", "secret", 8},       {"EmptyPassword", "des", "", 8},
+    {"EightBytes", "des", "12345678", 16},  {"Capitals", "DES", "secret", 8},
     {"UnconvertedBytes", "dEs", kSjisA, 8},
 };
 

@@ -163,7 +163,8 @@ TEST_F(LoginLogTest, NoSecretReachesTheLog)
     const auto bothLogins = [](const std::vector<ScriptedReply> &userChallenge,
                                const std::vector<ScriptedReply> &accountChallenge,
                                const char *accountType) {
-        std::vector<ScriptedReply> script = {NumberReply("20002", "1"), NumberReply("20004", accountType),
+        std::vector<ScriptedReply> script = {NumberReply("20002", "1"),
+                                             NumberReply("20004", accountType),
                                              NumberReply("20006", "0")};
         script.insert(script.end(), userChallenge.begin(), userChallenge.end());
         script.push_back(AckReply("20102", "1"));

@@ -12,8 +12,7 @@ using scripted_transport::Script;
 using scripted_transport::Writes;
 
 const Sent kTypeInquiries = {Inquiry("20002"), Inquiry("20004")};
-const Sent kTypeAndPublicInquiries = kTypeInquiries + Sent{
-                                                             Inquiry("20006")};
+const Sent kTypeAndPublicInquiries = kTypeInquiries + Sent{Inquiry("20006")};
 
 // ---- SD_GetLoginType ----
 
@@ -31,38 +30,78 @@ struct LoginTypeCase {
 const _LOGINTYPE kUnset{9, 9, 9};
 
 const LoginTypeCase kLoginTypeCases[] = {
-    {"UserWithPublicUser", {NumberReply("20002", "1"), NumberReply("20004", "0"), NumberReply("20006", "1")},
-     S_OK, {1, 0, 1}, kUntouched, kTypeAndPublicInquiries},
-    {"PublicUserAnyNonZero", {NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "7")},
-     S_OK, {1, 2, 1}, kUntouched, kTypeAndPublicInquiries},
-    {"NoPublicUser", {NumberReply("20002", "1"), NumberReply("20004", "1"), NumberReply("20006", "0")}, S_OK,
-     {1, 1, 0}, kUntouched, kTypeAndPublicInquiries},
-    {"NoUserLoginNoPublicInquiry", {NumberReply("20002", "0"), NumberReply("20004", "2")}, S_OK, {0, 2, 0},
-     kUntouched, kTypeInquiries},
+    {"UserWithPublicUser",
+     {NumberReply("20002", "1"), NumberReply("20004", "0"), NumberReply("20006", "1")},
+     S_OK,
+     {1, 0, 1},
+     kUntouched,
+     kTypeAndPublicInquiries},
+    {"PublicUserAnyNonZero",
+     {NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "7")},
+     S_OK,
+     {1, 2, 1},
+     kUntouched,
+     kTypeAndPublicInquiries},
+    {"NoPublicUser",
+     {NumberReply("20002", "1"), NumberReply("20004", "1"), NumberReply("20006", "0")},
+     S_OK,
+     {1, 1, 0},
+     kUntouched,
+     kTypeAndPublicInquiries},
+    {"NoUserLoginNoPublicInquiry",
+     {NumberReply("20002", "0"), NumberReply("20004", "2")},
+     S_OK,
+     {0, 2, 0},
+     kUntouched,
+     kTypeInquiries},
     {"UserTypeTwoAsksForPublicUser",
-     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "1")}, S_OK, {2, 0, 1},
-     kUntouched, kTypeAndPublicInquiries},
-    {"UserTypeNotSupported", Replies{NumberReply("20002", "N")} + StatusReplies(10004), S_FALSE, kUnset, 10004,
-     Sent{Inquiry("20002")} + StatusWrites(10004)},
-    {"StatusBelowTheRange", Replies{NumberReply("20002", "N")} + StatusReplies(10002), S_FALSE, kUnset, 10007,
-     Sent{Inquiry("20002")} + StatusWrites(10002)},
-    {"StatusLowestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10003), S_FALSE, kUnset, 10003,
-     Sent{Inquiry("20002")} + StatusWrites(10003)},
-    {"StatusHighestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10006), S_FALSE, kUnset, 10006,
-     Sent{Inquiry("20002")} + StatusWrites(10006)},
-    {"AccountTypeNotSupported", Replies{NumberReply("20002", "1"), NumberReply("20004", "N")} + StatusReplies(10007),
-     S_FALSE, kUnset, 10007, kTypeInquiries + StatusWrites(10007)},
+     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "1")},
+     S_OK,
+     {2, 0, 1},
+     kUntouched,
+     kTypeAndPublicInquiries},
+    {"UserTypeNotSupported", Replies{NumberReply("20002", "N")} + StatusReplies(10004), S_FALSE,
+     kUnset, 10004, Sent{Inquiry("20002")} + StatusWrites(10004)},
+    {"StatusBelowTheRange", Replies{NumberReply("20002", "N")} + StatusReplies(10002), S_FALSE,
+     kUnset, 10007, Sent{Inquiry("20002")} + StatusWrites(10002)},
+    {"StatusLowestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10003), S_FALSE,
+     kUnset, 10003, Sent{Inquiry("20002")} + StatusWrites(10003)},
+    {"StatusHighestPassed", Replies{NumberReply("20002", "N")} + StatusReplies(10006), S_FALSE,
+     kUnset, 10006, Sent{Inquiry("20002")} + StatusWrites(10006)},
+    {"AccountTypeNotSupported",
+     Replies{NumberReply("20002", "1"), NumberReply("20004", "N")} + StatusReplies(10007), S_FALSE,
+     kUnset, 10007, kTypeInquiries + StatusWrites(10007)},
     {"PublicUserNotSupportedKeepsTheRecord",
-     Replies{NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "N")} + StatusReplies(0), S_FALSE,
-     {1, 2, 9}, 10007, kTypeAndPublicInquiries + StatusWrites(0)},
-    {"StatusReadFails", {NumberReply("20002", "N"), {WL_E_RESET}}, E_FAIL, kUnset, kUntouched,
+     Replies{NumberReply("20002", "1"), NumberReply("20004", "2"), NumberReply("20006", "N")} +
+         StatusReplies(0),
+     S_FALSE,
+     {1, 2, 9},
+     10007,
+     kTypeAndPublicInquiries + StatusWrites(0)},
+    {"StatusReadFails",
+     {NumberReply("20002", "N"), {WL_E_RESET}},
+     E_FAIL,
+     kUnset,
+     kUntouched,
      {Inquiry("20002"), Inquiry("257")}},
     {"UserTypeReadFails", {{WL_E_RESET}}, E_FAIL, kUnset, kUntouched, {Inquiry("20002")}},
-    {"AccountTypeMalformed", {NumberReply("20002", "1"), NumberReply("20005", "1")}, E_FAIL, kUnset,
-     kUntouched, kTypeInquiries},
-    {"PublicUserReadFails", {NumberReply("20002", "1"), NumberReply("20004", "0"), {WL_E_TIMEOUT}}, E_FAIL,
-     {1, 0, 9}, kUntouched, kTypeAndPublicInquiries},
-    {"Cancelled", {NumberReply("20002", "1"), {WL_CANCELLED}}, WL_CANCELLED, kUnset, kUntouched,
+    {"AccountTypeMalformed",
+     {NumberReply("20002", "1"), NumberReply("20005", "1")},
+     E_FAIL,
+     kUnset,
+     kUntouched,
+     kTypeInquiries},
+    {"PublicUserReadFails",
+     {NumberReply("20002", "1"), NumberReply("20004", "0"), {WL_E_TIMEOUT}},
+     E_FAIL,
+     {1, 0, 9},
+     kUntouched,
+     kTypeAndPublicInquiries},
+    {"Cancelled",
+     {NumberReply("20002", "1"), {WL_CANCELLED}},
+     WL_CANCELLED,
+     kUnset,
+     kUntouched,
      kTypeInquiries},
 };
 
@@ -274,43 +313,42 @@ struct FaultCase {
 };
 
 const Replies kBothNeeded = {NumberReply("20002", "1"), NumberReply("20004", "1"),
-                                                NumberReply("20006", "0")};
+                             NumberReply("20006", "0")};
 
 const FaultCase kFaultCases[] = {
     {"LoginTypeNotSupported", Replies{NumberReply("20002", "N")} + StatusReplies(10005), E_FAIL, 3},
     {"LoginTypeReadFails", {{WL_E_RESET}}, E_FAIL, 1},
     {"LoginTypeCancelled", {{WL_CANCELLED}}, WL_CANCELLED, 1},
-    {"UserLoginRefused", kBothNeeded + Replies{AckReply("20102", "0")} +
-                             StatusReplies(10010), E_FAIL, 6},
+    {"UserLoginRefused", kBothNeeded + Replies{AckReply("20102", "0")} + StatusReplies(10010),
+     E_FAIL, 6},
     {"UserLoginMalformed", kBothNeeded + Replies{AckReply("20102", "2")}, E_FAIL, 4},
-    {"UserLoginCancelled", kBothNeeded + Replies{{WL_CANCELLED}}, WL_CANCELLED,
-     4},
+    {"UserLoginCancelled", kBothNeeded + Replies{{WL_CANCELLED}}, WL_CANCELLED, 4},
     {"SomethingForbiddenStopsTheAccountLogin",
      kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "4")}, E_FAIL, 5},
-    {"ForbiddenMinusOne",
-     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "-1")}, E_FAIL,
-     5},
+    {"ForbiddenMinusOne", kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "-1")},
+     E_FAIL, 5},
     {"ForbiddenReadFailsStopsTheAccountLogin",
      kBothNeeded + Replies{AckReply("20102", "1"), {WL_E_RESET}}, WL_E_RESET, 5},
-    {"ForbiddenCancelled", kBothNeeded + Replies{AckReply("20102", "1"),
-                                                                    {WL_CANCELLED}},
+    {"ForbiddenCancelled", kBothNeeded + Replies{AckReply("20102", "1"), {WL_CANCELLED}},
      WL_CANCELLED, 5},
     // The device does not know the rights inquiry: an account login still
     // decides the outcome; without one, "N" fails the connection.
     {"ForbiddenNotSupportedThenAccount",
-     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "N"),
-                                              AckReply("20109", "1")},
+     kBothNeeded +
+         Replies{AckReply("20102", "1"), NumberReply("20005", "N"), AckReply("20109", "1")},
      S_OK, 6},
     {"ForbiddenNotSupportedWithoutAccount",
-     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "0"), NumberReply("20005", "N")},
-     S_FALSE, 4},
+     {NumberReply("20002", "2"), NumberReply("20004", "0"), NumberReply("20006", "0"),
+      NumberReply("20005", "N")},
+     S_FALSE,
+     4},
     {"AccountLoginRefused",
-     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
-                                              AckReply("20109", "0")} + StatusReplies(10004),
+     kBothNeeded +
+         Replies{AckReply("20102", "1"), NumberReply("20005", "0"), AckReply("20109", "0")} +
+         StatusReplies(10004),
      E_FAIL, 8},
     {"AccountLoginCancelled",
-     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
-                                              {WL_CANCELLED}},
+     kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"), {WL_CANCELLED}},
      WL_CANCELLED, 6},
 };
 
@@ -338,8 +376,8 @@ TEST_F(LoginTest, PasswordsOverEightBytesAreRefusedBeforeAnyExchange)
 TEST_F(LoginTest, EightBytePasswordsLogIn)
 {
     const std::string eight = "12345678";
-    Script(kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
-                                                    AckReply("20109", "1")});
+    Script(kBothNeeded +
+           Replies{AckReply("20102", "1"), NumberReply("20005", "0"), AckReply("20109", "1")});
     EXPECT_EQ(SD_Login(kUser, eight.c_str(), kAccount, eight.c_str()), S_OK);
     ASSERT_EQ(Writes().size(), 6u);
     ExpectLoginData(Writes()[3], 'L', kUser, eight, Method::DesDevice, {}, {});
@@ -349,8 +387,8 @@ TEST_F(LoginTest, EightBytePasswordsLogIn)
 TEST_F(LoginTest, NullTextsLogInAsEmpty)
 {
     SetConnection(2, true);
-    Script(kBothNeeded + Replies{AckReply("20102", "1"), NumberReply("20005", "0"),
-                                                    AckReply("20109", "1")});
+    Script(kBothNeeded +
+           Replies{AckReply("20102", "1"), NumberReply("20005", "0"), AckReply("20109", "1")});
     EXPECT_EQ(SD_Login(nullptr, nullptr, nullptr, nullptr), S_OK);
     ASSERT_EQ(Writes().size(), 6u);
     EXPECT_EQ(Writes()[3], Esc("*w1L") + Bytes("\0", 1));

@@ -61,8 +61,8 @@ inline Bytes DesDecipher(const Bytes &key, const Bytes &enciphered)
 {
     std::vector<uint8_t> data(enciphered.begin(), enciphered.end());
     int32_t length = static_cast<int32_t>(data.size());
-    if (data.empty() || QZDesDecrypt(reinterpret_cast<const uint8_t *>(key.data()), data.data(),
-                                     &length) != QZ_OK)
+    if (data.empty() ||
+        QZDesDecrypt(reinterpret_cast<const uint8_t *>(key.data()), data.data(), &length) != QZ_OK)
         return "<undecipherable>";
     return Bytes(data.begin(), data.begin() + length);
 }

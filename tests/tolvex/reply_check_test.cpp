@@ -44,11 +44,11 @@ TEST(ReplyCheck, NumberReplies)
         {"^*s25E", "^*s25d1V", 'V', S_OK, 1},
         {"^*s25E", "^*s25d-3V", 'V', S_OK, -3},
         {"^*s25E", "^*s25dN", 'V', S_FALSE, 0},
-        {"^*s25E", "^*s25d5N", 'V', S_FALSE, 0},     // 'N' in place of the terminator
+        {"^*s25E", "^*s25d5N", 'V', S_FALSE, 0},  // 'N' in place of the terminator
         {"^*s25E", "^*s25d-N", 'V', S_FALSE, 0},
-        {"^*s25E", "^*s26d1V", 'V', E_FAIL, 0},      // echo of another inquiry
-        {"^*s25E", "^*s25d1X", 'V', E_FAIL, 0},      // wrong terminator
-        {"^*s25E", "^*s25dV", 'V', S_OK, 0},         // no digits
+        {"^*s25E", "^*s26d1V", 'V', E_FAIL, 0},  // echo of another inquiry
+        {"^*s25E", "^*s25d1X", 'V', E_FAIL, 0},  // wrong terminator
+        {"^*s25E", "^*s25dV", 'V', S_OK, 0},     // no digits
         {"^*s25E", "^*s25d007V", 'V', S_OK, 7},
         {"^*s25E", "\r\nxy^*s25d7V", 'V', S_OK, 7},  // bytes before the ESC are skipped
         {"^*s25E", "^*s25d7Vtrailing", 'V', S_OK, 7},
@@ -69,14 +69,14 @@ TEST(ReplyCheck, BrokenReplies)
         {"^*s25E", "^*s25E1V", 'V', E_FAIL, 0},  // full echo, no reply letter
         {"^*s25E", "^*s25E", 'V', E_FAIL, 0},
         {"^*s25E", "", 'V', E_FAIL, 0},
-        {"^*s25E", "*s25d1V", 'V', E_FAIL, 0},   // no ESC at all
+        {"^*s25E", "*s25d1V", 'V', E_FAIL, 0},  // no ESC at all
         {"^*s25E", "^", 'V', E_FAIL, 0},
         {"^*s25E", "^*s25d", 'V', E_FAIL, 0},    // ends after the reply letter
         {"^*s25E", "^*s25d12", 'V', E_FAIL, 0},  // ends inside the number
         {"^*s25E", "^*s25d1-2V", 'V', E_FAIL, 0},
         {"^*s25E", "^*s25d--2V", 'V', E_FAIL, 0},
         {"^*s25E", "^^*s25d1V", 'V', E_FAIL, 0},
-        {"", "^*s25d1V", 'V', E_FAIL, 0},        // nothing sent to compare with
+        {"", "^*s25d1V", 'V', E_FAIL, 0},           // nothing sent to compare with
         {"^*s4R", "^*s4p5Whello", 'V', E_FAIL, 0},  // text reply where a number belongs
     };
     for (const ReplyCase &c : cases) {
@@ -117,8 +117,8 @@ TEST(ReplyCheck, TextReplies)
 TEST(ReplyCheck, ReplyLetters)
 {
     const std::pair<char, char> pairs[] = {
-        {'R', 'p'}, {'L', 'k'}, {'H', 'g'}, {'E', 'd'}, {'C', 'r'}, {'U', 't'},
-        {'e', 0},   {'S', 0},   {'V', 0},   {0, 0},
+        {'R', 'p'}, {'L', 'k'}, {'H', 'g'}, {'E', 'd'}, {'C', 'r'},
+        {'U', 't'}, {'e', 0},   {'S', 0},   {'V', 0},   {0, 0},
     };
     for (const auto &[kind, letter] : pairs) {
         EXPECT_EQ(SD_ReplyLetterFor(kind), letter) << kind;
@@ -159,15 +159,15 @@ TEST(ReplyCheck, UploadHeads)
         {"^*s257t::/W", 'W', E_FAIL, 0, 0, 0},
         {"^*s257tN", 'W', S_FALSE, 0, 0, 0},
         {"^*s257t12N", 'W', S_FALSE, 0, 0, 0},
-        {"^*s257t12:1/3", 'W', E_FAIL, 0, 1, 3},   // no terminator: count and total kept
+        {"^*s257t12:1/3", 'W', E_FAIL, 0, 1, 3},  // no terminator: count and total kept
         {"^*s257t12:1/3V", 'W', E_FAIL, 0, 1, 3},
         {"^*s257t12:1-3W", 'W', E_FAIL, 0, 1, 0},
         {"^*s257t12/1:3W", 'W', E_FAIL, 0, 0, 0},
         {"^*s257t12:-1/3W", 'W', E_FAIL, 0, 0, 0},  // only the size may be negative
         {"^*s257t12", 'W', E_FAIL, 0, 0, 0},
-        {"^*s257d12:1/3W", 'W', E_FAIL, 0, 0, 0},   // reply letter of a number reply
-        {"^*s258t12:1/3W", 'W', E_FAIL, 0, 0, 0},   // echo of another upload
-        {"^*s257U12:1/3W", 'W', E_FAIL, 0, 0, 0},   // full echo, no reply letter
+        {"^*s257d12:1/3W", 'W', E_FAIL, 0, 0, 0},  // reply letter of a number reply
+        {"^*s258t12:1/3W", 'W', E_FAIL, 0, 0, 0},  // echo of another upload
+        {"^*s257U12:1/3W", 'W', E_FAIL, 0, 0, 0},  // full echo, no reply letter
         {"", 'W', E_FAIL, 0, 0, 0},
         {"^*s257t2147483648:1/1W", 'W', E_FAIL, 0, 0, 0},
         {"^*s257t1:2147483648/1W", 'W', E_FAIL, 0, 0, 0},

@@ -20,41 +20,89 @@ class DataBlockTest : public ScanTest {};
 struct BlockCase {
     const char *name;
     std::vector<ScriptedReply> replies;
-    int32_t lastBefore;         // the caller's end-of-data variable on entry
+    int32_t lastBefore;  // the caller's end-of-data variable on entry
     HRESULT result;
-    uint32_t count;             // *pdwBytesWritten afterwards
-    int32_t last;               // *pbLastBuffer afterwards
-    uint32_t error;             // *pError afterwards
-    int32_t started;            // m_bScanStarted afterwards (1 before)
+    uint32_t count;   // *pdwBytesWritten afterwards
+    int32_t last;     // *pbLastBuffer afterwards
+    uint32_t error;   // *pError afterwards
+    int32_t started;  // m_bScanStarted afterwards (1 before)
     std::vector<std::string> sent;
-    size_t pending = 0;         // pieces of scripted replies left unread
+    size_t pending = 0;  // pieces of scripted replies left unread
 };
 
 constexpr int32_t kLastUntouched = 7;
 
 const BlockCase kBlockCases[] = {
     {"data", {Block(Bytes("ab\0de", 5))}, kLastUntouched, S_OK, 5, 0, kUntouched, 1, {}},
-    {"data after a wait", {{WL_PENDING}, Block("xyz")}, kLastUntouched, S_OK, 3, 0, kUntouched, 1,
+    {"data after a wait",
+     {{WL_PENDING}, Block("xyz")},
+     kLastUntouched,
+     S_OK,
+     3,
+     0,
+     kUntouched,
+     1,
      {}},
-    {"data cut to the capacity", {Block(Bytes(20, 'q'))}, kLastUntouched, S_OK, kCapacity, 0,
-     kUntouched, 1, {}, 1},
+    {"data cut to the capacity",
+     {Block(Bytes(20, 'q'))},
+     kLastUntouched,
+     S_OK,
+     kCapacity,
+     0,
+     kUntouched,
+     1,
+     {},
+     1},
     {"end of the page", {EmptyBlock(), CurrentError(0)}, 0, S_OK, 0, 1, 0, 0, {kErrorInquiry}},
-    {"refused with 10001", {EmptyBlock(), CurrentError(10001)}, 0, S_FALSE, 0, 0, 10001, 1,
+    {"refused with 10001",
+     {EmptyBlock(), CurrentError(10001)},
+     0,
+     S_FALSE,
+     0,
+     0,
+     10001,
+     1,
      {kErrorInquiry}},
-    {"another error: read again", {EmptyBlock(), CurrentError(1024)}, 0, S_OK, 0, 0, 1024, 1,
+    {"another error: read again",
+     {EmptyBlock(), CurrentError(1024)},
+     0,
+     S_OK,
+     0,
+     0,
+     1024,
+     1,
      {kErrorInquiry}},
     // The end-of-data variable is not written, but a non-zero one still ends
     // the scan state.
-    {"another error, caller's flag set", {EmptyBlock(), CurrentError(1024)}, 1, S_OK, 0, 1, 1024,
-     0, {kErrorInquiry}},
-    {"error read fails", {EmptyBlock(), {WL_E_PEER_CLOSED}}, 0, S_OK, 0, 0, 0, 1,
+    {"another error, caller's flag set",
+     {EmptyBlock(), CurrentError(1024)},
+     1,
+     S_OK,
+     0,
+     1,
+     1024,
+     0,
      {kErrorInquiry}},
-    {"error read cancelled", {EmptyBlock(), {WL_CANCELLED}}, 0, S_OK, 0, 0, 0, 1,
-     {kErrorInquiry}},
-    {"read fails", {{WL_E_PEER_CLOSED}}, kLastUntouched, E_FAIL, kUntouched, kLastUntouched,
-     kUntouched, 0, {}},
-    {"read cancelled", {{WL_CANCELLED}}, kLastUntouched, WL_CANCELLED, kUntouched,
-     kLastUntouched, kUntouched, 0, {}},
+    {"error read fails", {EmptyBlock(), {WL_E_PEER_CLOSED}}, 0, S_OK, 0, 0, 0, 1, {kErrorInquiry}},
+    {"error read cancelled", {EmptyBlock(), {WL_CANCELLED}}, 0, S_OK, 0, 0, 0, 1, {kErrorInquiry}},
+    {"read fails",
+     {{WL_E_PEER_CLOSED}},
+     kLastUntouched,
+     E_FAIL,
+     kUntouched,
+     kLastUntouched,
+     kUntouched,
+     0,
+     {}},
+    {"read cancelled",
+     {{WL_CANCELLED}},
+     kLastUntouched,
+     WL_CANCELLED,
+     kUntouched,
+     kLastUntouched,
+     kUntouched,
+     0,
+     {}},
 };
 
 void ExpectBlock(const BlockCase &c)
@@ -112,10 +160,10 @@ TEST_F(DataBlockTest, LogsTheReadAndItsSize)
     ASSERT_EQ(SD_ReadDataBlock(buffer, sizeof buffer, &count, &last, nullptr), S_OK);
     ASSERT_EQ(SD_ReadDataBlock(buffer, sizeof buffer, &count, &last, nullptr), S_OK);
     EXPECT_EQ(last, 1);
-    EXPECT_EQ(LogMessages("SD_ReadDataBlock()", "SD_Read()"),
-              (std::vector<std::string>{"DATA BLOCK READ START", "DATA BLOCK READ END >> read size=5",
-                                        "DATA BLOCK READ START",
-                                        "DATA BLOCK READ END >> read size=0"}));
+    EXPECT_EQ(
+        LogMessages("SD_ReadDataBlock()", "SD_Read()"),
+        (std::vector<std::string>{"DATA BLOCK READ START", "DATA BLOCK READ END >> read size=5",
+                                  "DATA BLOCK READ START", "DATA BLOCK READ END >> read size=0"}));
 }
 
 TEST_F(DataBlockTest, NullPointersReadNothing)

@@ -21,8 +21,8 @@ inline const char *FileOpName(FileOp op)
 }
 
 // outputType 0 writes a bitmap: compression mode 0, or iFileType 0.
-inline HRESULT RunFileOp(FileOp op, const std::string &path, int32_t outputType,
-                         uint32_t *pError, int32_t firstPage = 1, int32_t *pValue = nullptr)
+inline HRESULT RunFileOp(FileOp op, const std::string &path, int32_t outputType, uint32_t *pError,
+                         int32_t firstPage = 1, int32_t *pValue = nullptr)
 {
     if (op == FileOp::DataToFile) {
         m_CompressionMode = outputType;

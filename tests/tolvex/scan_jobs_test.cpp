@@ -42,32 +42,50 @@ std::vector<JobCase> JobCases()
     std::vector<JobCase> cases = {
         {"Register", false, 0, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
         {"RegisterAgain", false, 1, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kRegister}, 1},
-        {"RegisterRefusedNotPassedOn", false, 0, Replies{AckReply(kJobAck, "0")} + StatusReplies(10001),
-         S_FALSE, 10007, Sent{kRegister} + StatusWrites(10001), 0},
-        {"RegisterRefusedEmptyStack", false, 0, Replies{AckReply(kJobAck, "0")} + StatusReplies(0), S_FALSE,
-         10007, Sent{kRegister} + StatusWrites(0), 0},
-        {"RegisterValueTwo", false, 0, {AckReply(kJobAck, "2")}, E_FAIL, kUntouched, {kRegister}, 0},
-        {"RegisterCancelled", false, 0, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kRegister},
+        {"RegisterRefusedNotPassedOn", false, 0,
+         Replies{AckReply(kJobAck, "0")} + StatusReplies(10001), S_FALSE, 10007,
+         Sent{kRegister} + StatusWrites(10001), 0},
+        {"RegisterRefusedEmptyStack", false, 0, Replies{AckReply(kJobAck, "0")} + StatusReplies(0),
+         S_FALSE, 10007, Sent{kRegister} + StatusWrites(0), 0},
+        {"RegisterValueTwo",
+         false,
+         0,
+         {AckReply(kJobAck, "2")},
+         E_FAIL,
+         kUntouched,
+         {kRegister},
          0},
+        {"RegisterCancelled", false, 0, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kRegister}, 0},
         // Any failed send is E_FAIL, whatever the transport said.
         {"RegisterSendFails", false, 0, {}, E_FAIL, kUntouched, {kRegister}, 0, WL_E_TIMEOUT},
 
         {"UnregisterNothingRegistered", true, 0, {}, S_OK, kUntouched, {}, 0},
         {"Unregister", true, 1, {AckReply(kJobAck, "1")}, S_OK, kUntouched, {kUnregister}, 0},
         // 10502 is passed on by the registration only.
-        {"UnregisterRefused10502", true, 1, Replies{AckReply(kJobAck, "0")} + StatusReplies(10502), S_FALSE,
-         10007, Sent{kUnregister} + StatusWrites(10502), 1},
-        {"UnregisterValueTwo", true, 1, {AckReply(kJobAck, "2")}, E_FAIL, kUntouched, {kUnregister},
+        {"UnregisterRefused10502", true, 1, Replies{AckReply(kJobAck, "0")} + StatusReplies(10502),
+         S_FALSE, 10007, Sent{kUnregister} + StatusWrites(10502), 1},
+        {"UnregisterValueTwo",
+         true,
+         1,
+         {AckReply(kJobAck, "2")},
+         E_FAIL,
+         kUntouched,
+         {kUnregister},
          1},
-        {"UnregisterCancelled", true, 1, {{WL_CANCELLED}}, WL_CANCELLED, kUntouched,
-         {kUnregister}, 1},
+        {"UnregisterCancelled",
+         true,
+         1,
+         {{WL_CANCELLED}},
+         WL_CANCELLED,
+         kUntouched,
+         {kUnregister},
+         1},
         {"UnregisterSendFails", true, 1, {}, E_FAIL, kUntouched, {kUnregister}, 1, WL_E_RESET},
     };
     for (int32_t number : {2, 10002, 10005, 10008, 10009, 10502, 12002, 12003})
         cases.push_back({"RegisterRefusedPassedOn", false, 0,
                          Replies{AckReply(kJobAck, "0")} + StatusReplies(number), S_FALSE,
-                         static_cast<uint32_t>(number), Sent{kRegister} + StatusWrites(number),
-                         0});
+                         static_cast<uint32_t>(number), Sent{kRegister} + StatusWrites(number), 0});
     for (int32_t number : {2, 10002, 10005, 10008, 10009, 12002, 12003})
         cases.push_back({"UnregisterRefusedPassedOn", true, 1,
                          Replies{AckReply(kJobAck, "0")} + StatusReplies(number), S_FALSE,
@@ -80,8 +98,8 @@ TEST_F(ScanJobsTest, RegisterAndUnregister)
 {
     for (const JobCase &c : JobCases()) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.error));
-        Fresh(c.replies, c.writeResult != 0 ? std::vector<int32_t>{c.writeResult}
-                                            : std::vector<int32_t>{});
+        Fresh(c.replies,
+              c.writeResult != 0 ? std::vector<int32_t>{c.writeResult} : std::vector<int32_t>{});
         m_fJobRegistered = c.registeredBefore;
         uint32_t error = kUntouched;
         EXPECT_EQ(c.unregister ? SD_UnregisterScanJob(&error) : SD_RegisterScanJob(&error),
@@ -138,9 +156,9 @@ TEST_F(ScanJobsTest, RegistrationLogsTheErrorVariableAsItStands)
     ASSERT_EQ(SD_UnregisterScanJob(&error), S_OK);
 
     EXPECT_EQ(LogLinesOf("SD_RegisterScanJob()"),
-              (std::vector<std::string>{"SD_RegisterScanJob()  ===== START =====",
-                                        "SD_RegisterScanJob()  error=1234",
-                                        "SD_RegisterScanJob()  ===== START ====="}));
+              (std::vector<std::string>{
+                  "SD_RegisterScanJob()  ===== START =====", "SD_RegisterScanJob()  error=1234",
+                  "SD_RegisterScanJob()  ===== START ====="}));
     EXPECT_EQ(LogLinesOf("SD_UnregisterScanJob()"),
               (std::vector<std::string>{"SD_UnregisterScanJob()  ===== START =====",
                                         "SD_UnregisterScanJob()  error=12003"}));
@@ -164,8 +182,8 @@ std::vector<PushCase> PushCases()
 {
     std::vector<PushCase> cases = {
         {"Accepted", {AckReply(kPushAck, "1")}, S_OK, kUntouched, {kPushScan}},
-        {"RefusedNotPassedOn", Replies{AckReply(kPushAck, "0")} + StatusReplies(10001), S_FALSE, 10007,
-         Sent{kPushScan} + StatusWrites(10001)},
+        {"RefusedNotPassedOn", Replies{AckReply(kPushAck, "0")} + StatusReplies(10001), S_FALSE,
+         10007, Sent{kPushScan} + StatusWrites(10001)},
         {"RefusedEmptyStack", Replies{AckReply(kPushAck, "0")} + StatusReplies(0), S_FALSE, 10007,
          Sent{kPushScan} + StatusWrites(0)},
         {"NotSupported", Replies{AckNotSupported(kPushAck)} + StatusReplies(10008), S_FALSE, 10008,
@@ -175,23 +193,30 @@ std::vector<PushCase> PushCases()
         {"ValueThree", {AckReply(kPushAck, "3")}, S_FALSE, 20002, {kPushScan}},
         {"ValueFour", {AckReply(kPushAck, "4")}, E_FAIL, kUntouched, {kPushScan}},
         {"ValueMinusOne", {AckReply(kPushAck, "-1")}, E_FAIL, kUntouched, {kPushScan}},
-        {"StatusReadFails", {AckReply(kPushAck, "0"), {WL_E_RESET}}, E_FAIL, kUntouched,
+        {"StatusReadFails",
+         {AckReply(kPushAck, "0"), {WL_E_RESET}},
+         E_FAIL,
+         kUntouched,
          {kPushScan, Inquiry("257")}},
         // A cancelled read still asks the error stack, and stays 2.
-        {"CancelledReadsTheStack", Replies{{WL_CANCELLED}} + StatusReplies(10002), WL_CANCELLED, 10002,
-         Sent{kPushScan} + StatusWrites(10002)},
-        {"CancelledNotPassedOn", Replies{{WL_CANCELLED}} + StatusReplies(12001), WL_CANCELLED, 10007,
-         Sent{kPushScan} + StatusWrites(12001)},
+        {"CancelledReadsTheStack", Replies{{WL_CANCELLED}} + StatusReplies(10002), WL_CANCELLED,
+         10002, Sent{kPushScan} + StatusWrites(10002)},
+        {"CancelledNotPassedOn", Replies{{WL_CANCELLED}} + StatusReplies(12001), WL_CANCELLED,
+         10007, Sent{kPushScan} + StatusWrites(12001)},
         {"CancelledEmptyStack", Replies{{WL_CANCELLED}} + StatusReplies(0), WL_CANCELLED, 10007,
          Sent{kPushScan} + StatusWrites(0)},
-        {"CancelledStatusReadFails", {{WL_CANCELLED}, {WL_E_IO}}, E_FAIL, kUntouched,
+        {"CancelledStatusReadFails",
+         {{WL_CANCELLED}, {WL_E_IO}},
+         E_FAIL,
+         kUntouched,
          {kPushScan, Inquiry("257")}},
         {"ReadFails", {{WL_E_PEER_CLOSED}}, E_FAIL, kUntouched, {kPushScan}},
         {"WrongEcho", {AckReply(kJobAck, "1")}, E_FAIL, kUntouched, {kPushScan}},
         {"SendFails", {}, E_FAIL, kUntouched, {kPushScan}, WL_E_TIMEOUT},
     };
     for (int32_t number : {2, 10002, 10008, 10503})
-        cases.push_back({"RefusedPassedOn", Replies{AckReply(kPushAck, "0")} + StatusReplies(number), S_FALSE,
+        cases.push_back({"RefusedPassedOn",
+                         Replies{AckReply(kPushAck, "0")} + StatusReplies(number), S_FALSE,
                          static_cast<uint32_t>(number), Sent{kPushScan} + StatusWrites(number)});
     return cases;
 }
@@ -247,12 +272,17 @@ std::vector<DocCase> DocCases()
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, {kDocSent}, 0},
         {"WrongEcho", {AckReply(kPushAck, "100")}, E_FAIL, kUntouched, {kDocSent}, 0},
         // A send that gives 1: the device turned the command down.
-        {"SendRefusedNotPassedOn", StatusReplies(10001), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(10001),
-         kOldTotal, 1},
-        {"SendRefusedEmptyStack", StatusReplies(0), S_FALSE, 10007, Sent{kDocSent} + StatusWrites(0),
-         kOldTotal, 1},
-        {"SendRefusedStatusFails", {{WL_E_IO}}, E_FAIL, kUntouched,
-         {kDocSent, Inquiry("257")}, kOldTotal, 1},
+        {"SendRefusedNotPassedOn", StatusReplies(10001), S_FALSE, 10007,
+         Sent{kDocSent} + StatusWrites(10001), kOldTotal, 1},
+        {"SendRefusedEmptyStack", StatusReplies(0), S_FALSE, 10007,
+         Sent{kDocSent} + StatusWrites(0), kOldTotal, 1},
+        {"SendRefusedStatusFails",
+         {{WL_E_IO}},
+         E_FAIL,
+         kUntouched,
+         {kDocSent, Inquiry("257")},
+         kOldTotal,
+         1},
         // Other send results are returned as they are.
         {"SendFails", {}, WL_E_TIMEOUT, kUntouched, {kDocSent}, kOldTotal, WL_E_TIMEOUT},
         {"SendCancelled", {}, WL_CANCELLED, kUntouched, {kDocSent}, kOldTotal, WL_CANCELLED},
@@ -268,8 +298,8 @@ TEST_F(ScanJobsTest, SetScanDocData)
 {
     for (const DocCase &c : DocCases()) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.error));
-        Fresh(c.replies, c.writeResult != 0 ? std::vector<int32_t>{c.writeResult}
-                                            : std::vector<int32_t>{});
+        Fresh(c.replies,
+              c.writeResult != 0 ? std::vector<int32_t>{c.writeResult} : std::vector<int32_t>{});
         m_BytesTotal = kOldTotal;
         uint32_t error = kUntouched;
         EXPECT_EQ(SD_SetScanDocData(10, &kDocData, &error), c.result);
@@ -317,12 +347,9 @@ TEST_F(ScanJobsTest, SetScanDocDataLogs)
     const std::string send = "SD_SetScanDocData() SD_SendCommandWithBinary() ";
     const std::string read = "SD_SetScanDocData() SD_RcvInquireNumber() ";
     const std::vector<std::string> sentAndLogged = {
-        send + "SEND COMMAND START",
-        send + "SEND COMMAND END",
-        send + "SCANDOCDATA docno=16909060",
-        send + "SCANDOCDATA start page=1",
-        send + "SCANDOCDATA end   page=65535",
-        send + "SCANDOCDATA file format=3",
+        send + "SEND COMMAND START",           send + "SEND COMMAND END",
+        send + "SCANDOCDATA docno=16909060",   send + "SCANDOCDATA start page=1",
+        send + "SCANDOCDATA end   page=65535", send + "SCANDOCDATA file format=3",
         read + "RECEIVE INQUIRENUMBER START",
     };
     std::vector<std::string> expected = sentAndLogged;

@@ -27,45 +27,104 @@ const std::vector<int32_t> kBoxResolutionList = {2, 11000, 11002, 11003};
 const std::vector<int32_t> kBoxList = {2, 11000};
 
 const SetterCase kSetters[] = {
-    {"ScanType", [](uint32_t *e) { return SD_SetScanType(-3, e); }, Esc("*z-3T"), "20105",
-     kVersion1List, {10002, 11000, 10012}, true},
+    {"ScanType",
+     [](uint32_t *e) { return SD_SetScanType(-3, e); },
+     Esc("*z-3T"),
+     "20105",
+     kVersion1List,
+     {10002, 11000, 10012},
+     true},
     {"CompressionMode",
      [](uint32_t *e) { return static_cast<HRESULT>(SD_SetCompressionMode(129, e)); },
-     Esc("*a129C"), "10308", kVersion1List, {11000, 10502}, true},
-    {"Duplex", [](uint32_t *e) { return SD_EnableDuplex(1, e); }, Esc("*z1D"), "20106",
-     kVersion1List, {11000}, true},
-    {"FeedDirection", [](uint32_t *e) { return SD_SetFeedDirection(2, e); }, Esc("*z2F"),
-     "20103", kVersion1List, {11000}, true},
-    {"ScanMode", [](uint32_t *e) { return SD_SetScanMode(8, e); }, Esc("*z8M"), "20108",
-     kVersion1List, {11000}, true},
-    {"LowDensityAdjustment", [](uint32_t *e) { return SD_SetLowDensityAdjustment(-2, e); },
-     Esc("*z-2L"), "20107", kVersion1List, {11000}, true},
+     Esc("*a129C"),
+     "10308",
+     kVersion1List,
+     {11000, 10502},
+     true},
+    {"Duplex",
+     [](uint32_t *e) { return SD_EnableDuplex(1, e); },
+     Esc("*z1D"),
+     "20106",
+     kVersion1List,
+     {11000},
+     true},
+    {"FeedDirection",
+     [](uint32_t *e) { return SD_SetFeedDirection(2, e); },
+     Esc("*z2F"),
+     "20103",
+     kVersion1List,
+     {11000},
+     true},
+    {"ScanMode",
+     [](uint32_t *e) { return SD_SetScanMode(8, e); },
+     Esc("*z8M"),
+     "20108",
+     kVersion1List,
+     {11000},
+     true},
+    {"LowDensityAdjustment",
+     [](uint32_t *e) { return SD_SetLowDensityAdjustment(-2, e); },
+     Esc("*z-2L"),
+     "20107",
+     kVersion1List,
+     {11000},
+     true},
     // The paper code is unsigned: 65535 goes out as it is.
-    {"PaperSizeCode", [](uint32_t *e) { return SD_SetPaperSizeCode(65535, e); },
-     Esc("*z65535P"), "20111", kVersion1List, {11000}, true},
-    {"Binding", [](uint32_t *e) { return SD_SetBinding(1, e); }, Esc("*z1B"), "20104",
-     kVersion1List, {11000}, true},
+    {"PaperSizeCode",
+     [](uint32_t *e) { return SD_SetPaperSizeCode(65535, e); },
+     Esc("*z65535P"),
+     "20111",
+     kVersion1List,
+     {11000},
+     true},
+    {"Binding",
+     [](uint32_t *e) { return SD_SetBinding(1, e); },
+     Esc("*z1B"),
+     "20104",
+     kVersion1List,
+     {11000},
+     true},
     {"BoxXResolution",
      [](uint32_t *e) { return static_cast<HRESULT>(SD_SetXResolution(600, e)); },
-     Esc("*h600R"), "21103", kBoxResolutionList, {10001, 10503, 11004}, true},
+     Esc("*h600R"),
+     "21103",
+     kBoxResolutionList,
+     {10001, 10503, 11004},
+     true},
     {"BoxYResolution",
      [](uint32_t *e) { return static_cast<HRESULT>(SD_SetYResolution(400, e)); },
-     Esc("*h400S"), "21106", kBoxResolutionList, {10001, 10503, 11004}, true},
+     Esc("*h400S"),
+     "21106",
+     kBoxResolutionList,
+     {10001, 10503, 11004},
+     true},
     {"BoxCompression",
-     [](uint32_t *e) { return static_cast<HRESULT>(SD_SetCompression(3, e)); }, Esc("*h3C"),
-     "21105", kBoxList, {11002, 11003, 10001}, false},
+     [](uint32_t *e) { return static_cast<HRESULT>(SD_SetCompression(3, e)); },
+     Esc("*h3C"),
+     "21105",
+     kBoxList,
+     {11002, 11003, 10001},
+     false},
     {"BoxFileFormat",
-     [](uint32_t *e) { return static_cast<HRESULT>(SD_SetFileFormat(-1, e)); }, Esc("*h-1T"),
-     "21108", kBoxList, {11002, 11003, 10001}, false},
+     [](uint32_t *e) { return static_cast<HRESULT>(SD_SetFileFormat(-1, e)); },
+     Esc("*h-1T"),
+     "21108",
+     kBoxList,
+     {11002, 11003, 10001},
+     false},
     {"DocumentFilter",
      [](uint32_t *e) { return static_cast<HRESULT>(SD_SetDocumentFilter(0x7F, e)); },
-     Esc("*h127F"), "21104", {2, 11000, 11002}, {11003, 10001}, false},
+     Esc("*h127F"),
+     "21104",
+     {2, 11000, 11002},
+     {11003, 10001},
+     false},
 };
 
 // Runs the setter against replies; checks result, error variable and the
 // bytes sent, and that every scripted reply was read.
-void Expect(const SetterCase &setter, const char *scenario, const Replies &replies,
-            HRESULT result, uint32_t error, const Sent &sent, int32_t writeResult = 0)
+void Expect(const SetterCase &setter, const char *scenario, const Replies &replies, HRESULT result,
+            uint32_t error, const Sent &sent, int32_t writeResult = 0)
 {
     SCOPED_TRACE(std::string(setter.name) + ": " + scenario);
     scripted_transport::Reset();
@@ -86,18 +145,18 @@ TEST_F(ScanSettersTest, AcceptedAndFaults)
     for (const SetterCase &s : kSetters) {
         const Sent command{s.sent};
         Expect(s, "accepted", {AckReply(s.ackForm, "1")}, S_OK, kUntouched, command);
-        Expect(s, "empty error stack", Replies{AckReply(s.ackForm, "0")} + StatusReplies(0), S_FALSE, 10007,
-               command + StatusWrites(0));
-        Expect(s, "not supported", Replies{AckNotSupported(s.ackForm)} + StatusReplies(2), S_FALSE, 2,
-               command + StatusWrites(2));
+        Expect(s, "empty error stack", Replies{AckReply(s.ackForm, "0")} + StatusReplies(0),
+               S_FALSE, 10007, command + StatusWrites(0));
+        Expect(s, "not supported", Replies{AckNotSupported(s.ackForm)} + StatusReplies(2), S_FALSE,
+               2, command + StatusWrites(2));
         Expect(s, "value 3", {AckReply(s.ackForm, "3")}, E_FAIL, kUntouched, command);
         Expect(s, "another command's ack", {AckReply("20999", "1")}, E_FAIL, kUntouched, command);
         Expect(s, "read fails", {{WL_E_RESET}}, E_FAIL, kUntouched, command);
         Expect(s, "read cancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUntouched, command);
         Expect(s, "status read fails", {AckReply(s.ackForm, "0"), {WL_E_PEER_CLOSED}}, E_FAIL,
                kUntouched, command + Sent{Inquiry("257")});
-        Expect(s, "send fails", {}, s.sendFailureIsOwn ? WL_E_TIMEOUT : E_FAIL, kUntouched,
-               command, WL_E_TIMEOUT);
+        Expect(s, "send fails", {}, s.sendFailureIsOwn ? WL_E_TIMEOUT : E_FAIL, kUntouched, command,
+               WL_E_TIMEOUT);
     }
 }
 

@@ -43,7 +43,6 @@ protected:
             lines.push_back(function + " " + rest);
         return lines;
     }
-
 };
 
 #endif

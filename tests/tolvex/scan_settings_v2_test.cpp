@@ -35,20 +35,19 @@ _SCANPARAM_1 Parameters()
 }
 
 // The record of Parameters(), field by field, little-endian.
-const std::string kRecord = std::string(
-    "\x2C\x01"   // X resolution: low 16 bits of 0x1012C
-    "\x58\x02"   // Y resolution 600
-    "\x02\x00"   // pixel class
-    "\x08\x00"   // bit depth
-    "\x81\x00"   // compression mode 129
-    "\x02\x00"   // duplex: 2 as it is
-    "\xFE\xFF"   // LDA -2
-    "\x04\x03"   // feed direction
-    "\xFF\xFF"   // binding -1
-    "\x02\x01"   // scan type
-    "\x08\x00"   // scan mode
-    "\xFE\xFF",  // paper size code 0xFFFE
-    24);
+const std::string kRecord = std::string("\x2C\x01"   // X resolution: low 16 bits of 0x1012C
+                                        "\x58\x02"   // Y resolution 600
+                                        "\x02\x00"   // pixel class
+                                        "\x08\x00"   // bit depth
+                                        "\x81\x00"   // compression mode 129
+                                        "\x02\x00"   // duplex: 2 as it is
+                                        "\xFE\xFF"   // LDA -2
+                                        "\x04\x03"   // feed direction
+                                        "\xFF\xFF"   // binding -1
+                                        "\x02\x01"   // scan type
+                                        "\x08\x00"   // scan mode
+                                        "\xFE\xFF",  // paper size code 0xFFFE
+                                        24);
 const std::string kSent = Esc("*z24G") + kRecord;
 
 TEST(ScanParametersRecord, FieldsInOrderLittleEndian)
@@ -93,7 +92,7 @@ protected:
 struct RecordCase {
     const char *name;
     Replies replies;
-    HRESULT result;  // of SD_SetScanParameters2
+    HRESULT result;      // of SD_SetScanParameters2
     HRESULT dispatched;  // of SD_SetScanParameters on a version 2 device
     uint32_t error;
     Sent sent;
@@ -104,23 +103,23 @@ std::vector<RecordCase> RecordCases()
 {
     std::vector<RecordCase> cases = {
         {"Accepted", {AckReply(kAckForm, "1")}, S_OK, S_OK, kUntouched, {kSent}},
-        {"RefusedEmptyStack", Replies{AckReply(kAckForm, "0")} + StatusReplies(0), S_FALSE, S_FALSE, 10007,
-         Sent{kSent} + StatusWrites(0)},
-        {"RefusedNotPassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(10011), S_FALSE, S_FALSE,
-         10007, Sent{kSent} + StatusWrites(10011)},
-        {"RefusedNotPassedOn10024", Replies{AckReply(kAckForm, "0")} + StatusReplies(10024), S_FALSE,
-         S_FALSE, 10007, Sent{kSent} + StatusWrites(10024)},
-        {"NotSupported", Replies{AckNotSupported(kAckForm)} + StatusReplies(10503), S_FALSE, S_FALSE,
-         10503, Sent{kSent} + StatusWrites(10503)},
+        {"RefusedEmptyStack", Replies{AckReply(kAckForm, "0")} + StatusReplies(0), S_FALSE, S_FALSE,
+         10007, Sent{kSent} + StatusWrites(0)},
+        {"RefusedNotPassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(10011), S_FALSE,
+         S_FALSE, 10007, Sent{kSent} + StatusWrites(10011)},
+        {"RefusedNotPassedOn10024", Replies{AckReply(kAckForm, "0")} + StatusReplies(10024),
+         S_FALSE, S_FALSE, 10007, Sent{kSent} + StatusWrites(10024)},
+        {"NotSupported", Replies{AckNotSupported(kAckForm)} + StatusReplies(10503), S_FALSE,
+         S_FALSE, 10503, Sent{kSent} + StatusWrites(10503)},
         {"ValueTwo", {AckReply(kAckForm, "2")}, E_FAIL, E_FAIL, kUntouched, {kSent}},
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, WL_CANCELLED, kUntouched, {kSent}},
         // The send's own result, which the dispatching call reports as E_FAIL.
         {"SendFails", {}, WL_E_RESET, E_FAIL, kUntouched, {kSent}, WL_E_RESET},
     };
-    for (int32_t number : {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017, 10018, 10019,
-                           10020, 10021, 10022, 10023, 10503})
-        cases.push_back({"PassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(number), S_FALSE,
-                         S_FALSE, static_cast<uint32_t>(number),
+    for (int32_t number : {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017, 10018, 10019, 10020,
+                           10021, 10022, 10023, 10503})
+        cases.push_back({"PassedOn", Replies{AckReply(kAckForm, "0")} + StatusReplies(number),
+                         S_FALSE, S_FALSE, static_cast<uint32_t>(number),
                          Sent{kSent} + StatusWrites(number)});
     return cases;
 }

@@ -45,8 +45,7 @@ inline const std::string kPageSizeInquiry = Inquiry("21001");
 inline const std::string kAbortCommand = Esc("*h0E");
 inline const std::string kResetCommand = Esc("E");
 
-template <typename T>
-std::vector<T> Concat(std::vector<std::vector<T>> parts)
+template <typename T> std::vector<T> Concat(std::vector<std::vector<T>> parts)
 {
     std::vector<T> all;
     for (auto &part : parts)

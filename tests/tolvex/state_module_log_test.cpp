@@ -16,7 +16,10 @@ struct LoadCase {
 };
 
 // Names the case in test output.
-void PrintTo(const LoadCase &c, std::ostream *out) { *out << c.title; }
+void PrintTo(const LoadCase &c, std::ostream *out)
+{
+    *out << c.title;
+}
 
 const LoadCase kLoadCases[] = {
     {"OwnSwitchOn", "\"Tolvex\"=dword:00000001", true},

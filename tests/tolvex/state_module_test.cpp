@@ -127,8 +127,8 @@ TEST_F(LoadStepTest, ConfigurationFilePath)
     const std::string fits = FolderOfLength(233);
     const FolderCase cases[] = {
         {"NoTrailingBackslash", FolderValueLine("D:\\Quarto"), "D:\\Quarto" + kSuffix, ""},
-        {"TrailingBackslashJoinedAsIs", FolderValueLine("D:\\Quarto\\"),
-         "D:\\Quarto\\" + kSuffix, ""},
+        {"TrailingBackslashJoinedAsIs", FolderValueLine("D:\\Quarto\\"), "D:\\Quarto\\" + kSuffix,
+         ""},
         {"EmptyFolder", FolderValueLine(""), kSuffix, ""},
         {"NoValue", "", kSuffix, ""},
         {"NotText", "\"V2_0\"=dword:00000001", kSuffix, ""},
@@ -168,8 +168,8 @@ struct ReadCase {
     const char *valueName;
     size_t capacity;
     int32_t result;
-    DWORD lastError;        // checked when result is 1
-    std::string text;       // szData afterwards when result is 0
+    DWORD lastError;   // checked when result is 1
+    std::string text;  // szData afterwards when result is 0
 };
 
 TEST(UtilityRegistry, GetRegStrData)

@@ -18,8 +18,8 @@ constexpr uint32_t kUnwritten = 0xa5a5a5a5;
 
 // Code 1031 is acknowledged as ESC *s21105r n V.
 constexpr AcknowledgedCommand kFailOnSend{XCMD_COMPRESSION, AckSendFailure::Fail, {2, 11000}};
-constexpr AcknowledgedCommand kSendResultOnSend{XCMD_COMPRESSION, AckSendFailure::SendResult,
-                                                {2, 11000}};
+constexpr AcknowledgedCommand kSendResultOnSend{
+    XCMD_COMPRESSION, AckSendFailure::SendResult, {2, 11000}};
 
 ScriptedReply Ack(const std::string &number)
 {
@@ -31,9 +31,9 @@ struct AckCase {
     HRESULT send;                       // the send's result handed to the routine
     std::vector<ScriptedReply> script;  // acknowledgement, then the status read
     HRESULT result;
-    uint32_t error;                     // kUnwritten: pError left alone
+    uint32_t error;  // kUnwritten: pError left alone
     int32_t ackValue;
-    std::vector<std::string> writes;    // the status inquiries sent
+    std::vector<std::string> writes;  // the status inquiries sent
 };
 
 const std::vector<std::string> kNoWrites;
@@ -43,16 +43,40 @@ const std::vector<std::string> kStatusRead{kDepthInquiry, kErrorInquiry};
 // Cases that come out the same under both send rules.
 const AckCase kAckCases[] = {
     {"Accepted", S_OK, {Ack("1")}, S_OK, kUnwritten, 1, kNoWrites},
-    {"RefusedStatusInList", S_OK, {Ack("0"), DepthReply(1), CurrentErrorReply(11000)}, S_FALSE,
-     11000, 0, kStatusRead},
-    {"RefusedStatusTwoIsADeviceNumber", S_OK, {Ack("0"), DepthReply(3), CurrentErrorReply(2)},
-     S_FALSE, 2, 0, kStatusRead},
-    {"RefusedStatusNotInList", S_OK, {Ack("0"), DepthReply(1), CurrentErrorReply(10003)}, S_FALSE,
-     kErrorNotPassedOn, 0, kStatusRead},
-    {"RefusedEmptyStack", S_OK, {Ack("0"), DepthReply(0)}, S_FALSE, kErrorNotPassedOn, 0,
+    {"RefusedStatusInList",
+     S_OK,
+     {Ack("0"), DepthReply(1), CurrentErrorReply(11000)},
+     S_FALSE,
+     11000,
+     0,
+     kStatusRead},
+    {"RefusedStatusTwoIsADeviceNumber",
+     S_OK,
+     {Ack("0"), DepthReply(3), CurrentErrorReply(2)},
+     S_FALSE,
+     2,
+     0,
+     kStatusRead},
+    {"RefusedStatusNotInList",
+     S_OK,
+     {Ack("0"), DepthReply(1), CurrentErrorReply(10003)},
+     S_FALSE,
+     kErrorNotPassedOn,
+     0,
+     kStatusRead},
+    {"RefusedEmptyStack",
+     S_OK,
+     {Ack("0"), DepthReply(0)},
+     S_FALSE,
+     kErrorNotPassedOn,
+     0,
      kDepthOnly},
-    {"NotSupportedIsARefusal", S_OK,
-     {{WL_OK, Esc("*s21105rN")}, DepthReply(1), CurrentErrorReply(11000)}, S_FALSE, 11000, 0,
+    {"NotSupportedIsARefusal",
+     S_OK,
+     {{WL_OK, Esc("*s21105rN")}, DepthReply(1), CurrentErrorReply(11000)},
+     S_FALSE,
+     11000,
+     0,
      kStatusRead},
     {"EmptyReplyFails", S_OK, {{WL_OK, ""}}, E_FAIL, kUnwritten, 0, kNoWrites},
     {"AckValueTwo", S_OK, {Ack("2")}, E_FAIL, kUnwritten, 2, kNoWrites},
@@ -61,10 +85,20 @@ const AckCase kAckCases[] = {
     {"AckReadCancelled", S_OK, {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, 0, kNoWrites},
     {"AckReadFails", S_OK, {{WL_E_PEER_CLOSED}}, E_FAIL, kUnwritten, 0, kNoWrites},
     {"DepthReadFails", S_OK, {Ack("0"), {WL_E_RESET}}, E_FAIL, kUnwritten, 0, kDepthOnly},
-    {"CurrentErrorReadFails", S_OK, {Ack("0"), DepthReply(1), {WL_E_RESET}}, E_FAIL, kUnwritten, 0,
+    {"CurrentErrorReadFails",
+     S_OK,
+     {Ack("0"), DepthReply(1), {WL_E_RESET}},
+     E_FAIL,
+     kUnwritten,
+     0,
      kStatusRead},
     // A status read that is cancelled has not failed: no status, so 10007.
-    {"DepthReadCancelled", S_OK, {Ack("0"), {WL_CANCELLED}}, S_FALSE, kErrorNotPassedOn, 0,
+    {"DepthReadCancelled",
+     S_OK,
+     {Ack("0"), {WL_CANCELLED}},
+     S_FALSE,
+     kErrorNotPassedOn,
+     0,
      kDepthOnly},
     {"SendOfZeroBytesCountsAsSent", 0, {Ack("1")}, S_OK, kUnwritten, 1, kNoWrites},
 };
@@ -120,7 +154,8 @@ TEST_F(AcknowledgedCommandTest, NullErrorVariableAndAckValueAreSkipped)
 
 TEST_F(AcknowledgedCommandTest, PassThroughListEndsAtItsFirstZero)
 {
-    constexpr AcknowledgedCommand full{XCMD_SCAN_PARAMETERS, AckSendFailure::Fail,
+    constexpr AcknowledgedCommand full{XCMD_SCAN_PARAMETERS,
+                                       AckSendFailure::Fail,
                                        {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017, 10018,
                                         10019, 10020, 10021, 10022, 10023, 10503}};
     EXPECT_TRUE(SD_IsPassedThrough(full, 10503));
@@ -134,27 +169,31 @@ TEST_F(AcknowledgedCommandTest, PassThroughListEndsAtItsFirstZero)
 
 // The administrator login may be acknowledged in the form of code 1045
 // (ESC *s20115r n V) or in that of the user login, code 1014 (ESC *s20102r n V).
-constexpr AcknowledgedCommand kAdminLogin{XCMD_ADMIN_LOGIN,
-                                          AckSendFailure::Fail,
-                                          {10005, 10006, 10010, 10011},
-                                          "SD_AdminLogin()",
-                                          true,
-                                          XCMD_USER_LOGIN};
+constexpr AcknowledgedCommand kAdminLogin{
+    XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogin()", true,
+    XCMD_USER_LOGIN};
 
 TEST_F(AcknowledgedCommandTest, AdminLoginAcceptsEitherAcknowledgementForm)
 {
     const AckCase cases[] = {
         {"OwnForm", S_OK, {{WL_OK, Esc("*s20115r1V")}}, S_OK, kUnwritten, 1, kNoWrites},
         {"UserLoginForm", S_OK, {{WL_OK, Esc("*s20102r1V")}}, S_OK, kUnwritten, 1, kNoWrites},
-        {"UserLoginFormRefused", S_OK,
-         {{WL_OK, Esc("*s20102r0V")}, DepthReply(1), CurrentErrorReply(10010)}, S_FALSE, 10010, 0,
+        {"UserLoginFormRefused",
+         S_OK,
+         {{WL_OK, Esc("*s20102r0V")}, DepthReply(1), CurrentErrorReply(10010)},
+         S_FALSE,
+         10010,
+         0,
          kStatusRead},
-        {"OwnFormNotSupported", S_OK, {{WL_OK, Esc("*s20115rN")}, DepthReply(0)}, S_FALSE,
-         kErrorNotPassedOn, 0, kDepthOnly},
-        {"ThirdFormRejected", S_OK, {{WL_OK, Esc("*s20100r1V")}}, E_FAIL, kUnwritten, 0,
-         kNoWrites},
-        {"ValueKindRejected", S_OK, {{WL_OK, Esc("*s20102d1V")}}, E_FAIL, kUnwritten, 0,
-         kNoWrites},
+        {"OwnFormNotSupported",
+         S_OK,
+         {{WL_OK, Esc("*s20115rN")}, DepthReply(0)},
+         S_FALSE,
+         kErrorNotPassedOn,
+         0,
+         kDepthOnly},
+        {"ThirdFormRejected", S_OK, {{WL_OK, Esc("*s20100r1V")}}, E_FAIL, kUnwritten, 0, kNoWrites},
+        {"ValueKindRejected", S_OK, {{WL_OK, Esc("*s20102d1V")}}, E_FAIL, kUnwritten, 0, kNoWrites},
     };
     for (const AckCase &c : cases)
         ExpectCase(kAdminLogin, c);
@@ -169,10 +208,8 @@ TEST_F(AcknowledgedCommandTest, MappingOfAnAcknowledgementReadElsewhere)
         uint32_t error;
     };
     const MapCase cases[] = {
-        {S_OK, 1, S_OK, kUnwritten},
-        {S_FALSE, 0, S_FALSE, kErrorNotPassedOn},
-        {S_OK, 3, E_FAIL, kUnwritten},
-        {WL_CANCELLED, 0, WL_CANCELLED, kUnwritten},
+        {S_OK, 1, S_OK, kUnwritten},           {S_FALSE, 0, S_FALSE, kErrorNotPassedOn},
+        {S_OK, 3, E_FAIL, kUnwritten},         {WL_CANCELLED, 0, WL_CANCELLED, kUnwritten},
         {E_INVALIDARG, 0, E_FAIL, kUnwritten},
     };
     for (const MapCase &c : cases) {
@@ -227,8 +264,8 @@ TEST_F(AcknowledgedCommandTest, CancelledAcknowledgementEndsTheLines)
 TEST_F(AcknowledgedCommandTest, OnlyStatusLinesWithoutLoginSteps)
 {
     LogOn();
-    constexpr AcknowledgedCommand logout{XCMD_ADMIN_LOGIN, AckSendFailure::Fail,
-                                         {10005, 10006, 10010, 10011}, "SD_AdminLogout()"};
+    constexpr AcknowledgedCommand logout{
+        XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogout()"};
     Script({{WL_OK, Esc("*s20115r0V")}, {WL_E_RESET}});
     ASSERT_EQ(SD_AcknowledgedCommand(logout, S_OK, nullptr), E_FAIL);
     const std::string log = Log();

@@ -23,20 +23,31 @@ struct ScannerStatusCase {
 };
 
 const ScannerStatusCase kScannerStatusCases[] = {
-    {"OneError", {DepthReply(1), CurrentErrorReply(10503)}, S_OK, 10503,
+    {"OneError",
+     {DepthReply(1), CurrentErrorReply(10503)},
+     S_OK,
+     10503,
      {kDepthInquiry, kErrorInquiry}},
     {"EmptyStack", {DepthReply(0)}, S_FALSE, kUnwritten, {kDepthInquiry}},
     {"DepthNotSupported", {{WL_OK, Esc("*s257dN")}}, S_FALSE, kUnwritten, {kDepthInquiry}},
     {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, kErrorStackUnreadable, {kDepthInquiry}},
-    {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, kErrorStackUnreadable,
-     {kDepthInquiry}},
+    {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, kErrorStackUnreadable, {kDepthInquiry}},
     {"DepthCancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, {kDepthInquiry}},
     // A stack with entries but no current error: err was cleared first.
-    {"CurrentErrorNotSupported", {DepthReply(2), {WL_OK, Esc("*s259dN")}}, S_FALSE, 0,
+    {"CurrentErrorNotSupported",
+     {DepthReply(2), {WL_OK, Esc("*s259dN")}},
+     S_FALSE,
+     0,
      {kDepthInquiry, kErrorInquiry}},
-    {"CurrentErrorCancelled", {DepthReply(2), {WL_CANCELLED}}, WL_CANCELLED, 0,
+    {"CurrentErrorCancelled",
+     {DepthReply(2), {WL_CANCELLED}},
+     WL_CANCELLED,
+     0,
      {kDepthInquiry, kErrorInquiry}},
-    {"CurrentErrorReadFails", {DepthReply(2), {WL_E_RESET}}, WL_E_RESET, 0,
+    {"CurrentErrorReadFails",
+     {DepthReply(2), {WL_E_RESET}},
+     WL_E_RESET,
+     0,
      {kDepthInquiry, kErrorInquiry}},
 };
 
@@ -76,9 +87,13 @@ TEST_F(StatusTest, CurrentErrorLogLines)
         {CurrentErrorReply(10001), S_OK, "ERROR OCCURED(STATUS=10001)",
          "=== READ CURRENT ERROR END(10001) === \n"},
         {{WL_OK, Esc("*s259dN")}, S_FALSE, "NO ERROR", "=== READ CURRENT ERROR END(0) === \n"},
-        {{WL_E_PEER_CLOSED}, WL_E_PEER_CLOSED, "OTHER ERROR(ERROR CODE=0xfffffff7)",
+        {{WL_E_PEER_CLOSED},
+         WL_E_PEER_CLOSED,
+         "OTHER ERROR(ERROR CODE=0xfffffff7)",
          "=== READ CURRENT ERROR END(0) === \n"},
-        {{WL_OK, Esc("*s259d1X")}, E_FAIL, "OTHER ERROR(ERROR CODE=0x80004005)",
+        {{WL_OK, Esc("*s259d1X")},
+         E_FAIL,
+         "OTHER ERROR(ERROR CODE=0x80004005)",
          "=== READ CURRENT ERROR END(0) === \n"},
     };
     for (const LogCase &c : cases) {
@@ -90,7 +105,8 @@ TEST_F(StatusTest, CurrentErrorLogLines)
         EXPECT_EQ(SD_ReadCurrentErrorNumber(&err), c.result);
         EXPECT_EQ(Writes(), std::vector<std::string>{kErrorInquiry});
         const std::string log = Log();
-        const size_t start = log.find("SD_ReadCurrentErrorNumber()  === READ CURRENT ERROR START ===");
+        const size_t start =
+            log.find("SD_ReadCurrentErrorNumber()  === READ CURRENT ERROR START ===");
         const size_t outcome = log.find(std::string("SD_ReadCurrentErrorNumber()  ") + c.outcome);
         const size_t end = log.find(std::string("SD_ReadCurrentErrorNumber()  ") + c.end);
         EXPECT_NE(start, std::string::npos) << log;
@@ -112,8 +128,7 @@ TEST_F(StatusTest, ClearResetAndSingleInquiries)
     uint32_t caps = 0;
     EXPECT_EQ(SD_GetResizeCaps(&caps), S_OK);
     EXPECT_EQ(caps, 4294967u);
-    const std::vector<std::string> sent{Esc("*s20114E"), Esc("E"), Esc("*s25E"),
-                                        Esc("*s20001E")};
+    const std::vector<std::string> sent{Esc("*s20114E"), Esc("E"), Esc("*s25E"), Esc("*s20001E")};
     EXPECT_EQ(Writes(), sent);
 }
 
@@ -168,7 +183,7 @@ const SupportCase kSupportCases[] = {
 TEST_F(StatusTest, SupportValues)
 {
     m_DeviceCapability.sColorType = 0x0007;
-    m_DeviceCapability.sScanModeCaps = 0x018d;    // bits 0, 2, 3, 7, 8
+    m_DeviceCapability.sScanModeCaps = 0x018d;     // bits 0, 2, 3, 7, 8
     m_DeviceCapability.sCompressionCaps = 0x000B;  // bits 0, 1, 3
     for (const SupportCase &c : kSupportCases) {
         SCOPED_TRACE(std::string(c.request) + " / " + std::to_string(c.capacity));

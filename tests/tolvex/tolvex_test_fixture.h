@@ -53,11 +53,10 @@ private:
 };
 
 // The registry text that switches every log of the SDK on.
-inline const char kLogOnRegistry[] =
-    "Windows Registry Editor Version 5.00\n"
-    "\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-    "\"All\"=dword:00000001\n";
+inline const char kLogOnRegistry[] = "Windows Registry Editor Version 5.00\n"
+                                     "\n"
+                                     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
+                                     "\"All\"=dword:00000001\n";
 
 class TolvexLogTest : public TolvexTest {
 protected:

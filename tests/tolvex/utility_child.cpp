@@ -66,6 +66,7 @@ int main(int argc, char **argv)
     if (argc == 6 && std::strcmp(argv[1], "shared") == 0)
         return Shared(argv[2], argv[3], static_cast<uint32_t>(std::strtoul(argv[4], nullptr, 10)),
                       argv[5]);
-    std::fprintf(stderr, "usage: utility_child args MARKER [ARG...] | shared MAP MUTEX SIZE MARKER\n");
+    std::fprintf(stderr,
+                 "usage: utility_child args MARKER [ARG...] | shared MAP MUTEX SIZE MARKER\n");
     return 2;
 }

@@ -26,19 +26,20 @@ TEST_P(StartsWithTest, MatchesTheWholeKeyFollowedByTheColon)
     EXPECT_EQ(CUtility::startsWithEx(GetParam().line, GetParam().key), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, StartsWithTest,
-    ::testing::Values(StartsCase{"KeyAndColon", "KEY:v;", "KEY", 1},
-                      StartsCase{"KeyAndColonOnly", "KEY:", "KEY", 1},
-                      StartsCase{"LongerName", "KEYS:v;", "KEY", 0},
-                      StartsCase{"BlankBeforeColon", "KEY :v;", "KEY", 0},
-                      StartsCase{"BlankBeforeKey", " KEY:v;", "KEY", 0},
-                      StartsCase{"OtherCase", "key:v;", "KEY", 0},
-                      StartsCase{"LineShorterThanKey", "KE", "KEY", 0},
-                      StartsCase{"EmptyKeyAndColon", ":v;", "", 1},
-                      StartsCase{"NullLine", nullptr, "KEY", 0},
-                      StartsCase{"NullKey", "KEY:v;", nullptr, 0}),
-    [](const ::testing::TestParamInfo<StartsCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, StartsWithTest,
+                         ::testing::Values(StartsCase{"KeyAndColon", "KEY:v;", "KEY", 1},
+                                           StartsCase{"KeyAndColonOnly", "KEY:", "KEY", 1},
+                                           StartsCase{"LongerName", "KEYS:v;", "KEY", 0},
+                                           StartsCase{"BlankBeforeColon", "KEY :v;", "KEY", 0},
+                                           StartsCase{"BlankBeforeKey", " KEY:v;", "KEY", 0},
+                                           StartsCase{"OtherCase", "key:v;", "KEY", 0},
+                                           StartsCase{"LineShorterThanKey", "KE", "KEY", 0},
+                                           StartsCase{"EmptyKeyAndColon", ":v;", "", 1},
+                                           StartsCase{"NullLine", nullptr, "KEY", 0},
+                                           StartsCase{"NullKey", "KEY:v;", nullptr, 0}),
+                         [](const ::testing::TestParamInfo<StartsCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ValueCase {
     const char *name;
@@ -66,19 +67,15 @@ TEST_P(GetValueTest, CopiesFromBehindTheBlanksUpToTheSemicolon)
 INSTANTIATE_TEST_SUITE_P(
     Lines, GetValueTest,
     ::testing::Values(
-        ValueCase{"Plain", "K:abc;", 1, "abc"},
-        ValueCase{"BlanksSkipped", "K: \t abc;", 1, "abc"},
+        ValueCase{"Plain", "K:abc;", 1, "abc"}, ValueCase{"BlanksSkipped", "K: \t abc;", 1, "abc"},
         ValueCase{"InnerAndTrailingBlanksKept", "K:a b  ;", 1, "a b  "},
-        ValueCase{"RestIgnored", "K:abc;def;ghi", 1, "abc"},
-        ValueCase{"EmptyValue", "K:;", 1, ""},
+        ValueCase{"RestIgnored", "K:abc;def;ghi", 1, "abc"}, ValueCase{"EmptyValue", "K:;", 1, ""},
         ValueCase{"EmptyValueAfterBlanks", "K:  ;", 1, ""},
         ValueCase{"FirstColonCounts", "K:a:b;", 1, "a:b"},
-        ValueCase{"EndsBeforeValue", "K:  ", 0, ""},
-        ValueCase{"NoSemicolon", "K:abc", 0, ""},
+        ValueCase{"EndsBeforeValue", "K:  ", 0, ""}, ValueCase{"NoSemicolon", "K:abc", 0, ""},
         ValueCase{"NoColon", "K abc;", 0, ""},
         ValueCase{"LongestKept", "K:" + std::string(511, 'v') + ";", 1, std::string(511, 'v')},
-        ValueCase{"LongerCutAt511", "K:" + std::string(900, 'v') + ";", 1,
-                  std::string(511, 'v')}),
+        ValueCase{"LongerCutAt511", "K:" + std::string(900, 'v') + ";", 1, std::string(511, 'v')}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
 
 TEST(GetValueEx, NullArgumentsGiveNoValue)
@@ -165,9 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DataFileTest,
     ::testing::Values(
         FileCase{"OneValue", "KEY:abc;\n", 0, {"abc"}},
-        FileCase{"SeveralLinesInOrder", "KEY:a;\nOTHER:x;\nKEY: b;\nKEY:\tc;\n", 0, {"a", "b", "c"}},
+        FileCase{
+            "SeveralLinesInOrder", "KEY:a;\nOTHER:x;\nKEY: b;\nKEY:\tc;\n", 0, {"a", "b", "c"}},
         FileCase{"CommentsSectionsAndBlankLines",
-                 "# KEY:no;\n #KEY:no;\n[KEY:no;]\n\t[x]\n\n \nKEY:yes;\n", 0, {"yes"}},
+                 "# KEY:no;\n #KEY:no;\n[KEY:no;]\n\t[x]\n\n \nKEY:yes;\n",
+                 0,
+                 {"yes"}},
         FileCase{"BlankBeforeColonOrKeyIsNoDataLine", "KEY :a;\n KEY:b;\n\tKEY:c;\n", 1, {}},
         FileCase{"EmptyValueIsAValue", "KEY:;\n", 0, {""}},
         FileCase{"NoSemicolonIsNoValue", "KEY:abc\nKEY:def;\n", 0, {"def"}},
@@ -175,21 +175,31 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"WindowsLineEnds", "KEY:a;\r\nKEY:b;\r\n", 0, {"a", "b"}},
         FileCase{"LastLineWithoutLineEnd", "KEY:a;\nKEY:b;", 0, {"a", "b"}},
         FileCase{"ValueOf200KeepsItsFirst127",
-                 "KEY:" + std::string(200, 'v') + ";\n", 0, {std::string(127, 'v')}, {std::string(200, 'v')}},
+                 "KEY:" + std::string(200, 'v') + ";\n",
+                 0,
+                 {std::string(127, 'v')},
+                 {std::string(200, 'v')}},
         // A line of more than 1023 characters is skipped whole: its tail,
         // which looks like a data line, is not read as one.
         FileCase{"OverlongLineSkippedWhole",
-                 "#" + std::string(1022, 'c') + "KEY:tail;\nKEY:next;\n", 0, {"next"}},
-        FileCase{"LineOf1023IsRead", "KEY:" + std::string(1018, 'v') + ";\nKEY:b;\n", 0,
-                 {std::string(127, 'v'), "b"}, {std::string(511, 'v'), "b"}},
+                 "#" + std::string(1022, 'c') + "KEY:tail;\nKEY:next;\n",
+                 0,
+                 {"next"}},
+        FileCase{"LineOf1023IsRead",
+                 "KEY:" + std::string(1018, 'v') + ";\nKEY:b;\n",
+                 0,
+                 {std::string(127, 'v'), "b"},
+                 {std::string(511, 'v'), "b"}},
         FileCase{"LineOf1023WithWindowsLineEndIsRead",
-                 "KEY:" + std::string(1018, 'v') + ";\r\nKEY:b;\n", 0,
-                 {std::string(127, 'v'), "b"}, {std::string(511, 'v'), "b"}},
-        FileCase{"FiftyLinesKeepTheFirst48", Lines("KEY:v", 50), 0, Numbered("v", 48), Numbered("v", 50)},
+                 "KEY:" + std::string(1018, 'v') + ";\r\nKEY:b;\n",
+                 0,
+                 {std::string(127, 'v'), "b"},
+                 {std::string(511, 'v'), "b"}},
+        FileCase{"FiftyLinesKeepTheFirst48", Lines("KEY:v", 50), 0, Numbered("v", 48),
+                 Numbered("v", 50)},
         // A NUL ends the line for the reader; the next line is still found.
         FileCase{"NulEndsTheLine", std::string("KEY:a\0;\nKEY:c;\n", 15), 0, {"c"}},
-        FileCase{"NoValue", "OTHER:x;\n", 1, {}},
-        FileCase{"EmptyFile", "", 1, {}}),
+        FileCase{"NoValue", "OTHER:x;\n", 1, {}}, FileCase{"EmptyFile", "", 1, {}}),
     [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
 
 TEST(DataFileReader, UnboundedReaderKeepsEveryValueWhole)

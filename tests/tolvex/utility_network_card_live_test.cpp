@@ -88,9 +88,10 @@ TEST_F(LiveNetworkCardTest, LiveKeysCannotBeWritten)
 
 TEST_F(LiveNetworkCardTest, CardsInTheRegistryFileWin)
 {
-    registry_.load("Windows Registry Editor Version 5.00\n\n"
-                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\1]\n"
-                   "\"ServiceName\"=\"{fixture}\"\n");
+    registry_.load(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\1]\n"
+        "\"ServiceName\"=\"{fixture}\"\n");
     uint32_t count = 0;
     ASSERT_EQ(CUtility::getNumNIC(&count), 0);
     EXPECT_EQ(count, 1u);

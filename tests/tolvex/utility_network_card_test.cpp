@@ -30,15 +30,18 @@ const char kCards[] =
     "\"ServiceName\"=\"{missing}\"\n"
     "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards\\14]\n"
     "\"ServiceName\"=\"{long}\"\n"
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{static}]\n"
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{"
+    "static}]\n"
     "\"EnableDHCP\"=dword:00000000\n"
     "\"DhcpIPAddress\"=\"9.9.9.9\"\n"
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{dhcp}]\n"
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{"
+    "dhcp}]\n"
     "\"EnableDHCP\"=dword:00000001\n"
     "\"DhcpIPAddress\"=\"172.16.0.20\"\n"
     "\"DhcpSubnetMask\"=\"255.255.0.0\"\n"
     "\"DhcpDefaultGateway\"=\"172.16.0.1\"\n"
-    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{long}]\n"
+    "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters\\Interfaces\\{"
+    "long}]\n"
     "\"EnableDHCP\"=dword:00000001\n"
     "\"DhcpIPAddress\"=\"1234567890.123456\"\n";
 
@@ -72,7 +75,8 @@ struct ServiceCase {
     const char *serviceName;  // when result is 0
 };
 
-class ServiceNameTest : public NetworkCardTest, public ::testing::WithParamInterface<ServiceCase> {};
+class ServiceNameTest : public NetworkCardTest,
+                        public ::testing::WithParamInterface<ServiceCase> {};
 
 TEST_P(ServiceNameTest, NamesTheCardsSettings)
 {
@@ -88,13 +92,14 @@ TEST_P(ServiceNameTest, NamesTheCardsSettings)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, ServiceNameTest,
-    ::testing::Values(ServiceCase{"First", 0, 0, "{static}"},
-                      ServiceCase{"Second", 1, 0, "{dhcp}"},
-                      ServiceCase{"WithoutServiceName", 2, 1, nullptr},
-                      ServiceCase{"BeyondTheLast", 5, 1, nullptr}),
-    [](const ::testing::TestParamInfo<ServiceCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cards, ServiceNameTest,
+                         ::testing::Values(ServiceCase{"First", 0, 0, "{static}"},
+                                           ServiceCase{"Second", 1, 0, "{dhcp}"},
+                                           ServiceCase{"WithoutServiceName", 2, 1, nullptr},
+                                           ServiceCase{"BeyondTheLast", 5, 1, nullptr}),
+                         [](const ::testing::TestParamInfo<ServiceCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct IpCase {
     const char *name;
@@ -164,8 +169,9 @@ TEST(NetworkCards, EmptyListHasNoCards)
 {
     ScratchDir dir;
     TestRegistry registry(dir);
-    registry.load("Windows Registry Editor Version 5.00\n\n"
-                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards]\n");
+    registry.load(
+        "Windows Registry Editor Version 5.00\n\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\NetworkCards]\n");
     uint32_t count = 99;
     ASSERT_EQ(CUtility::getNumNIC(&count), 0);
     EXPECT_EQ(count, 0u);

@@ -33,17 +33,17 @@ TEST_P(ExecProcessTest, StartsTheProgramWithTheArgumentsSplitByTheWindowsRules)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, ExecProcessTest,
-    ::testing::Values(
-        SplitCase{"None", "", ""},
-        SplitCase{"BlanksAndTabsSeparate", "a  b\tc", "a\nb\nc\n"},
-        SplitCase{"QuotesKeepBlanks", "\"a b\" c", "a b\nc\n"},
-        SplitCase{"QuotesWithinAnArgument", "x\"a b\"y", "xa by\n"},
-        SplitCase{"EmptyQuotedArgument", "\"\" b", "\nb\n"},
-        SplitCase{"BackslashesAlone", "a\\\\b\\c", "a\\\\b\\c\n"},
-        SplitCase{"BackslashQuoteIsAQuote", "a\\\"b", "a\"b\n"},
-        SplitCase{"TwoBackslashesAndAQuote", "\"a\\\\\" b", "a\\\nb\n"},
-        SplitCase{"ThreeBackslashesAndAQuote", "a\\\\\\\"b", "a\\\"b\n"},
-        SplitCase{"NoShellMetacharacters", "$HOME ; | > `x` *", "$HOME\n;\n|\n>\n`x`\n*\n"}),
+    ::testing::Values(SplitCase{"None", "", ""},
+                      SplitCase{"BlanksAndTabsSeparate", "a  b\tc", "a\nb\nc\n"},
+                      SplitCase{"QuotesKeepBlanks", "\"a b\" c", "a b\nc\n"},
+                      SplitCase{"QuotesWithinAnArgument", "x\"a b\"y", "xa by\n"},
+                      SplitCase{"EmptyQuotedArgument", "\"\" b", "\nb\n"},
+                      SplitCase{"BackslashesAlone", "a\\\\b\\c", "a\\\\b\\c\n"},
+                      SplitCase{"BackslashQuoteIsAQuote", "a\\\"b", "a\"b\n"},
+                      SplitCase{"TwoBackslashesAndAQuote", "\"a\\\\\" b", "a\\\nb\n"},
+                      SplitCase{"ThreeBackslashesAndAQuote", "a\\\\\\\"b", "a\\\"b\n"},
+                      SplitCase{"NoShellMetacharacters", "$HOME ; | > `x` *",
+                                "$HOME\n;\n|\n>\n`x`\n*\n"}),
     [](const ::testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
 
 TEST(ExecProcess, MissingProgramOrEmptyCommandGivesZero)

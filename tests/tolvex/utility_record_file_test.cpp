@@ -39,10 +39,12 @@ TEST_P(RecordFileTest, CountsAndReadsTheRecords)
     EXPECT_EQ(CUtility::GetDataNum(path.c_str()), expected);
 
     std::vector<STRINGDATA> records(GetParam().records.size() + 2);
-    ASSERT_EQ(CUtility::GetDataFile(path.c_str(), static_cast<int32_t>(records.size()), records.data()),
-              expected);
+    ASSERT_EQ(
+        CUtility::GetDataFile(path.c_str(), static_cast<int32_t>(records.size()), records.data()),
+        expected);
     for (int32_t i = 0; i < expected; ++i)
-        EXPECT_EQ(Fields(records[static_cast<size_t>(i)]), GetParam().records[static_cast<size_t>(i)])
+        EXPECT_EQ(Fields(records[static_cast<size_t>(i)]),
+                  GetParam().records[static_cast<size_t>(i)])
             << "record " << i;
 }
 
@@ -73,9 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"WindowsLineEnds", "a:b\r\nc\r\n", {{"a", "b"}, {"c"}}},
         RecordCase{"TwentyFiveFieldsKept", ManyFields(25) + "\n", {Numbers(25)}},
         RecordCase{"FieldsBeyond25Dropped", ManyFields(30) + "\n", {Numbers(25)}},
-        RecordCase{"FieldOf128Kept", std::string(128, 'f') + ":x\n", {{std::string(128, 'f'), "x"}}},
-        RecordCase{"LongerFieldCutTo128", std::string(300, 'f') + ":x\n",
-                   {{std::string(128, 'f'), "x"}}},
+        RecordCase{
+            "FieldOf128Kept", std::string(128, 'f') + ":x\n", {{std::string(128, 'f'), "x"}}},
+        RecordCase{
+            "LongerFieldCutTo128", std::string(300, 'f') + ":x\n", {{std::string(128, 'f'), "x"}}},
         RecordCase{"OverlongLineSkippedWhole", std::string(1500, 'f') + "\nnext\n", {{"next"}}},
         RecordCase{"EmptyFile", "", {}}),
     [](const ::testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
@@ -115,8 +118,8 @@ TEST(RecordFile, ThreadsReadAtTheSameTime)
                 if (CUtility::GetDataFile(paths[t].c_str(), 200, records.data()) != 200)
                     ++wrong[t];
                 for (int line = 0; line < 200; ++line) {
-                    const std::vector<std::string> expected = {
-                        "t" + std::to_string(t), std::to_string(line), "z"};
+                    const std::vector<std::string> expected = {"t" + std::to_string(t),
+                                                               std::to_string(line), "z"};
                     if (Fields(records[static_cast<size_t>(line)]) != expected)
                         ++wrong[t];
                 }

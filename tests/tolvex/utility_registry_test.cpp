@@ -14,12 +14,11 @@ namespace {
 
 const char kKey[] = "SOFTWARE\\NORDVALE\\QuartoUtilityTest";
 
-const char kValues[] =
-    "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\QuartoUtilityTest]\n"
-    "\"Number\"=dword:0000002a\n"
-    "\"Text\"=\"abc\"\n"
-    "\"Short\"=hex(4):01,02\n";
+const char kValues[] = "Windows Registry Editor Version 5.00\n\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\QuartoUtilityTest]\n"
+                       "\"Number\"=dword:0000002a\n"
+                       "\"Text\"=\"abc\"\n"
+                       "\"Short\"=hex(4):01,02\n";
 
 class UtilityRegistryTest : public ::testing::Test {
 protected:
@@ -65,9 +64,9 @@ TEST_P(RegIntTest, ReadsOnlyADwordAndLeavesTheCodeOtherwise)
 {
     uint32_t data = 7;
     SetLastError(0);
-    EXPECT_EQ(CUtility::getRegIntData(HKEY_LOCAL_MACHINE, GetParam().subKey, GetParam().valueName,
-                                      &data),
-              GetParam().result);
+    EXPECT_EQ(
+        CUtility::getRegIntData(HKEY_LOCAL_MACHINE, GetParam().subKey, GetParam().valueName, &data),
+        GetParam().result);
     if (GetParam().result == 0) {
         EXPECT_EQ(data, 42u);
     } else {
@@ -97,7 +96,8 @@ class RegMultiTest : public UtilityRegistryTest, public ::testing::WithParamInte
 TEST_P(RegMultiTest, SplitsAtEveryNul)
 {
     RegMultiStr rms = {nullptr, -1};
-    ASSERT_EQ(CUtility::getRegMultiStrData(HKEY_LOCAL_MACHINE, kKey, GetParam().valueName, &rms), 0);
+    ASSERT_EQ(CUtility::getRegMultiStrData(HKEY_LOCAL_MACHINE, kKey, GetParam().valueName, &rms),
+              0);
     EXPECT_EQ(Texts(&rms), GetParam().texts);
 }
 

@@ -136,8 +136,7 @@ TEST_F(FileMappingTest, FileIsNotSharedWhileMapped)
     ASSERT_NE(view, nullptr);
 
     HANDLE second = nullptr, secondMapping = nullptr;
-    EXPECT_EQ(CUtility::OpenMapViewOfFile(path.c_str(), nullptr, &second, &secondMapping),
-              nullptr);
+    EXPECT_EQ(CUtility::OpenMapViewOfFile(path.c_str(), nullptr, &second, &secondMapping), nullptr);
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(secondMapping, nullptr);
 

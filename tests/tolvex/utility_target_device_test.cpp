@@ -70,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TargetDeviceCodeTest,
     ::testing::Values(
         CodeCase{"Matching", "NORDVALE Quarto 4250", Device("NORDVALE Quarto 4250", '2'), 2},
-        CodeCase{"SecondValueMatches", "Beta",
-                 Device("Alpha", '3') + Device("Beta", '4'), 4},
+        CodeCase{"SecondValueMatches", "Beta", Device("Alpha", '3') + Device("Beta", '4'), 4},
         CodeCase{"FirstMatchWins", "Alpha", Device("Alpha X", '3') + Device("Alpha", '4'), 3},
         CodeCase{"NameIsAPrefixOfTheValue", "Alpha", Device("Alphabet", '1'), 1},
         CodeCase{"NoConnectionFirstValueWins", "", Device("Beta", '4') + Device("Alpha", '3'), 4},

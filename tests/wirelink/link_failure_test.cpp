@@ -24,8 +24,8 @@ TEST_F(LinkFailureTest, CallsWithoutALinkAreRefused)
 
 TEST_F(LinkFailureTest, PortTextThatDoesNotParseIsRefused)
 {
-    const char *const texts[] = {nullptr, "", "127.0.0.1", "127.0.0.1:99999", "[::1:80",
-                                 "127.0.0.1:port"};
+    const char *const texts[] = {nullptr,           "",        "127.0.0.1",
+                                 "127.0.0.1:99999", "[::1:80", "127.0.0.1:port"};
     for (const char *text : texts) {
         SCOPED_TRACE(text ? text : "(null)");
         uint32_t error = 0;
@@ -107,8 +107,8 @@ TEST_F(LinkFailureTest, ReadArgumentsAreChecked)
 
 struct EndCase {
     const char *name;
-    bool midFrame;   // the device stops inside a frame
-    bool reset;      // with a reset rather than a close
+    bool midFrame;  // the device stops inside a frame
+    bool reset;     // with a reset rather than a close
     int32_t result;
 };
 

@@ -197,8 +197,8 @@ struct BadHeaderCase {
 
 std::string Header(uint8_t m0, uint8_t m1, uint8_t type, uint8_t reserved, uint32_t length)
 {
-    const char bytes[] = {char(m0), char(m1), char(type), char(reserved), char(length >> 24),
-                          char(length >> 16), char(length >> 8), char(length)};
+    const char bytes[] = {char(m0),           char(m1),           char(type),        char(reserved),
+                          char(length >> 24), char(length >> 16), char(length >> 8), char(length)};
     return std::string(bytes, sizeof(bytes));
 }
 

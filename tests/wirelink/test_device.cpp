@@ -195,8 +195,7 @@ void PeerConnection::Reset()
     linger hard = {};
     hard.l_onoff = 1;
     hard.l_linger = 0;
-    setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&hard),
-               sizeof(hard));
+    setsockopt(socket_, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char *>(&hard), sizeof(hard));
     closesocket(socket_);
     socket_ = INVALID_SOCKET;
 }
@@ -235,8 +234,7 @@ void TestDevice::Join()
         thread_.join();
 }
 
-void TestDevice::Serve(std::function<void(PeerConnection &)> script,
-                       const TestIdentity *identity)
+void TestDevice::Serve(std::function<void(PeerConnection &)> script, const TestIdentity *identity)
 {
     Join();
     handshakeFailed_ = false;

@@ -45,7 +45,8 @@ std::string BioText(BIO *bio)
 
 TestIdentity::TestIdentity(const std::string &commonName, const std::string &altNames,
                            const TestIdentity *issuer, bool isCa)
-    : key_(NewKey()), cert_(X509_new())
+    : key_(NewKey()),
+      cert_(X509_new())
 {
     static long serial = 1;
     X509_set_version(cert_, 2);
@@ -59,8 +60,7 @@ TestIdentity::TestIdentity(const std::string &commonName, const std::string &alt
                                0);
     X509 *issuerCert = issuer ? issuer->certificate() : cert_;
     X509_set_issuer_name(cert_, X509_get_subject_name(issuerCert));
-    AddExtension(cert_, issuerCert, NID_basic_constraints,
-                 isCa ? "critical,CA:TRUE" : "CA:FALSE");
+    AddExtension(cert_, issuerCert, NID_basic_constraints, isCa ? "critical,CA:TRUE" : "CA:FALSE");
     if (isCa)
         AddExtension(cert_, issuerCert, NID_key_usage, "critical,keyCertSign,cRLSign");
     if (!altNames.empty())

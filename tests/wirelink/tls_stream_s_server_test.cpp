@@ -55,14 +55,14 @@ TEST_F(SServerTest, ExchangesWithOpensslServerAndRecordsItsKey)
         GTEST_SKIP() << "the openssl command is not installed";
     const std::string folder = dir_.path();
     ASSERT_TRUE(RunShell("cd '" + folder +
-                    "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes"
-                    " -keyout key.pem -out cert.pem -subj /CN=device -days 2"
-                    " > req.txt 2>&1"));
+                         "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes"
+                         " -keyout key.pem -out cert.pem -subj /CN=device -days 2"
+                         " > req.txt 2>&1"));
     // The key's fingerprint as the openssl command computes it.
     ASSERT_TRUE(RunShell("cd '" + folder +
-                    "' && openssl x509 -in cert.pem -pubkey -noout"
-                    " | openssl pkey -pubin -outform DER"
-                    " | openssl dgst -sha256 -r > print.txt"));
+                         "' && openssl x509 -in cert.pem -pubkey -noout"
+                         " | openssl pkey -pubin -outform DER"
+                         " | openssl dgst -sha256 -r > print.txt"));
     std::string expected = ReadTextFile(dir_.file("print.txt")).substr(0, 64);
 
     uint16_t port = 0;
@@ -72,8 +72,10 @@ TEST_F(SServerTest, ExchangesWithOpensslServerAndRecordsItsKey)
         WriteTextFile(out, "");
         // Its input is a FIFO it holds open at both ends: s_server ends at the
         // end of its input, and this one never ends.
-        RunShell("cd '" + folder + "' && rm -f input && mkfifo input && (openssl s_server"
-                 " -accept 127.0.0.1:" + std::to_string(candidate) +
+        RunShell("cd '" + folder +
+                 "' && rm -f input && mkfifo input && (openssl s_server"
+                 " -accept 127.0.0.1:" +
+                 std::to_string(candidate) +
                  " -cert cert.pem -key key.pem 0<>input > server.txt 2>&1 &"
                  " echo $! > server.pid)");
         if (WaitForText(out, "ACCEPT"))

@@ -15,17 +15,17 @@ struct TraceCase {
 const std::string kEsc = "\x1b";
 
 const TraceCase kCases[] = {
-    {kEsc + "*w12Lsecretsecret", 6},           // user login: ESC*w12L
-    {kEsc + "*w5Apass1", 5},                   // account login
-    {kEsc + "*w-3Mabc", 6},                    // a negative number still masks
-    {kEsc + "*h7p12Bdigest-bytes", 8},         // ESC*h7p12B
-    {"xx" + kEsc + "*w3Lpwd", 7},              // the command need not open the frame
-    {kEsc + "*w3L", 5},                        // nothing behind the letter
-    {kEsc + "*a300R", 7},                      // an ordinary command: all shown
-    {kEsc + "*wL", 4},                         // no number: not the template
-    {kEsc + "*w12X", 6},                       // another letter
-    {kEsc + "*h7pB", 6},                       // second number missing
-    {kEsc + "*w", 3},                          // cut short
+    {kEsc + "*w12Lsecretsecret", 6},    // user login: ESC*w12L
+    {kEsc + "*w5Apass1", 5},            // account login
+    {kEsc + "*w-3Mabc", 6},             // a negative number still masks
+    {kEsc + "*h7p12Bdigest-bytes", 8},  // ESC*h7p12B
+    {"xx" + kEsc + "*w3Lpwd", 7},       // the command need not open the frame
+    {kEsc + "*w3L", 5},                 // nothing behind the letter
+    {kEsc + "*a300R", 7},               // an ordinary command: all shown
+    {kEsc + "*wL", 4},                  // no number: not the template
+    {kEsc + "*w12X", 6},                // another letter
+    {kEsc + "*h7pB", 6},                // second number missing
+    {kEsc + "*w", 3},                   // cut short
     {"", 0},
 };
 

@@ -32,9 +32,9 @@ std::optional<LoginKind> LoginKindOf(uint32_t code)
 // sending the scanned data, start the scan. The upload request (4) is
 // answered by its upload reply instead. Commands whose row has no inquiry
 // template have no acknowledgement to give either.
-constexpr uint32_t kNoAcknowledgement[] = {
-    CMD_RESET,      CMD_UPLOAD,      CMD_AREA_LEFT,       CMD_AREA_TOP,
-    CMD_AREA_WIDTH, CMD_AREA_HEIGHT, XCMD_SEND_SCAN_DATA, XCMD_START_SCAN};
+constexpr uint32_t kNoAcknowledgement[] = {CMD_RESET,           CMD_UPLOAD,     CMD_AREA_LEFT,
+                                           CMD_AREA_TOP,        CMD_AREA_WIDTH, CMD_AREA_HEIGHT,
+                                           XCMD_SEND_SCAN_DATA, XCMD_START_SCAN};
 
 bool HasAcknowledgement(uint32_t code)
 {
@@ -165,9 +165,8 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
         std::optional<Challenge> challenge;
         if (DiskModel::NeedsChallenge(request, InterfaceMajor(), connection.tls))
             challenge = logins_.TakeChallenge(connection.number);
-        const std::optional<DiskModel::Outcome> outcome =
-            disk_.Command(request, scenario_.disk, connection, InterfaceMajor(), challenge,
-                          scenario_.scanning);
+        const std::optional<DiskModel::Outcome> outcome = disk_.Command(
+            request, scenario_.disk, connection, InterfaceMajor(), challenge, scenario_.scanning);
         if (outcome) {
             if (outcome->error)
                 PushError(*outcome->error);
@@ -294,8 +293,8 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
         return {Data(NotSupportedReply(request.echo, replyLetter))};
     const UploadRecord &record = found->second;
     if (record.counted)
-        return {Data(CountedTextReply(request.echo, replyLetter, record.bytes, record.count,
-                                      record.total))};
+        return {Data(
+            CountedTextReply(request.echo, replyLetter, record.bytes, record.count, record.total))};
     return {Data(TextReply(request.echo, replyLetter, record.bytes))};
 }
 

@@ -209,11 +209,9 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         if (document == nullptr)
             return Refused(kNoSuchDocumentError);
         const int32_t first = value;
-        const int32_t last =
-            request.code == XCMD_PAGE_RANGE ? request.endValue.value_or(0) : value;
+        const int32_t last = request.code == XCMD_PAGE_RANGE ? request.endValue.value_or(0) : value;
         if (first < 1 || last < first)
-            return Refused(request.code == XCMD_PAGE_RANGE ? kBadPageRangeError
-                                                            : kNoSuchPageError);
+            return Refused(request.code == XCMD_PAGE_RANGE ? kBadPageRangeError : kNoSuchPageError);
         if (last > document->pages)
             return Refused(kNoSuchPageError);
         for (int32_t page = first; page <= last; ++page)

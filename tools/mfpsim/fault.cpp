@@ -22,9 +22,12 @@ std::optional<FaultAction> FaultActionNamed(const std::string &text)
         const char *name;
         FaultAction action;
     } kNames[] = {
-        {"delay", FaultAction::Delay},         {"stall", FaultAction::Stall},
-        {"close_after", FaultAction::CloseAfter}, {"truncate", FaultAction::Truncate},
-        {"malformed", FaultAction::Malformed}, {"cancel", FaultAction::Cancel},
+        {"delay", FaultAction::Delay},
+        {"stall", FaultAction::Stall},
+        {"close_after", FaultAction::CloseAfter},
+        {"truncate", FaultAction::Truncate},
+        {"malformed", FaultAction::Malformed},
+        {"cancel", FaultAction::Cancel},
         {"empty_after", FaultAction::EmptyAfter},
     };
     for (const auto &entry : kNames) {

@@ -28,21 +28,21 @@ enum class FaultAction {
 
 struct Fault {
     FaultAction action = FaultAction::Stall;
-    std::optional<uint32_t> code;         // requests of this code (uploads: 4)
-    std::optional<int32_t> uploadKind;    // uploads of this kind
-    std::optional<uint64_t> request;      // the n-th frame received since start, from 1
-    uint32_t ms = 0;     // Delay
-    uint32_t bytes = 0;  // CloseAfter, Truncate
-    int32_t times = -1;  // how many replies it hits; -1 every one
+    std::optional<uint32_t> code;       // requests of this code (uploads: 4)
+    std::optional<int32_t> uploadKind;  // uploads of this kind
+    std::optional<uint64_t> request;    // the n-th frame received since start, from 1
+    uint32_t ms = 0;                    // Delay
+    uint32_t bytes = 0;                 // CloseAfter, Truncate
+    int32_t times = -1;                 // how many replies it hits; -1 every one
 };
 
 // What happens to a page after afterBytes of its image bytes went out.
 struct PageFault {
     enum class Action {
-        Error,   // push `error` on the stack, end the page with a zero-length frame
-        Stall,   // send nothing more; the device goes on reading requests
-        Close,   // drop the connection
-        Cancel,  // send a cancel frame instead of the rest
+        Error,      // push `error` on the stack, end the page with a zero-length frame
+        Stall,      // send nothing more; the device goes on reading requests
+        Close,      // drop the connection
+        Cancel,     // send a cancel frame instead of the rest
         Duplicate,  // send the frame that ended at afterBytes once more
         Endless,    // after the page's bytes, send filler frames and never end
     };

@@ -12,7 +12,8 @@ uint64_t PageBytes(const PageGeometry &geometry)
 }
 
 ImageStream::ImageStream(std::vector<Page> pages, bool endEachPage, size_t frameSize)
-    : pages_(std::move(pages)), endEachPage_(endEachPage),
+    : pages_(std::move(pages)),
+      endEachPage_(endEachPage),
       frameSize_(std::max<size_t>(frameSize, 1))
 {
     StartPage(0);

@@ -57,7 +57,7 @@ private:
     int32_t rowIndex_ = -1;     // in delivery order, bottom row 0; -1 none made yet
     bool pageEndPending_ = false;
     bool stopped_ = false;
-    std::string lastFrame_;    // the last frame of page bytes (a Duplicate fault)
+    std::string lastFrame_;  // the last frame of page bytes (a Duplicate fault)
     bool duplicated_ = false;
 };
 

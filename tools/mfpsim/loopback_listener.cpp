@@ -79,8 +79,8 @@ bool OpenListeners(const std::string &address, ListeningPair *pair, std::string 
     std::uniform_int_distribution<uint32_t> part(1, 254);
     for (int attempt = 0; attempt < kAddressAttempts; ++attempt) {
         in_addr candidate = {};
-        candidate.s_addr = htonl((127u << 24) | (part(random) << 16) | (part(random) << 8) |
-                                 part(random));
+        candidate.s_addr =
+            htonl((127u << 24) | (part(random) << 16) | (part(random) << 8) | part(random));
         if (ListenOnBoth(candidate, pair))
             return true;
         if (errno != EADDRINUSE) {

@@ -175,8 +175,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "mfpsim: %s\n", problem.c_str());
         return 1;
     }
-    std::printf("mfpsim listening on %s (plain) and %s (TLS)\n",
-                simulator->plainPortName().c_str(), simulator->tlsPortName().c_str());
+    std::printf("mfpsim listening on %s (plain) and %s (TLS)\n", simulator->plainPortName().c_str(),
+                simulator->tlsPortName().c_str());
     std::printf("mfpsim: TLS key fingerprint (for TlsPin) %s\n",
                 simulator->keyFingerprint().c_str());
     std::unique_ptr<mfpsim::UpnpAnnouncer> announcer;

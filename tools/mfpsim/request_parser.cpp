@@ -10,7 +10,6 @@
 namespace mfpsim {
 namespace {
 
-
 // Commands followed by bytes whose count one of their numbers carries.
 struct TrailingBytesRule {
     uint32_t code;

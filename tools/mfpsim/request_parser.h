@@ -21,12 +21,12 @@ enum class RequestType {
 
 struct Request {
     RequestType type = RequestType::Unparsed;
-    uint32_t code = 0;  // Command, Inquiry: the row's code; Upload: 4
-    char kind = 0;      // Inquiry: the letter that ends it ('E', 'C', 'R', 'L', 'H')
+    uint32_t code = 0;                // Command, Inquiry: the row's code; Upload: 4
+    char kind = 0;                    // Inquiry: the letter that ends it ('E', 'C', 'R', 'L', 'H')
     std::optional<int32_t> value;     // Command: the number in place of '#'
     std::optional<int32_t> endValue;  // Command: the number in place of '$'
     std::string data;                 // Command: the password or data bytes behind it
-    int32_t uploadKind = 0;                 // Upload: the record asked for
+    int32_t uploadKind = 0;           // Upload: the record asked for
     std::optional<int32_t> uploadArgument;  // Upload: the number after ':' (active jobs)
     // Inquiry, Upload: the text between ESC "*s" and the final letter, which a
     // reply echoes before its reply letter.

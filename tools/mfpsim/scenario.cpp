@@ -98,8 +98,8 @@ Fault ReadFault(const json &value, const std::string &where)
     if (value.contains("upload"))
         fault.uploadKind = ReadInt32(value["upload"], where + ".upload");
     if (value.contains("request"))
-        fault.request = static_cast<uint64_t>(ReadInteger(
-            value["request"], where + ".request", 1, std::numeric_limits<int64_t>::max()));
+        fault.request = static_cast<uint64_t>(ReadInteger(value["request"], where + ".request", 1,
+                                                          std::numeric_limits<int64_t>::max()));
     if (value.contains("ms"))
         fault.ms = static_cast<uint32_t>(ReadInteger(value["ms"], where + ".ms", 0, 600000));
     if (value.contains("bytes"))
@@ -114,9 +114,9 @@ Fault ReadFault(const json &value, const std::string &where)
 Scenario ReadScenario(const json &doc)
 {
     CheckKeys(doc, "scenario",
-              {"description", "inquiries", "acks", "refusal_errors", "refusal_error",
-               "error_stack", "uploads", "faults", "interface_version", "device_information",
-               "capabilities", "login", "scanning", "disk"});
+              {"description", "inquiries", "acks", "refusal_errors", "refusal_error", "error_stack",
+               "uploads", "faults", "interface_version", "device_information", "capabilities",
+               "login", "scanning", "disk"});
     for (const char *section : {"inquiries", "acks", "refusal_errors", "uploads"}) {
         if (doc.contains(section) && !doc[section].is_object())
             Fail(section, "expected an object keyed by code");

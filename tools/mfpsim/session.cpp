@@ -55,12 +55,12 @@ ByteLink::Status SendFrames(ByteLink &link, const std::vector<OutFrame> &frames,
         const size_t payloadPart = std::min(budget, frame.payload.size());
         budget -= payloadPart;
         if (headerPart == kFrameHeaderSize)
-            transcript.Add({Direction::Sent, frame.type, frame.payload.substr(0, payloadPart),
-                            connection});
+            transcript.Add(
+                {Direction::Sent, frame.type, frame.payload.substr(0, payloadPart), connection});
         ByteLink::Status status = link.WriteAll(header, headerPart);
         if (status == ByteLink::Status::Ok)
-            status = link.WriteAll(reinterpret_cast<const uint8_t *>(frame.payload.data()),
-                                   payloadPart);
+            status =
+                link.WriteAll(reinterpret_cast<const uint8_t *>(frame.payload.data()), payloadPart);
         if (status != ByteLink::Status::Ok)
             return status;
     }
@@ -194,9 +194,8 @@ void ServeRequests(ByteLink &link, const ConnectionInfo &info, SimState &state)
             return;
         }
         std::string payload(frame.length, '\0');
-        if (frame.length > 0 &&
-            link.ReadExact(reinterpret_cast<uint8_t *>(&payload[0]), frame.length) !=
-                ByteLink::Status::Ok)
+        if (frame.length > 0 && link.ReadExact(reinterpret_cast<uint8_t *>(&payload[0]),
+                                               frame.length) != ByteLink::Status::Ok)
             return;
         uint64_t requestNumber = 0;
         {

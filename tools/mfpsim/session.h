@@ -18,8 +18,7 @@ namespace mfpsim {
 
 // What the simulator's connection threads share.
 struct SimState {
-    explicit SimState(Scenario scenario)
-        : faults(scenario.faults), model(std::move(scenario)) {}
+    explicit SimState(Scenario scenario) : faults(scenario.faults), model(std::move(scenario)) {}
 
     std::mutex mutex;  // guards faults, model and framesReceived
     std::vector<Fault> faults;

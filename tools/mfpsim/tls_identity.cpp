@@ -70,16 +70,16 @@ std::unique_ptr<TlsIdentity> TlsIdentity::SelfSigned(std::string *problem)
     }
     X509 *cert = X509_new();
     X509_NAME *name = cert == nullptr ? nullptr : X509_get_subject_name(cert);
-    const bool built =
-        cert != nullptr && X509_set_version(cert, 2) == 1 &&
-        ASN1_INTEGER_set(X509_get_serialNumber(cert), 1) == 1 &&
-        X509_gmtime_adj(X509_getm_notBefore(cert), -60) != nullptr &&
-        X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 60 * 60) != nullptr &&
-        X509_set_pubkey(cert, key) == 1 &&
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char *>("mfpsim"), -1, -1,
-                                   0) == 1 &&
-        X509_set_issuer_name(cert, name) == 1 && X509_sign(cert, key, EVP_sha256()) > 0;
+    const bool built = cert != nullptr && X509_set_version(cert, 2) == 1 &&
+                       ASN1_INTEGER_set(X509_get_serialNumber(cert), 1) == 1 &&
+                       X509_gmtime_adj(X509_getm_notBefore(cert), -60) != nullptr &&
+                       X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 60 * 60) != nullptr &&
+                       X509_set_pubkey(cert, key) == 1 &&
+                       X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                                                  reinterpret_cast<const unsigned char *>("mfpsim"),
+                                                  -1, -1, 0) == 1 &&
+                       X509_set_issuer_name(cert, name) == 1 &&
+                       X509_sign(cert, key, EVP_sha256()) > 0;
     if (!built) {
         *problem = OpenSslProblem("self-signed certificate");
         X509_free(cert);

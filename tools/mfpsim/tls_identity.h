@@ -18,8 +18,7 @@ public:
     // The certificate and its key from PEM files. Null with *problem when a
     // file does not read or the key does not match the certificate.
     static std::unique_ptr<TlsIdentity> FromFiles(const std::string &certFile,
-                                                  const std::string &keyFile,
-                                                  std::string *problem);
+                                                  const std::string &keyFile, std::string *problem);
     ~TlsIdentity();
     TlsIdentity(const TlsIdentity &) = delete;
     TlsIdentity &operator=(const TlsIdentity &) = delete;

@@ -25,11 +25,20 @@ std::string Escaped(const std::string &text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -41,12 +50,19 @@ std::string Description(const UpnpOptions &options, const std::string &udn)
            "<root xmlns=\"urn:schemas-upnp-org:device-1-0\">\n"
            "  <specVersion><major>1</major><minor>0</minor></specVersion>\n"
            "  <device>\n"
-           "    <deviceType>" + std::string(kSimulatorDeviceType) + "</deviceType>\n"
-           "    <friendlyName>" + Escaped(options.friendlyName) + "</friendlyName>\n"
+           "    <deviceType>" +
+           std::string(kSimulatorDeviceType) +
+           "</deviceType>\n"
+           "    <friendlyName>" +
+           Escaped(options.friendlyName) +
+           "</friendlyName>\n"
            "    <manufacturer>Nordvale</manufacturer>\n"
            "    <modelName>mfpsim</modelName>\n"
-           "    <UDN>" + Escaped(udn) + "</UDN>\n"
-           "    <presentationURL>tcp://" + Escaped(options.deviceAddress) +
+           "    <UDN>" +
+           Escaped(udn) +
+           "</UDN>\n"
+           "    <presentationURL>tcp://" +
+           Escaped(options.deviceAddress) +
            ":59158/</presentationURL>\n"
            "  </device>\n"
            "</root>\n";
@@ -142,8 +158,8 @@ private:
                 device = gupnp_root_device_new(context, "description.xml", folder_.c_str(), &error);
             }
             if (device == nullptr) {
-                problem = "UPnP announcement on " + name + " failed: " +
-                          (error != nullptr ? error->message : "unknown error");
+                problem = "UPnP announcement on " + name +
+                          " failed: " + (error != nullptr ? error->message : "unknown error");
                 if (error != nullptr)
                     g_error_free(error);
                 break;

@@ -30,8 +30,8 @@ public:
     // temporary file in folder (empty: the system's temporary folder). False
     // with *problem when the file cannot be made or the sizes are not
     // positive.
-    bool Begin(SpoolPixels pixels, uint32_t bytesPerLine, uint32_t lines,
-               const std::string &folder, std::string *problem);
+    bool Begin(SpoolPixels pixels, uint32_t bytesPerLine, uint32_t lines, const std::string &folder,
+               std::string *problem);
 
     // Appends device bytes. False with *problem when they would go past the
     // page (nothing of them is kept) or the file cannot be written.
@@ -69,8 +69,8 @@ private:
     uint32_t lines_ = 0;
     uint64_t pageBytes_ = 0;
     uint64_t received_ = 0;
-    uint64_t served_ = 0;            // bytes handed out, top row first
-    std::vector<uint8_t> row_;       // the row being served, converted
+    uint64_t served_ = 0;       // bytes handed out, top row first
+    std::vector<uint8_t> row_;  // the row being served, converted
     uint32_t rowLoaded_ = UINT32_MAX;
 };
 

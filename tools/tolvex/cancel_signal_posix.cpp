@@ -77,4 +77,7 @@ CancelOnInterrupt::~CancelOnInterrupt()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
-bool CancelOnInterrupt::requested() const { return g_requested.load(); }
+bool CancelOnInterrupt::requested() const
+{
+    return g_requested.load();
+}

@@ -31,6 +31,12 @@ CancelOnInterrupt::CancelOnInterrupt()
     SetConsoleCtrlHandler(OnControl, TRUE);
 }
 
-CancelOnInterrupt::~CancelOnInterrupt() { SetConsoleCtrlHandler(OnControl, FALSE); }
+CancelOnInterrupt::~CancelOnInterrupt()
+{
+    SetConsoleCtrlHandler(OnControl, FALSE);
+}
 
-bool CancelOnInterrupt::requested() const { return g_requested.load(); }
+bool CancelOnInterrupt::requested() const
+{
+    return g_requested.load();
+}

@@ -110,15 +110,14 @@ int ConnectDevice(const ConnectOptions &options)
     }
     std::string password, accountPassword;
     if (!GatherPassword(options.user, "TOLVEX_PASSWORD", "user", &password) ||
-        !GatherPassword(options.account, "TOLVEX_ACCOUNT_PASSWORD", "account",
-                        &accountPassword)) {
+        !GatherPassword(options.account, "TOLVEX_ACCOUNT_PASSWORD", "account", &accountPassword)) {
         std::cerr << "tolvex: no password could be read: set TOLVEX_PASSWORD or "
                      "TOLVEX_ACCOUNT_PASSWORD, or run on a terminal\n";
         return kExitUsage;
     }
     if (password.size() > kMaxPassword || accountPassword.size() > kMaxPassword) {
-        std::cerr << "tolvex: a password is longer than the device takes (at most "
-                  << kMaxPassword << " bytes)\n";
+        std::cerr << "tolvex: a password is longer than the device takes (at most " << kMaxPassword
+                  << " bytes)\n";
         return kExitUsage;
     }
 

@@ -8,10 +8,10 @@
 
 // What the device commands take on the command line.
 struct ConnectOptions {
-    std::string host;      // address or host name, without port
+    std::string host;  // address or host name, without port
     bool ssl = false;
-    std::string user;      // empty: no user name
-    std::string account;   // empty: no account name
+    std::string user;     // empty: no user name
+    std::string account;  // empty: no account name
 };
 
 // Connects (SD_SetUsingSSL, SD_ConnectDevice) and logs in with the user and

@@ -39,14 +39,17 @@ void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options)
 {
     command->add_option("--type", options->type,
                         "the device type URI to search for, passed on unchanged (default: the "
-                        "simulator's, " + options->type + "; upnp:rootdevice and ssdp:all "
-                        "where the device finder takes them)");
+                        "simulator's, " +
+                            options->type +
+                            "; upnp:rootdevice and ssdp:all "
+                            "where the device finder takes them)");
     CLI::Option *seconds =
         command->add_option("--for", options->seconds, "search this many seconds, then stop")
             ->check(CLI::Range(1, 86400));
-    command->add_flag("--sync", options->sync,
-                      "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "
-                      "type, friendly name, UDN and URL of each device found")
+    command
+        ->add_flag("--sync", options->sync,
+                   "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "
+                   "type, friendly name, UDN and URL of each device found")
         ->excludes(seconds);
     command->footer(
         "Notices: the library announces each arrival (alive) and departure (byebye) to port\n"

@@ -6,9 +6,9 @@
 #include <string>
 
 struct DiscoverOptions {
-    std::string type;      // the device type URI, passed on unchanged
-    int seconds = -1;      // the asynchronous search's length; -1: until Ctrl-C
-    bool sync = false;     // one blocking search instead
+    std::string type;   // the device type URI, passed on unchanged
+    int seconds = -1;   // the asynchronous search's length; -1: until Ctrl-C
+    bool sync = false;  // one blocking search instead
 };
 
 namespace CLI {

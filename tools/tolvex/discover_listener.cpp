@@ -11,7 +11,10 @@ namespace {
 // A notice is at most 1023 bytes; more is not read.
 constexpr size_t kNoticeLimit = 1024;
 
-SOCKET AsSocket(std::intptr_t s) { return static_cast<SOCKET>(s); }
+SOCKET AsSocket(std::intptr_t s)
+{
+    return static_cast<SOCKET>(s);
+}
 
 bool Readable(SOCKET s, int timeoutMs)
 {
@@ -50,8 +53,9 @@ bool OwnAddress(sockaddr_in *address, std::string *text, std::string *problem)
 
 }  // namespace
 
-std::unique_ptr<NoticeListener> NoticeListener::Start(
-    const std::function<void(const std::string &)> &onNotice, std::string *problem)
+std::unique_ptr<NoticeListener>
+NoticeListener::Start(const std::function<void(const std::string &)> &onNotice,
+                      std::string *problem)
 {
     std::unique_ptr<NoticeListener> listener(new NoticeListener());
     listener->onNotice_ = onNotice;

@@ -18,8 +18,8 @@ class NoticeListener {
 public:
     // Null with *problem (a sentence for the user) when the host name has no
     // IPv4 address or the port cannot be had.
-    static std::unique_ptr<NoticeListener> Start(
-        const std::function<void(const std::string &)> &onNotice, std::string *problem);
+    static std::unique_ptr<NoticeListener>
+    Start(const std::function<void(const std::string &)> &onNotice, std::string *problem);
     ~NoticeListener();
     NoticeListener(const NoticeListener &) = delete;
     NoticeListener &operator=(const NoticeListener &) = delete;

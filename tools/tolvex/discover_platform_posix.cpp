@@ -26,8 +26,14 @@ sigset_t StopSignals()
 }  // namespace
 
 // The library's own: its queues are the ones the search waits on.
-uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
-bool PostQuit(uint32_t thread) { return PostThreadMessageA(thread, 0x0012, 0, 0) != 0; }
+uint32_t CurrentThreadId()
+{
+    return GetCurrentThreadId();
+}
+bool PostQuit(uint32_t thread)
+{
+    return PostThreadMessageA(thread, 0x0012, 0, 0) != 0;
+}
 
 InterruptWait::InterruptWait()
 {

@@ -18,8 +18,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event)
 
 }  // namespace
 
-uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
-bool PostQuit(uint32_t thread) { return PostThreadMessageA(thread, WM_QUIT, 0, 0) != FALSE; }
+uint32_t CurrentThreadId()
+{
+    return GetCurrentThreadId();
+}
+bool PostQuit(uint32_t thread)
+{
+    return PostThreadMessageA(thread, WM_QUIT, 0, 0) != FALSE;
+}
 
 InterruptWait::InterruptWait()
 {
@@ -36,13 +42,16 @@ InterruptWait::~InterruptWait()
 
 bool InterruptWait::Wait(int milliseconds)
 {
-    return WaitForSingleObject(interrupted, milliseconds < 0 ? INFINITE
-                                                             : static_cast<DWORD>(milliseconds)) ==
+    return WaitForSingleObject(interrupted,
+                               milliseconds < 0 ? INFINITE : static_cast<DWORD>(milliseconds)) ==
            WAIT_OBJECT_0;
 }
 
 // The system's device finder uses whatever networks there are.
-bool MulticastAvailable(std::string *) { return true; }
+bool MulticastAvailable(std::string *)
+{
+    return true;
+}
 
 void AllowListenerPortReuse(std::intptr_t socket)
 {

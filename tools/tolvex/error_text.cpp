@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int32_t kResultFalse = 1;                                // S_FALSE
-constexpr int32_t kResultFail = static_cast<int32_t>(0x80004005u);  // E_FAIL
+constexpr int32_t kResultFalse = 1;                                       // S_FALSE
+constexpr int32_t kResultFail = static_cast<int32_t>(0x80004005u);        // E_FAIL
 constexpr int32_t kResultInvalidArg = static_cast<int32_t>(0x80070057u);  // E_INVALIDARG
 
 struct Meaning {

@@ -4,12 +4,12 @@
 
 enum ExitCode : int {
     kExitSuccess = 0,
-    kExitDeviceRefused = 1,     // the device refused a request
-    kExitUsage = 2,             // bad command line, or no password to be had
-    kExitConnection = 3,        // connection, transport or device fault (also the registry)
-    kExitLogin = 4,             // the device refused the login
-    kExitCancelled = 5,         // the user cancelled (Ctrl-C) or the device did
-    kExitOutputFile = 6,        // an output file exists (without --force) or cannot be written
+    kExitDeviceRefused = 1,  // the device refused a request
+    kExitUsage = 2,          // bad command line, or no password to be had
+    kExitConnection = 3,     // connection, transport or device fault (also the registry)
+    kExitLogin = 4,          // the device refused the login
+    kExitCancelled = 5,      // the user cancelled (Ctrl-C) or the device did
+    kExitOutputFile = 6,     // an output file exists (without --force) or cannot be written
 };
 
 #endif

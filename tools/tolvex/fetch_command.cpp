@@ -104,7 +104,9 @@ int BitsOf(const PageGeometry &geometry)
 class Fetch {
 public:
     Fetch(const BoxOptions &options, const std::string &output, bool bitmap)
-        : options_(options), output_(output), bitmap_(bitmap)
+        : options_(options),
+          output_(output),
+          bitmap_(bitmap)
     {
     }
     int Run(PageRange range);

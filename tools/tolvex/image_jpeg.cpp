@@ -30,7 +30,9 @@ void OnJpegError(j_common_ptr info)
 class JpegWriter final : public ImageWriter {
 public:
     JpegWriter(std::FILE *file, const std::string &path, int quality)
-        : file_(file), path_(path), quality_(quality)
+        : file_(file),
+          path_(path),
+          quality_(quality)
     {
     }
     ~JpegWriter() override
@@ -122,8 +124,7 @@ bool JpegWriter::Close(std::string *problem)
 
 }  // namespace
 
-std::unique_ptr<ImageWriter> CreateJpegWriter(std::FILE *file, const std::string &path,
-                                              int quality)
+std::unique_ptr<ImageWriter> CreateJpegWriter(std::FILE *file, const std::string &path, int quality)
 {
     return std::make_unique<JpegWriter>(file, path, quality);
 }

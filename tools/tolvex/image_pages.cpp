@@ -10,9 +10,7 @@ namespace {
 
 class SpoolRows final : public ImageRows {
 public:
-    SpoolRows(PageSpool &spool, uint32_t bytesPerRow) : spool_(spool), bytesPerRow_(bytesPerRow)
-    {
-    }
+    SpoolRows(PageSpool &spool, uint32_t bytesPerRow) : spool_(spool), bytesPerRow_(bytesPerRow) {}
 
     bool Read(uint8_t *row, std::string *problem) override
     {
@@ -75,13 +73,12 @@ SpooledImagePages::~SpooledImagePages()
 }
 
 bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &geometry,
-                           std::string *problem)
+                                  std::string *problem)
 {
     received_ = 0;
     rows_ = 0;
     geometry_ = geometry;
-    if (geometry.bitsPerPixel != 1 && geometry.bitsPerPixel != 8 &&
-        geometry.bitsPerPixel != 24) {
+    if (geometry.bitsPerPixel != 1 && geometry.bitsPerPixel != 8 && geometry.bitsPerPixel != 24) {
         *problem = "an image file takes 1, 8 or 24 bits per pixel, not " +
                    std::to_string(geometry.bitsPerPixel);
         return false;
@@ -91,18 +88,17 @@ bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &g
     if (settings_.format == ImageFormat::Jpeg &&
         (geometry.pixelsPerLine > kLargestJpegSide || geometry.lines > kLargestJpegSide)) {
         *problem = "a JPEG image is at most 65500 pixels each way, the page is " +
-                   std::to_string(geometry.pixelsPerLine) + " x " +
-                   std::to_string(geometry.lines) + " (use png, tiff or pdf)";
+                   std::to_string(geometry.pixelsPerLine) + " x " + std::to_string(geometry.lines) +
+                   " (use png, tiff or pdf)";
         return false;
     }
-    const bool sameFile =
-        writer_ && path == path_ && ImageFormatHoldsPages(settings_.format);
+    const bool sameFile = writer_ && path == path_ && ImageFormatHoldsPages(settings_.format);
     if (!sameFile) {
         if (!Close(problem))
             return false;
         removable_ = ImageFileRemovable(path);
-        writer_ = CreateImageWriter(settings_.format, path, settings_.overwrite,
-                                    settings_.writer, problem);
+        writer_ = CreateImageWriter(settings_.format, path, settings_.overwrite, settings_.writer,
+                                    problem);
         if (!writer_)
             return false;
         path_ = path;
@@ -115,7 +111,7 @@ bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &g
         pixels = writer_->lineartWhiteIsOne() ? SpoolPixels::Lineart1WhiteIsOne
                                               : SpoolPixels::Lineart1BlackIsOne;
     if (!spool_.Begin(pixels, static_cast<uint32_t>(geometry.bytesPerLine),
-                       static_cast<uint32_t>(geometry.lines), "", problem)) {
+                      static_cast<uint32_t>(geometry.lines), "", problem)) {
         *problem = "page " + std::to_string(pagesInFile_ + 1) + " of \"" + path_ +
                    "\" cannot be spooled: " + *problem;
         DropPage();
@@ -151,8 +147,8 @@ bool SpooledImagePages::EndPage(std::string *problem)
     page.resolution = settings_.resolution;
     bool ok = true;
     if (page.height == 0) {
-        *problem = "no whole row of page " + std::to_string(pagesInFile_ + 1) + " of \"" +
-                   path_ + "\" arrived";
+        *problem = "no whole row of page " + std::to_string(pagesInFile_ + 1) + " of \"" + path_ +
+                   "\" arrived";
         DropPage();
         return false;
     }

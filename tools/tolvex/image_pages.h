@@ -23,7 +23,8 @@ struct ImagePagesSettings {
 
 class ImagePages {
 public:
-    virtual ~ImagePages() = default;  // closes an open file (it stays); a failure goes to standard error
+    virtual ~ImagePages() =
+        default;  // closes an open file (it stays); a failure goes to standard error
 
     // Starts a page of geometry (1, 8 or 24 bits per pixel) for the file at
     // path: the open file when it is path and its format holds pages,

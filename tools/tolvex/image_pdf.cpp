@@ -33,7 +33,9 @@ struct RowsFailed {
 class RowsStream final : public PoDoFo::PdfInputStream {
 public:
     RowsStream(ImageRows &rows, const ImagePage &page)
-        : rows_(rows), row_(page.bytesPerRow), rowsLeft_(page.height)
+        : rows_(rows),
+          row_(page.bytesPerRow),
+          rowsLeft_(page.height)
     {
     }
 
@@ -161,7 +163,8 @@ private:
 class PdfWriter final : public ImageWriter {
 public:
     PdfWriter(std::FILE *file, const std::string &path)
-        : path_(path), device_(std::make_unique<CheckedFileDevice>(file))
+        : path_(path),
+          device_(std::make_unique<CheckedFileDevice>(file))
     {
     }
     ~PdfWriter() override
@@ -229,10 +232,10 @@ bool PdfWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
                                      ? PoDoFo::ePdfColorSpace_DeviceRGB
                                      : PoDoFo::ePdfColorSpace_DeviceGray);
         RowsStream stream(rows, page);
-        image.SetImageData(page.width, page.height,
-                           page.pixels == ImagePixels::Lineart1 ? 1 : 8, &stream);
-        PoDoFo::PdfPage *pdfPage = document_->CreatePage(
-            PoDoFo::PdfRect(0, 0, page.width * scale, page.height * scale));
+        image.SetImageData(page.width, page.height, page.pixels == ImagePixels::Lineart1 ? 1 : 8,
+                           &stream);
+        PoDoFo::PdfPage *pdfPage =
+            document_->CreatePage(PoDoFo::PdfRect(0, 0, page.width * scale, page.height * scale));
         PoDoFo::PdfPainter painter;
         painter.SetPage(pdfPage);
         // The image a millionth of a point inside the page on every side:

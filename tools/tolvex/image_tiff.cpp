@@ -44,8 +44,7 @@ private:
     uint16_t pages_ = 0;
 };
 
-int TiffWriter::OnError(TIFF *, void *self, const char *module, const char *format,
-                        va_list args)
+int TiffWriter::OnError(TIFF *, void *self, const char *module, const char *format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
@@ -57,8 +56,8 @@ int TiffWriter::OnError(TIFF *, void *self, const char *module, const char *form
 
 bool TiffWriter::Fail(const std::string &step, std::string *problem)
 {
-    *problem = ImageWriteFailure(path_, step + (libraryError_.empty() ? "" : " (" +
-                                                                        libraryError_ + ")"));
+    *problem =
+        ImageWriteFailure(path_, step + (libraryError_.empty() ? "" : " (" + libraryError_ + ")"));
     return false;
 }
 

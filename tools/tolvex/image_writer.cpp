@@ -74,13 +74,12 @@ bool ImageFileRemovable(const std::string &path)
 }
 
 std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,
-                                               bool overwrite,
-                                               const ImageWriterSettings &settings,
+                                               bool overwrite, const ImageWriterSettings &settings,
                                                std::string *problem)
 {
     if (!ImageFormatBuilt(format)) {
-        *problem = std::string("this build of the tool has no ") + ImageFormatName(format) +
-                   " writer";
+        *problem =
+            std::string("this build of the tool has no ") + ImageFormatName(format) + " writer";
         return nullptr;
     }
     // "x": the file must not exist (nor a link, even a dangling one), checked

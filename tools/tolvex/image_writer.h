@@ -24,7 +24,7 @@ struct ImagePage {
     uint32_t height = 0;       // rows
     uint32_t bytesPerRow = 0;  // (width * bits + 7) / 8, unpadded
     ImagePixels pixels = ImagePixels::Rgb24;
-    int resolution = 0;        // dots per inch, both ways
+    int resolution = 0;  // dots per inch, both ways
 };
 
 // Where a writer takes a page's rows from.
@@ -80,8 +80,7 @@ bool ImageFileRemovable(const std::string &path);
 // (one sentence naming the file) when the file exists without overwrite,
 // cannot be created, or the format is not in this build.
 std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,
-                                               bool overwrite,
-                                               const ImageWriterSettings &settings,
+                                               bool overwrite, const ImageWriterSettings &settings,
                                                std::string *problem);
 
 #endif

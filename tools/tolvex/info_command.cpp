@@ -34,10 +34,14 @@ using ValueName = const char *(*)(int16_t value);
 const char *PixelTypeName(int16_t value)
 {
     switch (value) {
-    case 0: return "black-and-white";
-    case 1: return "gray";
-    case 2: return "colour";
-    default: return nullptr;
+    case 0:
+        return "black-and-white";
+    case 1:
+        return "gray";
+    case 2:
+        return "colour";
+    default:
+        return nullptr;
     }
 }
 

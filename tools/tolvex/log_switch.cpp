@@ -25,9 +25,9 @@ SwitchValue ReadValue(HKEY key, const char *name)
 {
     SwitchValue value;
     DWORD size = sizeof value.number;
-    value.present = RegQueryValueExA(key, name, nullptr, nullptr,
-                                     reinterpret_cast<LPBYTE>(&value.number),
-                                     &size) == ERROR_SUCCESS;
+    value.present =
+        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&value.number),
+                         &size) == ERROR_SUCCESS;
     if (!value.present)
         value.number = 0;
     return value;
@@ -39,9 +39,9 @@ bool WriteSwitch(DWORD number)
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSwitchKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                         KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    const bool written = RegSetValueExA(key, kModuleValue, 0, REG_DWORD,
-                                        reinterpret_cast<const BYTE *>(&number),
-                                        sizeof number) == ERROR_SUCCESS;
+    const bool written =
+        RegSetValueExA(key, kModuleValue, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
+                       sizeof number) == ERROR_SUCCESS;
     RegCloseKey(key);
     return written;
 }

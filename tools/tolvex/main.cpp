@@ -1,5 +1,6 @@
 // tolvex: a command-line tool over the Tolvex library's exported API.
-// Commands: info, status, scan, log, boxes, documents, fetch, delete, jobs. Exit codes: exit_codes.h, docs/cli.md.
+// Commands: info, status, scan, log, boxes, documents, fetch, delete, jobs. Exit codes:
+// exit_codes.h, docs/cli.md.
 #include <CLI/CLI.hpp>
 
 #include <iostream>
@@ -31,8 +32,8 @@ constexpr char kBoxPasswordHelp[] =
 
 void AddConnectOptions(CLI::App *command, ConnectOptions *options)
 {
-    command->add_option("--host", options->host,
-                        "the device's IP address or host name, without port")
+    command
+        ->add_option("--host", options->host, "the device's IP address or host name, without port")
         ->required();
     command->add_flag("--ssl", options->ssl, "connect over SSL (port 59159 instead of 59158)");
     command->add_option("--user", options->user, "the user name, when the device asks for one");

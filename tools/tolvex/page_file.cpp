@@ -67,7 +67,10 @@ std::vector<uint8_t> BitmapHeaders(const PageGeometry &g)
     return out;
 }
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText()
+{
+    return std::strerror(errno);
+}
 
 }  // namespace
 
@@ -77,7 +80,7 @@ PageFile::~PageFile()
         return;
     std::string ignored;
     Flush(&ignored);
-        std::fclose(file_);
+    std::fclose(file_);
 }
 
 bool PageFile::Exists(const std::string &path)
@@ -160,8 +163,8 @@ bool PageFile::Append(const uint8_t *data, size_t count, std::string *problem)
         if (carry_.empty() && count >= length && length % 4 == 0) {
             // Rows without padding lie in the block as the file holds them:
             // all complete ones go out in one write.
-            const size_t rows = std::min(count / length,
-                                         static_cast<size_t>(geometry_.lines - rows_));
+            const size_t rows =
+                std::min(count / length, static_cast<size_t>(geometry_.lines - rows_));
             if (!Write(data, rows * length, problem))
                 return false;
             rows_ += static_cast<int32_t>(rows);

@@ -18,8 +18,8 @@ struct PageGeometry {
     int32_t pixelsPerLine = 0;
     int32_t bytesPerLine = 0;  // unpadded
     int32_t lines = 0;
-    int bitsPerPixel = 0;      // 1, 8 or 24 for a bitmap
-    int resolution = 0;        // dots per inch, recorded in a bitmap's header
+    int bitsPerPixel = 0;  // 1, 8 or 24 for a bitmap
+    int resolution = 0;    // dots per inch, recorded in a bitmap's header
 };
 
 class PageFile {
@@ -33,8 +33,8 @@ public:
     // palette when bitmap is true. An existing file is replaced only when
     // overwrite is true. False with *problem (one sentence naming the file)
     // when the file exists without overwrite or cannot be created or written.
-    bool Create(const std::string &path, bool overwrite, bool bitmap,
-                const PageGeometry &geometry, std::string *problem);
+    bool Create(const std::string &path, bool overwrite, bool bitmap, const PageGeometry &geometry,
+                std::string *problem);
 
     // Appends count bytes of the device's data (any split across calls).
     // Bitmap: complete rows are written padded, at most geometry.lines of
@@ -77,7 +77,7 @@ private:
     bool removable_ = false;
     bool bitmap_ = false;
     PageGeometry geometry_;
-    std::vector<uint8_t> carry_;  // the start of an incomplete row
+    std::vector<uint8_t> carry_;    // the start of an incomplete row
     std::vector<uint8_t> pending_;  // written bytes not yet handed to the file
     int32_t rows_ = 0;
     uint64_t received_ = 0;

@@ -6,7 +6,6 @@
 #include <iostream>
 #include <utility>
 
-
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -22,7 +21,10 @@ std::string MiB(uint64_t bytes)
 }  // namespace
 
 ProgressBar::ProgressBar(bool enabled, bool terminal, std::string label, uint64_t total)
-    : enabled_(enabled), terminal_(terminal), label_(std::move(label)), total_(total)
+    : enabled_(enabled),
+      terminal_(terminal),
+      label_(std::move(label)),
+      total_(total)
 {
 }
 

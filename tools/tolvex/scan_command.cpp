@@ -80,8 +80,7 @@ int SendSettings(int major, const ScanOptions &options)
     int16_t lowLda = 0, highLda = 0;
     SD_GetLDARange(&lowLda, &highLda);
     _SCANPARAM_1 settings{};
-    settings.sScanType =
-        options.source == ScanSource::Flatbed ? kScanTypeFlatbed : kScanTypeFeeder;
+    settings.sScanType = options.source == ScanSource::Flatbed ? kScanTypeFlatbed : kScanTypeFeeder;
     settings.lDuplex = options.source == ScanSource::AdfDuplex ? 1 : 0;
     settings.sLDA = static_cast<int16_t>((lowLda + highLda) / 2);  // the middle: neutral
     settings.lPixelType = PixelTypeFor(major, options);
@@ -102,8 +101,7 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
 {
     const AreaUnits area = AreaInUnits(options);
     // At 300 dpi a pixel is the device's unit of 1/300 inch: nothing is rounded.
-    const TOLVEX_RECT rect = {area.left, area.top, area.left + area.width,
-                              area.top + area.height};
+    const TOLVEX_RECT rect = {area.left, area.top, area.left + area.width, area.top + area.height};
     const int32_t sent = SD_SetImageSize(rect, 300);
     if (sent != kResultOk)
         return ReportStepFailure("selecting the image area", sent, 0);
@@ -122,18 +120,17 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
         (static_cast<int64_t>(geometry->pixelsPerLine) * geometry->bitsPerPixel + 7) / 8;
     const uint64_t paddedLine =
         (static_cast<uint64_t>(static_cast<uint32_t>(geometry->bytesPerLine)) + 3) / 4 * 4;
-    const bool plausible =
-        geometry->pixelsPerLine > 0 && geometry->pixelsPerLine <= kMaxPixelsPerLine &&
-        geometry->lines > 0 && geometry->lines <= kMaxLines &&
-        paddedLine * static_cast<uint64_t>(geometry->lines) <= kLargestPage;
+    const bool plausible = geometry->pixelsPerLine > 0 &&
+                           geometry->pixelsPerLine <= kMaxPixelsPerLine && geometry->lines > 0 &&
+                           geometry->lines <= kMaxLines &&
+                           paddedLine * static_cast<uint64_t>(geometry->lines) <= kLargestPage;
     if (!plausible || geometry->bytesPerLine != expectedLine) {
         std::cerr << "tolvex: the device announced a page "
-                  << (plausible ? "that does not agree with the mode"
-                                : "that no real page has")
+                  << (plausible ? "that does not agree with the mode" : "that no real page has")
                   << ": " << geometry->pixelsPerLine << " pixels of " << geometry->bitsPerPixel
-                  << " bits in " << geometry->bytesPerLine << " bytes per line, "
-                  << geometry->lines << " lines (the tool takes up to " << kMaxPixelsPerLine
-                  << " pixels a line, " << kMaxLines << " lines and 4 GiB a page)\n";
+                  << " bits in " << geometry->bytesPerLine << " bytes per line, " << geometry->lines
+                  << " lines (the tool takes up to " << kMaxPixelsPerLine << " pixels a line, "
+                  << kMaxLines << " lines and 4 GiB a page)\n";
         return kExitConnection;
     }
     return kExitSuccess;
@@ -142,8 +139,7 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
 std::string Seconds(std::chrono::steady_clock::duration elapsed)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f s",
-                  std::chrono::duration<double>(elapsed).count());
+    std::snprintf(text, sizeof text, "%.2f s", std::chrono::duration<double>(elapsed).count());
     return text;
 }
 
@@ -178,22 +174,26 @@ std::string KeepPartial(PageOutput &file, const PageGeometry &geometry)
     const uint64_t lines = file.bytesReceived() / static_cast<uint64_t>(geometry.bytesPerLine);
     const std::string note = problem.empty() ? "" : " (" + problem + ")";
     if (file.bytesReceived() >= PageBytes(geometry))
-        return "all " + std::to_string(geometry.lines) + " lines are in \"" + file.path() +
-               "\"" + note;
-    return "the partial page is in \"" + file.path() + "\" (" + std::to_string(lines) +
-           " of " + std::to_string(geometry.lines) + " lines" +
-           (problem.empty() ? "" : "; " + problem) + ")";
+        return "all " + std::to_string(geometry.lines) + " lines are in \"" + file.path() + "\"" +
+               note;
+    return "the partial page is in \"" + file.path() + "\" (" + std::to_string(lines) + " of " +
+           std::to_string(geometry.lines) + " lines" + (problem.empty() ? "" : "; " + problem) +
+           ")";
 }
 
 class PageScan {
 public:
     PageScan(const ScanOptions &options, const PageGeometry &geometry,
              const CancelOnInterrupt &cancel)
-        : options_(options), geometry_(geometry), cancel_(cancel)
+        : options_(options),
+          geometry_(geometry),
+          cancel_(cancel)
     {
         if (IsImageFormat(options.format))
-            images_ = CreateImagePages({ImageFormatOf(options.format), options.force,
-                                        options.resolution, {options.quality}});
+            images_ = CreateImagePages({ImageFormatOf(options.format),
+                                        options.force,
+                                        options.resolution,
+                                        {options.quality}});
     }
 
     // Scans page number page (from 1) into its file. kExitSuccess when the
@@ -255,11 +255,11 @@ int PageScan::Run(int page)
         return kExitOutputFile;
     }
     if (options_.format != ScanFormat::Raw && file.rows() < geometry_.lines)
-        std::cerr << "tolvex: warning: page " << page << " ended after " << file.rows()
-                  << " of " << geometry_.lines << " lines\n";
+        std::cerr << "tolvex: warning: page " << page << " ended after " << file.rows() << " of "
+                  << geometry_.lines << " lines\n";
     std::cout << file.path() << ": " << geometry_.pixelsPerLine << " x " << geometry_.lines
-              << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, "
-              << options_.resolution << " dpi, " << MiB(file.bytesReceived()) << " in "
+              << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, " << options_.resolution
+              << " dpi, " << MiB(file.bytesReceived()) << " in "
               << Seconds(std::chrono::steady_clock::now() - start) << "\n";
     return kExitSuccess;
 }
@@ -341,9 +341,9 @@ int PageScan::Transfer(PageOutput &file, int page)
         progress.Update(file.bytesReceived() + filled);
         if (surplus) {
             progress.Finish();
-            std::cerr << "tolvex: " << step << ": the device sent more data than the "
-                      << total << " bytes of the page it announced; what came beyond them is "
-                                  "not written\n";
+            std::cerr << "tolvex: " << step << ": the device sent more data than the " << total
+                      << " bytes of the page it announced; what came beyond them is "
+                         "not written\n";
             return AbortAndKeep(file);
         }
     }
@@ -360,9 +360,9 @@ int PageScan::AbortAndKeep(PageOutput &file)
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
     std::cerr << "tolvex: "
-              << (aborted == kResultOk ? "the device aborted the transfer"
-                                       : "the device did not confirm the abort (" +
-                                             ResultText(aborted) + ")")
+              << (aborted == kResultOk
+                      ? "the device aborted the transfer"
+                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
               << "; " << KeepPartial(file, geometry_) << "\n";
     return kExitConnection;
 }
@@ -374,16 +374,16 @@ int PageScan::Cancelled(PageOutput &file)
 {
     if (!cancel_.requested()) {
         // The device ended the transfer itself: there is nothing to abort.
-        std::cerr << "tolvex: the device cancelled the transfer; "
-                  << KeepPartial(file, geometry_) << "\n";
+        std::cerr << "tolvex: the device cancelled the transfer; " << KeepPartial(file, geometry_)
+                  << "\n";
         return kExitCancelled;
     }
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
     std::cerr << "tolvex: cancelled; "
-              << (aborted == kResultOk ? "the device aborted the transfer"
-                                       : "the device did not confirm the abort (" +
-                                             ResultText(aborted) + ")")
+              << (aborted == kResultOk
+                      ? "the device aborted the transfer"
+                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
               << "; " << KeepPartial(file, geometry_) << "\n";
     return kExitCancelled;
 }

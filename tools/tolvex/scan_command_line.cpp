@@ -15,8 +15,8 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
                                                        {"adf", ScanSource::Adf},
                                                        {"adf-duplex", ScanSource::AdfDuplex}};
     const std::map<std::string, ScanFormat> formats = {
-        {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},   {"png", ScanFormat::Png},
-        {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff},  {"jpeg", ScanFormat::Jpeg},
+        {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},  {"png", ScanFormat::Png},
+        {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff}, {"jpeg", ScanFormat::Jpeg},
         {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf}};
 
     command->add_option("--resolution", options->resolution, "dots per inch, both ways")
@@ -37,12 +37,12 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
         ->check(CLI::PositiveNumber);
     command->add_option("-y", options->area.height, "height of the area, mm (default A4's)")
         ->check(CLI::PositiveNumber);
-    command->add_option("--source", options->source,
-                        "flatbed, adf or adf-duplex (default flatbed)")
+    command->add_option("--source", options->source, "flatbed, adf or adf-duplex (default flatbed)")
         ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case));
-    command->add_option("--format", options->format,
-                        "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, "
-                        "else bmp)")
+    command
+        ->add_option("--format", options->format,
+                     "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, "
+                     "else bmp)")
         ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
     command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
         ->check(CLI::Range(1, 100));

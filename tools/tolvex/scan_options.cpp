@@ -28,7 +28,10 @@ constexpr int32_t kClassLineart = 0;
 constexpr int32_t kClassGray = 1;
 constexpr int32_t kClassColor = 2;
 
-int32_t ToUnits(double mm) { return static_cast<int32_t>(std::lround(mm * kUnitsPerMm)); }
+int32_t ToUnits(double mm)
+{
+    return static_cast<int32_t>(std::lround(mm * kUnitsPerMm));
+}
 
 bool AnyAreaGiven(const ScanArea &area)
 {
@@ -49,7 +52,10 @@ bool IsDepthOfMode(ScanMode mode, int depth)
     return false;
 }
 
-int UsualDepth(ScanMode mode) { return mode == ScanMode::Lineart ? 1 : 8; }
+int UsualDepth(ScanMode mode)
+{
+    return mode == ScanMode::Lineart ? 1 : 8;
+}
 
 // True when name has at most one "%d", any other '%' doubled.
 bool CheckPercents(const std::string &name, int *pageNumbers)
@@ -76,7 +82,7 @@ struct KnownExtension {
 };
 
 constexpr KnownExtension kExtensions[] = {
-    {".png", ScanFormat::Png},  {".tif", ScanFormat::Tiff}, {".tiff", ScanFormat::Tiff},
+    {".png", ScanFormat::Png},  {".tif", ScanFormat::Tiff},  {".tiff", ScanFormat::Tiff},
     {".jpg", ScanFormat::Jpeg}, {".jpeg", ScanFormat::Jpeg}, {".pdf", ScanFormat::Pdf},
     {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},
 };
@@ -104,7 +110,7 @@ std::string DefaultOutput(ScanFormat format)
 
 const char *FormatName(ScanFormat format)
 {
-    return IsImageFormat(format) ? ImageFormatName(ImageFormatOf(format))
+    return IsImageFormat(format)       ? ImageFormatName(ImageFormatOf(format))
            : format == ScanFormat::Raw ? "raw"
                                        : "bmp";
 }
@@ -119,8 +125,7 @@ bool CheckFormat(const ScanOptions &options, std::string *problem)
                    "build writes bmp and raw only)";
         return false;
     }
-    if (options.depth != 8 && options.mode == ScanMode::Gray &&
-        options.format != ScanFormat::Raw) {
+    if (options.depth != 8 && options.mode == ScanMode::Gray && options.format != ScanFormat::Raw) {
         *problem = options.format == ScanFormat::Bmp
                        ? "a bitmap file holds 8-bit gray only; use --format raw for 4 or 12 bits"
                        : std::string("a ") + FormatName(options.format) +
@@ -133,8 +138,8 @@ bool CheckFormat(const ScanOptions &options, std::string *problem)
         return false;
     }
     if (options.quality != 0 && options.format != ScanFormat::Jpeg) {
-        *problem = std::string("--quality is for JPEG; the format is ") +
-                   FormatName(options.format);
+        *problem =
+            std::string("--quality is for JPEG; the format is ") + FormatName(options.format);
         return false;
     }
     return true;
@@ -158,8 +163,8 @@ ScanFormat FormatOfName(const std::string &name)
 
 bool IsImageFormat(ScanFormat format)
 {
-    return format == ScanFormat::Png || format == ScanFormat::Tiff ||
-           format == ScanFormat::Jpeg || format == ScanFormat::Pdf;
+    return format == ScanFormat::Png || format == ScanFormat::Tiff || format == ScanFormat::Jpeg ||
+           format == ScanFormat::Pdf;
 }
 
 ImageFormat ImageFormatOf(ScanFormat format)
@@ -214,10 +219,12 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
         return false;
     }
     if (options->batch && pageNumbers == 0 &&
-        !(IsImageFormat(options->format) && ImageFormatHoldsPages(ImageFormatOf(options->format)))) {
-        *problem = std::string("--batch scans several pages: -o needs \"%d\" for the page number (") +
-                   "a " + FormatName(options->format) +
-                   " file holds one page; tiff and pdf hold them all)";
+        !(IsImageFormat(options->format) &&
+          ImageFormatHoldsPages(ImageFormatOf(options->format)))) {
+        *problem =
+            std::string("--batch scans several pages: -o needs \"%d\" for the page number (") +
+            "a " + FormatName(options->format) +
+            " file holds one page; tiff and pdf hold them all)";
         return false;
     }
     return true;

@@ -26,13 +26,13 @@ struct ScanArea {
 struct ScanOptions {
     int resolution = 300;  // dots per inch, both ways
     ScanMode mode = ScanMode::Color;
-    int depth = 0;         // bits per sample; 0: the mode's usual depth
-    std::string size;      // "a4", "letter", "legal" or empty
+    int depth = 0;     // bits per sample; 0: the mode's usual depth
+    std::string size;  // "a4", "letter", "legal" or empty
     ScanArea area;
     ScanSource source = ScanSource::Flatbed;
     ScanFormat format = ScanFormat::FromName;
-    int quality = 0;       // JPEG quality 1 to 100; 0: not given (90)
-    std::string output;    // empty: "scan-%d." and the format's extension; "scan.tif", "scan.pdf"
+    int quality = 0;     // JPEG quality 1 to 100; 0: not given (90)
+    std::string output;  // empty: "scan-%d." and the format's extension; "scan.tif", "scan.pdf"
     bool batch = false;
     bool force = false;
     bool progress = false;

@@ -3,6 +3,12 @@
 #include <io.h>
 #include <stdio.h>
 
-bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+bool StandardErrorIsTerminal()
+{
+    return _isatty(_fileno(stderr)) != 0;
+}
 
-bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+bool StandardInputIsTerminal()
+{
+    return _isatty(_fileno(stdin)) != 0;
+}

@@ -47,8 +47,7 @@ BSTR Bstr(const std::string &ascii)
     return SysAllocStringLen(wide.c_str(), static_cast<UINT>(wide.size()));
 }
 
-template <typename Interface, typename Getter>
-std::string Text(Interface *object, Getter get)
+template <typename Interface, typename Getter> std::string Text(Interface *object, Getter get)
 {
     BSTR text = nullptr;
     std::string out = SUCCEEDED((object->*get)(&text)) ? Utf8(text) : "";
@@ -77,8 +76,8 @@ bool ReadAll(IUPnPDevices *devices, std::vector<FoundDevice> *found)
     IUnknown *enumerator = nullptr;
     IEnumVARIANT *variants = nullptr;
     if (FAILED(devices->get__NewEnum(&enumerator)) || enumerator == nullptr ||
-        FAILED(enumerator->QueryInterface(IID_IEnumVARIANT,
-                                          reinterpret_cast<void **>(&variants))) ||
+        FAILED(
+            enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&variants))) ||
         variants == nullptr) {
         if (enumerator != nullptr)
             enumerator->Release();
@@ -90,7 +89,7 @@ bool ReadAll(IUPnPDevices *devices, std::vector<FoundDevice> *found)
         IUPnPDevice *device = nullptr;
         if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element) != nullptr &&
             SUCCEEDED(V_DISPATCH(&element)->QueryInterface(IID_IUPnPDevice,
-                                                            reinterpret_cast<void **>(&device))) &&
+                                                           reinterpret_cast<void **>(&device))) &&
             device != nullptr) {
             found->push_back(Read(device));
             device->Release();
@@ -104,8 +103,7 @@ bool ReadAll(IUPnPDevices *devices, std::vector<FoundDevice> *found)
 
 }  // namespace
 
-bool FindUPnPDevices(const std::string &type, std::vector<FoundDevice> *found,
-                     std::string *problem)
+bool FindUPnPDevices(const std::string &type, std::vector<FoundDevice> *found, std::string *problem)
 {
     found->clear();
     const HRESULT initialised = CoInitialize(nullptr);

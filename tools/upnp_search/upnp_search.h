@@ -13,7 +13,7 @@ struct FoundDevice {
     std::string type;          // device type URI
     std::string friendlyName;  // as UTF-8; control characters shown as '?'
     std::string udn;
-    std::string url;           // the description document's URL
+    std::string url;  // the description document's URL
 };
 
 // Searches for devices of type (ASCII). Blocks for the finder's search

@@ -59,40 +59,40 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
 {
     const auto body = [&]() -> int32_t {
         const int32_t bitsPerPixel = SD_BitmapBitsPerPixel();
-    const uint32_t colours = ColoursUsed(bitsPerPixel);
-    if (pBISize != nullptr)
-        *pBISize = kBitmapInfoHeaderSize;
-    if (pBI != nullptr) {
-        *pBI = BITMAPINFOHEADER{};
-        pBI->biSize = kBitmapInfoHeaderSize;
-        pBI->biWidth = SD_GetPixelsPerLine();
-        pBI->biHeight = SD_GetLinesPerScan();
-        pBI->biPlanes = 1;
-        pBI->biBitCount = static_cast<uint16_t>(bitsPerPixel);
-        pBI->biCompression = 0;  // uncompressed RGB
-        pBI->biClrUsed = colours;
-    }
-    if (pBF != nullptr) {
-        if (pBFSize != nullptr)
-            *pBFSize = kBitmapFileHeaderSize;
-        *pBF = BITMAPFILEHEADER{};
-        pBF->bfType = kBitmapType;
-        pBF->bfOffBits = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colours;
-    }
-    if (pPal != nullptr && colours != 0) {
-        // Entry i is gray level i scaled to 0..255: 0 and 255 for two entries.
-        const uint32_t step = 255 / (colours - 1);
-        for (uint32_t i = 0; i < colours; ++i) {
-            const auto level = static_cast<uint8_t>(i * step);
-            pPal[i].rgbBlue = level;
-            pPal[i].rgbGreen = level;
-            pPal[i].rgbRed = level;
-            pPal[i].rgbReserved = 0;
+        const uint32_t colours = ColoursUsed(bitsPerPixel);
+        if (pBISize != nullptr)
+            *pBISize = kBitmapInfoHeaderSize;
+        if (pBI != nullptr) {
+            *pBI = BITMAPINFOHEADER{};
+            pBI->biSize = kBitmapInfoHeaderSize;
+            pBI->biWidth = SD_GetPixelsPerLine();
+            pBI->biHeight = SD_GetLinesPerScan();
+            pBI->biPlanes = 1;
+            pBI->biBitCount = static_cast<uint16_t>(bitsPerPixel);
+            pBI->biCompression = 0;  // uncompressed RGB
+            pBI->biClrUsed = colours;
         }
-        if (pcbPalSize != nullptr)
-            *pcbPalSize = 4 * colours;
-    }
-    return S_OK;
+        if (pBF != nullptr) {
+            if (pBFSize != nullptr)
+                *pBFSize = kBitmapFileHeaderSize;
+            *pBF = BITMAPFILEHEADER{};
+            pBF->bfType = kBitmapType;
+            pBF->bfOffBits = kBitmapFileHeaderSize + kBitmapInfoHeaderSize + 4 * colours;
+        }
+        if (pPal != nullptr && colours != 0) {
+            // Entry i is gray level i scaled to 0..255: 0 and 255 for two entries.
+            const uint32_t step = 255 / (colours - 1);
+            for (uint32_t i = 0; i < colours; ++i) {
+                const auto level = static_cast<uint8_t>(i * step);
+                pPal[i].rgbBlue = level;
+                pPal[i].rgbGreen = level;
+                pPal[i].rgbRed = level;
+                pPal[i].rgbReserved = 0;
+            }
+            if (pcbPalSize != nullptr)
+                *pcbPalSize = 4 * colours;
+        }
+        return S_OK;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_BuildBitmapHeader()", E_FAIL, body);
 }
@@ -100,8 +100,8 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
 void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t imageSize)
 {
     const auto body = [&] {
-    if (pBI != nullptr)
-        pBI->biSizeImage = imageSize;
+        if (pBI != nullptr)
+            pBI->biSizeImage = imageSize;
     };
     GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetImageSizeInBitmapHeader()", body);
 }

@@ -45,8 +45,7 @@ public:
     static std::int32_t DesEncryptDev(const DesKey &inDesKey, std::uint8_t *data,
                                       std::int32_t datalength, std::int32_t *pBufsize);
     // The same with the application key.
-    std::int32_t DesEncryptApp(std::uint8_t *data, std::int32_t datalength,
-                               std::int32_t *pBufsize);
+    std::int32_t DesEncryptApp(std::uint8_t *data, std::int32_t datalength, std::int32_t *pBufsize);
 
     // Deciphers *pDatalength bytes of data in place; on QZ_OK *pDatalength is
     // the clear length. Key choice as for the DesEncrypt forms.

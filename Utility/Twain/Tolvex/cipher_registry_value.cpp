@@ -34,8 +34,8 @@ private:
 
 }  // namespace
 
-LSTATUS CDesEncrypt::RegSetEncryptedValue(HKEY hKey, LPCSTR lpValueName,
-                                          const std::uint8_t *lpData, std::uint32_t cbData)
+LSTATUS CDesEncrypt::RegSetEncryptedValue(HKEY hKey, LPCSTR lpValueName, const std::uint8_t *lpData,
+                                          std::uint32_t cbData)
 {
     if ((lpData == nullptr && cbData > 0) || cbData > kMaxClearLength) {
         return ERROR_INVALID_PARAMETER;

@@ -12,7 +12,8 @@ uint32_t WriteDecimal(char *out, int64_t value)
 {
     char reversed[20];
     uint32_t digits = 0;
-    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
     do {
         reversed[digits++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -103,8 +104,8 @@ uint32_t SD_BuildCommandWithBinary(char *pCmdString, uint16_t Command, uint32_t 
     if (commandTemplate == nullptr || (pBuffer == nullptr && DataLength != 0)) {
         return 0;
     }
-    return EncodeCommand(pCmdString, commandTemplate, DataLength, SecondNumber::Omitted, 0,
-                         pBuffer, DataLength);
+    return EncodeCommand(pCmdString, commandTemplate, DataLength, SecondNumber::Omitted, 0, pBuffer,
+                         DataLength);
 }
 
 uint32_t SD_BuildInquire(char *pInqString, uint32_t Inquire, uint32_t Kind)

@@ -37,13 +37,13 @@ std::vector<uint32_t> SD_AllCommandCodes();
 // inquiries as uint32_t; one code names a command and the inquiry that
 // belongs to it (mostly its acknowledgement).
 enum CommandCode : uint16_t {
-    CMD_RESET = 0,                // command without a number, no acknowledgement
-    CMD_CLEAR_ERRORS = 1,         // only the inquiry is used
+    CMD_RESET = 0,         // command without a number, no acknowledgement
+    CMD_CLEAR_ERRORS = 1,  // only the inquiry is used
     CMD_START_SCAN_ALL = 2,
-    CMD_UPLOAD = 4,               // '#' = upload kind
+    CMD_UPLOAD = 4,  // '#' = upload kind
     CMD_X_RESOLUTION = 8,
     CMD_Y_RESOLUTION = 9,
-    CMD_AREA_LEFT = 16,           // scan area in 1/300 inch, no acknowledgement
+    CMD_AREA_LEFT = 16,  // scan area in 1/300 inch, no acknowledgement
     CMD_AREA_TOP = 17,
     CMD_AREA_WIDTH = 18,
     CMD_AREA_HEIGHT = 19,
@@ -61,8 +61,8 @@ enum CommandCode : uint16_t {
 
     XCMD_DUPLEX = 1000,
     XCMD_LOW_DENSITY_ADJUSTMENT = 1001,
-    XCMD_SCAN_JOB = 1002,         // 0 registers, 1 unregisters
-    XCMD_SEND_SCAN_DATA = 1003,   // no acknowledgement
+    XCMD_SCAN_JOB = 1002,        // 0 registers, 1 unregisters
+    XCMD_SEND_SCAN_DATA = 1003,  // no acknowledgement
     XCMD_START_PUSH_SCAN = 1004,
     XCMD_FEED_DIRECTION = 1006,
     XCMD_BINDING = 1007,
@@ -70,7 +70,7 @@ enum CommandCode : uint16_t {
     XCMD_ROTATE_ANGLE = 1011,
     XCMD_SCAN_TYPE = 1012,
     XCMD_PAPER_SIZE_CODE = 1013,
-    XCMD_USER_LOGIN = 1014,       // '#' = login data length, -1 logs out
+    XCMD_USER_LOGIN = 1014,  // '#' = login data length, -1 logs out
     XCMD_USER_LOGIN_TYPE = 1015,
     XCMD_ACCOUNT_LOGIN_TYPE = 1016,
     XCMD_PUBLIC_USER_SUPPORT = 1017,
@@ -81,7 +81,7 @@ enum CommandCode : uint16_t {
     XCMD_BOX_NUMBER_WITH_PASSWORD = 1022,  // '#' = box, '$' = password length
     XCMD_DOCUMENT_ID = 1023,
     XCMD_PAGE_NUMBER = 1024,
-    XCMD_PAGE_RANGE = 1025,       // '#' = first, '$' = last page
+    XCMD_PAGE_RANGE = 1025,  // '#' = first, '$' = last page
     XCMD_NUMBER_OF_BOXES = 1026,
     XCMD_RESIZE_CAPS = 1027,
     XCMD_DOCUMENT_FILTER = 1028,
@@ -90,9 +90,9 @@ enum CommandCode : uint16_t {
     XCMD_COMPRESSION = 1031,
     XCMD_ABORT_TRANSFER = 1032,
     XCMD_FILE_FORMAT = 1033,
-    XCMD_SCAN_DOC_DATA = 1034,    // '#' = data length; the ack carries the total byte count
+    XCMD_SCAN_DOC_DATA = 1034,  // '#' = data length; the ack carries the total byte count
     XCMD_PAGE_DATA_SIZE = 1036,
-    XCMD_START_SCAN = 1037,       // no acknowledgement
+    XCMD_START_SCAN = 1037,  // no acknowledgement
     XCMD_PIXELS_PER_LINE = 1038,
     XCMD_BYTES_PER_LINE = 1039,
     XCMD_LINES_PER_PAGE = 1040,

@@ -90,18 +90,14 @@ HRESULT SD_CreateInstance(const char *pszPortName, uint32_t *dwError)
 
 extern "C" void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL)
 {
-    const auto body = [&] {
-        m_IsSSLAvailable = useSSL;
-    };
+    const auto body = [&] { m_IsSSLAvailable = useSSL; };
     GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetUsingSSL()", body);
 }
 
-extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
-                                                const char *m_UserName,
+extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress, const char *m_UserName,
                                                 const char *m_UserPassword,
                                                 const char *m_AccountName,
-                                                const char *m_AccountPassword,
-                                                uint32_t *dwError)
+                                                const char *m_AccountPassword, uint32_t *dwError)
 {
     bool opened = false;  // the link is open: this call closes it again when it fails
     const auto body = [&]() -> int32_t {
@@ -116,7 +112,8 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
             if (m_strIPAddress == nullptr)
                 m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "NO IP ADDRESS");
             else
-                m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr, "IP ADDRESS TOO LONG(LENGTH=%d)",
+                m_Log.WriteLog(kTolvexModuleName, kConnect, nullptr,
+                               "IP ADDRESS TOO LONG(LENGTH=%d)",
                                static_cast<int>(std::strlen(m_strIPAddress)));
             if (dwError != nullptr)
                 *dwError = static_cast<uint32_t>(-WL_E_BAD_ADDRESS);
@@ -150,7 +147,8 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress,
         bodyReturned = true;
         return connected;
     };
-    const int32_t connected = GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, guarded);
+    const int32_t connected =
+        GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, guarded);
     // An internal failure after the open leaves no link behind either: closed
     // as every failed connect is, the user logout first.
     if (!bodyReturned && opened)

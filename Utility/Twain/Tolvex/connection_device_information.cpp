@@ -18,8 +18,7 @@ constexpr uint32_t kOtherRefusal = 10007;
 
 // Fetches the information record of upload kind into pDevInfo and resolves a
 // refusal into *pError (when pError is not null).
-HRESULT UploadDeviceInformation(int32_t kind, _DEVINFO *pDevInfo, uint32_t length,
-                                uint32_t *pError)
+HRESULT UploadDeviceInformation(int32_t kind, _DEVINFO *pDevInfo, uint32_t length, uint32_t *pError)
 {
     if (pDevInfo == nullptr)
         return E_INVALIDARG;
@@ -57,8 +56,7 @@ HRESULT InquireVersion(uint32_t code, const char *format, int32_t *pVersion, boo
         *failed = true;
     }
     if (result != WL_CANCELLED)
-        m_Log.WriteLog(kTolvexModuleName, "SD_GetTcpSocketIFVersion()", nullptr, format,
-                       *pVersion);
+        m_Log.WriteLog(kTolvexModuleName, "SD_GetTcpSocketIFVersion()", nullptr, format, *pVersion);
     return result;
 }
 
@@ -67,26 +65,26 @@ HRESULT InquireVersion(uint32_t code, const char *format, int32_t *pVersion, boo
 extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t *minor)
 {
     const auto body = [&]() -> int32_t {
-    if (major == nullptr || minor == nullptr)
-        return E_INVALIDARG;
-    bool failed = false;
-    HRESULT result = InquireVersion(XCMD_IF_MAJOR_VERSION, "Tcp Socket IF Major Version=%d",
-                                    major, &failed);
-    if (result == WL_CANCELLED)
-        return result;
-    // After a failed exchange (a device that stopped answering, say) the
-    // link is of no more use: the minor version is not asked for.
-    if (failed) {
-        *minor = 0;
-        return E_FAIL;
-    }
-    result = InquireVersion(XCMD_IF_MINOR_VERSION, "Tcp Socket IF Minor Version=%d", minor,
-                            &failed);
-    if (result == WL_CANCELLED)
-        return result;
-    // The minor inquiry's result stands for both, unless either failed: a
-    // device without a minor version answers S_FALSE.
-    return failed ? E_FAIL : result;
+        if (major == nullptr || minor == nullptr)
+            return E_INVALIDARG;
+        bool failed = false;
+        HRESULT result =
+            InquireVersion(XCMD_IF_MAJOR_VERSION, "Tcp Socket IF Major Version=%d", major, &failed);
+        if (result == WL_CANCELLED)
+            return result;
+        // After a failed exchange (a device that stopped answering, say) the
+        // link is of no more use: the minor version is not asked for.
+        if (failed) {
+            *minor = 0;
+            return E_FAIL;
+        }
+        result =
+            InquireVersion(XCMD_IF_MINOR_VERSION, "Tcp Socket IF Minor Version=%d", minor, &failed);
+        if (result == WL_CANCELLED)
+            return result;
+        // The minor inquiry's result stands for both, unless either failed: a
+        // device without a minor version answers S_FALSE.
+        return failed ? E_FAIL : result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTcpSocketIFVersion()", E_FAIL, body);
 }
@@ -95,7 +93,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint3
                                                        uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-    return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
+        return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation()", E_FAIL, body);
 }
@@ -104,7 +102,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint
                                                         uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-    return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
+        return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation2()", E_FAIL, body);
 }

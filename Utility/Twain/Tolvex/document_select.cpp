@@ -12,7 +12,6 @@
 
 namespace {
 
-
 constexpr AcknowledgedCommand kSelectDocument{
     XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 11000, 11002}};
 constexpr AcknowledgedCommand kSelectPage{

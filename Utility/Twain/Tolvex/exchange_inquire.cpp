@@ -60,7 +60,8 @@ int32_t SD_ReplyDataOffset(const char *reply, uint32_t received, char TermChar)
     if (esc == nullptr)
         return -1;
     const char *start = static_cast<const char *>(esc);
-    const void *term = std::memchr(start, TermChar, received - static_cast<uint32_t>(start - reply));
+    const void *term =
+        std::memchr(start, TermChar, received - static_cast<uint32_t>(start - reply));
     if (term == nullptr)
         return -1;
     return static_cast<int32_t>(static_cast<const char *>(term) - reply) + 1;

@@ -31,8 +31,7 @@ HRESULT SD_SendCommand(uint16_t Command, int32_t Value)
     if (count == 0)
         return E_INVALIDARG;
     const HRESULT result = ND_Write(command, count, nullptr);
-    m_Log.WriteLog(kTolvexModuleName, "SD_SendCommand()", "ND_Write()", "SEND COMMAND=%s",
-                   command);
+    m_Log.WriteLog(kTolvexModuleName, "SD_SendCommand()", "ND_Write()", "SEND COMMAND=%s", command);
     return result;
 }
 

@@ -55,8 +55,9 @@ HRESULT SD_Upload(int32_t kind, uint8_t *pBuffer, uint32_t Length, int32_t *pRec
             result = E_FAIL;
         } else {
             // A record longer than the caller's buffer is cut to it.
-            const uint32_t copied =
-                static_cast<uint32_t>(announced) < Length ? static_cast<uint32_t>(announced) : Length;
+            const uint32_t copied = static_cast<uint32_t>(announced) < Length
+                                        ? static_cast<uint32_t>(announced)
+                                        : Length;
             if (copied > 0)
                 std::memcpy(pBuffer, reply + offset, copied);
             *pReceived = static_cast<int32_t>(copied);

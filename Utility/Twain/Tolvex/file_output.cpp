@@ -2,7 +2,10 @@
 // how Windows gives one writer the file to itself.
 #include "file_output.h"
 
-OutputFile::~OutputFile() { Close(); }
+OutputFile::~OutputFile()
+{
+    Close();
+}
 
 bool OutputFile::Create(const char *path)
 {

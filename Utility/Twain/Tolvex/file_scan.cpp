@@ -216,7 +216,7 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
 int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-    // The file is closed by OutputFile's destructor on this path too.
+        // The file is closed by OutputFile's destructor on this path too.
         return GetScanDataToFile(lpszFileName, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanDataToFile()", E_FAIL, body);

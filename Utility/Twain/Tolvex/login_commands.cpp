@@ -14,22 +14,22 @@ namespace {
 
 constexpr int32_t kLogoutValue = -1;
 
-constexpr AcknowledgedCommand kUserLogin{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10003, 10005, 10006, 10010, 10011},
-    "SD_UserLogin()", true};
+constexpr AcknowledgedCommand kUserLogin{XCMD_USER_LOGIN,
+                                         AckSendFailure::Fail,
+                                         {10003, 10005, 10006, 10010, 10011},
+                                         "SD_UserLogin()",
+                                         true};
 constexpr AcknowledgedCommand kUserLogout{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10003, 10005, 10006, 10010, 10011},
-    "SD_UserLogout()"};
+    XCMD_USER_LOGIN, AckSendFailure::Fail, {10003, 10005, 10006, 10010, 10011}, "SD_UserLogout()"};
 constexpr AcknowledgedCommand kAccountLogin{
     XCMD_ACCOUNT_LOGIN, AckSendFailure::Fail, {10004, 10005, 10006}};
 // Devices acknowledge the administrator login in the user login's form
 // (ESC *s20102r) or in its own (ESC *s20115r): both are taken.
 constexpr AcknowledgedCommand kAdminLogin{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011},
-    "SD_AdminLogin()", true, XCMD_ADMIN_LOGIN};
+    XCMD_USER_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogin()", true,
+    XCMD_ADMIN_LOGIN};
 constexpr AcknowledgedCommand kAdminLogout{
-    XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011},
-    "SD_AdminLogout()"};
+    XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogout()"};
 
 void LogStep(const char *function, const char *callee, const char *message)
 {
@@ -40,8 +40,8 @@ void LogStep(const char *function, const char *callee, const char *message)
 // A negative length, or data that do not fit one command buffer, fail the
 // send and so the login (E_FAIL) without anything sent. With a log function
 // the steps are logged; the data never are.
-HRESULT SendLogin(const AcknowledgedCommand &command, uint16_t code, uint8_t *idpwd,
-                  int32_t length, uint32_t *pError)
+HRESULT SendLogin(const AcknowledgedCommand &command, uint16_t code, uint8_t *idpwd, int32_t length,
+                  uint32_t *pError)
 {
     const char *function = command.logFunction;
     if (function != nullptr)
@@ -95,9 +95,7 @@ extern "C" int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint
 
 extern "C" int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError);
-    };
+    const auto body = [&]() -> int32_t { return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogout()", E_FAIL, body);
 }
 
@@ -138,5 +136,6 @@ extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pFor
     const auto body = [&]() -> int32_t {
         return InquireUnsigned(XCMD_FORBIDDEN_FUNCTION, pForbiddenFunction);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetCurrentUserForbiddenFunction()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetCurrentUserForbiddenFunction()", E_FAIL,
+                         body);
 }

@@ -105,8 +105,8 @@ bool EncipherPassword(const char *password, uint32_t passwordLength, SecretBytes
     int32_t capacity = static_cast<int32_t>(passwordLength + kDesBlockRoom);
     int32_t result = QZ_ERROR_ARGUMENT;
     if (m_TcpSocketIFMajorVersion == 1) {
-        result = SD_DesEncryptDev(0, credential.data(), static_cast<int32_t>(passwordLength),
-                                  &capacity);
+        result =
+            SD_DesEncryptDev(0, credential.data(), static_cast<int32_t>(passwordLength), &capacity);
     } else if (m_TcpSocketIFMajorVersion == 2) {
         if (!FetchChallenge())
             return false;

@@ -93,19 +93,19 @@ bool TooLong(const char *password)
 extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_t length)
 {
     const auto body = [&]() -> int32_t {
-    m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "START");
-    int32_t received = 0;
-    HRESULT result = SD_Upload(UPLOAD_CHALLENGE, pChallenge, length, &received);
-    // A challenge is 16 bytes: a shorter one would leave stale bytes in the
-    // caller's buffer to build a key from.
-    const uint32_t needed = length < kChallengeSize ? length : kChallengeSize;
-    if (result == S_OK && static_cast<uint32_t>(received) < needed) {
-        std::memset(pChallenge, 0, length);
-        result = E_FAIL;
-    }
-    m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "END >> result=%d",
-                   static_cast<int>(result));
-    return result;
+        m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "START");
+        int32_t received = 0;
+        HRESULT result = SD_Upload(UPLOAD_CHALLENGE, pChallenge, length, &received);
+        // A challenge is 16 bytes: a shorter one would leave stale bytes in the
+        // caller's buffer to build a key from.
+        const uint32_t needed = length < kChallengeSize ? length : kChallengeSize;
+        if (result == S_OK && static_cast<uint32_t>(received) < needed) {
+            std::memset(pChallenge, 0, length);
+            result = E_FAIL;
+        }
+        m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()",
+                       "END >> result=%d", static_cast<int>(result));
+        return result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetChallengeValue()", E_FAIL, body);
 }
@@ -113,42 +113,43 @@ extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
 extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-    if (pLoginType == nullptr)
-        return E_INVALIDARG;
-    LogLoginType(nullptr, "===== START =====");
-    int32_t userType = 0;
-    int32_t accountType = 0;
-    HRESULT result = InquireLoginValue(XCMD_USER_LOGIN_TYPE, "USER LOGIN START",
-                                       "USER LOGIN END >> LOGIN TYPE=", &userType);
-    if (result != S_FALSE && result >= 0 && result != WL_CANCELLED) {
-        result = InquireLoginValue(XCMD_ACCOUNT_LOGIN_TYPE, "ACCOUNT LOGIN START",
-                                   "ACCOUNT LOGIN END >> ACCOUNT LOGIN TYPE=", &accountType);
-    }
-    if (result != S_FALSE && result >= 0 && result != WL_CANCELLED) {
-        pLoginType->wUserLoginType = static_cast<uint16_t>(userType);
-        pLoginType->wAccountLoginType = static_cast<uint16_t>(accountType);
-        if (userType == 0)
-            pLoginType->lPublicUser = 0;
-        if (userType != 0) {
-            LogLoginType("SD_GetPublicUserSupport()", "PUBLIC USER SUPPORT START");
-            uint32_t publicSupport = 0;
-            result = SD_GetPublicUserSupport(&publicSupport);
-            // After an "N" answer or a failure the field keeps what it held.
-            if (result != S_FALSE && result >= 0)
-                pLoginType->lPublicUser = publicSupport != 0 ? 1 : 0;
-            if (result == S_OK) {
-                m_Log.WriteLog(kTolvexModuleName, "SD_GetLoginType()", "SD_GetPublicUserSupport()",
-                               "PUBLIC USER SUPPORT END >> PUBLIC USER SUPPORT=%d",
-                               static_cast<int>(publicSupport));
+        if (pLoginType == nullptr)
+            return E_INVALIDARG;
+        LogLoginType(nullptr, "===== START =====");
+        int32_t userType = 0;
+        int32_t accountType = 0;
+        HRESULT result = InquireLoginValue(XCMD_USER_LOGIN_TYPE, "USER LOGIN START",
+                                           "USER LOGIN END >> LOGIN TYPE=", &userType);
+        if (result != S_FALSE && result >= 0 && result != WL_CANCELLED) {
+            result = InquireLoginValue(XCMD_ACCOUNT_LOGIN_TYPE, "ACCOUNT LOGIN START",
+                                       "ACCOUNT LOGIN END >> ACCOUNT LOGIN TYPE=", &accountType);
+        }
+        if (result != S_FALSE && result >= 0 && result != WL_CANCELLED) {
+            pLoginType->wUserLoginType = static_cast<uint16_t>(userType);
+            pLoginType->wAccountLoginType = static_cast<uint16_t>(accountType);
+            if (userType == 0)
+                pLoginType->lPublicUser = 0;
+            if (userType != 0) {
+                LogLoginType("SD_GetPublicUserSupport()", "PUBLIC USER SUPPORT START");
+                uint32_t publicSupport = 0;
+                result = SD_GetPublicUserSupport(&publicSupport);
+                // After an "N" answer or a failure the field keeps what it held.
+                if (result != S_FALSE && result >= 0)
+                    pLoginType->lPublicUser = publicSupport != 0 ? 1 : 0;
+                if (result == S_OK) {
+                    m_Log.WriteLog(kTolvexModuleName, "SD_GetLoginType()",
+                                   "SD_GetPublicUserSupport()",
+                                   "PUBLIC USER SUPPORT END >> PUBLIC USER SUPPORT=%d",
+                                   static_cast<int>(publicSupport));
+                }
             }
         }
-    }
-    if (result < 0)
-        result = E_FAIL;
-    else if (result == S_FALSE)
-        result = ResolveLoginTypeRefusal(pError);
-    LogLoginType(nullptr, "===== END =====");
-    return result;
+        if (result < 0)
+            result = E_FAIL;
+        else if (result == S_FALSE)
+            result = ResolveLoginTypeRefusal(pError);
+        LogLoginType(nullptr, "===== END =====");
+        return result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLoginType()", E_FAIL, body);
 }
@@ -193,8 +194,8 @@ HRESULT SD_Login(const char *strID, const char *strPwd, const char *strAccountID
         if (version != 1 && version != 2)
             return E_FAIL;
         const bool challengeKey = loginType.wAccountLoginType == 2;
-        const char *method = version == 1 ? kMethodDes
-                             : ssl        ? kMethodClear
+        const char *method = version == 1   ? kMethodDes
+                             : ssl          ? kMethodClear
                              : challengeKey ? kMethodDes
                                             : kMethodMd5;
         return LoginOutcome(SendLogin(&SD_AccountLogin, method, strAccountID, strAccountPwd));

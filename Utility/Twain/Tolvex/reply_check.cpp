@@ -48,8 +48,8 @@ bool ReadDigits(const char *&p, bool negative, int32_t *value)
         }
         ++p;
     }
-    const int64_t signedValue = negative ? -static_cast<int64_t>(magnitude)
-                                         : static_cast<int64_t>(magnitude);
+    const int64_t signedValue =
+        negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     *value = static_cast<int32_t>(signedValue);
     return true;
 }
@@ -69,13 +69,20 @@ bool ReadSignedNumber(const char *&p, int32_t *value)
 char SD_ReplyLetterFor(char kind)
 {
     switch (kind) {
-    case 'R': return 'p';
-    case 'L': return 'k';
-    case 'H': return 'g';
-    case 'E': return 'd';
-    case 'C': return 'r';
-    case 'U': return 't';
-    default: return 0;
+    case 'R':
+        return 'p';
+    case 'L':
+        return 'k';
+    case 'H':
+        return 'g';
+    case 'E':
+        return 'd';
+    case 'C':
+        return 'r';
+    case 'U':
+        return 't';
+    default:
+        return 0;
     }
 }
 

@@ -12,10 +12,10 @@
 #include "host/win32.h"
 
 // Kind letters sent and the reply letters that answer them.
-constexpr char KIND_TEXT = 'R';         // answered by 'p'
-constexpr char KIND_VALUE = 'E';        // answered by 'd'
-constexpr char KIND_ACK = 'C';          // answered by 'r'
-constexpr char KIND_UPLOAD = 'U';       // answered by 't'
+constexpr char KIND_TEXT = 'R';    // answered by 'p'
+constexpr char KIND_VALUE = 'E';   // answered by 'd'
+constexpr char KIND_ACK = 'C';     // answered by 'r'
+constexpr char KIND_UPLOAD = 'U';  // answered by 't'
 constexpr char TERM_NUMBER = 'V';
 constexpr char TERM_TEXT = 'W';
 

@@ -22,8 +22,8 @@ int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
         m_Log.WriteLog(kTolvexModuleName, kFunction, "SD_Read()", "DATA BLOCK READ START");
         uint32_t count = dwMaxSize;
         HRESULT result = SD_Read(pBuffer, &count, nullptr);
-        m_Log.WriteLog(kTolvexModuleName, kFunction, "SD_Read()", "DATA BLOCK READ END >> read size=%d",
-                       static_cast<int32_t>(count));
+        m_Log.WriteLog(kTolvexModuleName, kFunction, "SD_Read()",
+                       "DATA BLOCK READ END >> read size=%d", static_cast<int32_t>(count));
         // A transport that reports more than it was given room for has broken
         // its contract; the bytes cannot be trusted, so the read counts as failed.
         if (result == S_OK && count > dwMaxSize)

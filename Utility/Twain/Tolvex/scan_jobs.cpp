@@ -18,8 +18,7 @@ constexpr int32_t kRegisterJob = 0;
 constexpr int32_t kUnregisterJob = 1;
 
 constexpr AcknowledgedCommand kRegisterScanJob{
-    XCMD_SCAN_JOB, AckSendFailure::Fail,
-    {2, 10002, 10005, 10008, 10009, 10502, 12002, 12003}};
+    XCMD_SCAN_JOB, AckSendFailure::Fail, {2, 10002, 10005, 10008, 10009, 10502, 12002, 12003}};
 // 10502 is passed on by the registration only.
 constexpr AcknowledgedCommand kUnregisterScanJob{
     XCMD_SCAN_JOB, AckSendFailure::Fail, {2, 10002, 10005, 10008, 10009, 12002, 12003}};
@@ -30,8 +29,7 @@ constexpr AcknowledgedCommand kDocumentFilter{
 constexpr AcknowledgedCommand kPushScanRefusal{
     XCMD_START_PUSH_SCAN, AckSendFailure::Fail, {2, 10002, 10008, 10503}};
 constexpr AcknowledgedCommand kScanDocDataRefusal{
-    XCMD_SCAN_DOC_DATA, AckSendFailure::Fail,
-    {2, 10009, 11000, 11002, 11003, 11004, 11005, 12001}};
+    XCMD_SCAN_DOC_DATA, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11004, 11005, 12001}};
 
 // The push scan's acknowledgement values beyond accepted (1) and refused (0),
 // with the error number each stands for.
@@ -149,10 +147,11 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
         std::memcpy(payload, m_pScanDocData, kScanDocDataSize);
 
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND START");
-        const HRESULT sent = SD_SendCommandWithBinary(XCMD_SCAN_DOC_DATA, kScanDocDataSize, payload);
+        const HRESULT sent =
+            SD_SendCommandWithBinary(XCMD_SCAN_DOC_DATA, kScanDocDataSize, payload);
         if (sent != S_OK) {
-            m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND ERROR >> HRESULT=%d",
-                           static_cast<int32_t>(sent));
+            m_Log.WriteLog(kTolvexModuleName, kFunction, kSender,
+                           "SEND COMMAND ERROR >> HRESULT=%d", static_cast<int32_t>(sent));
             if (sent != S_FALSE)
                 return sent;
             // The device turned the command down as it came: its error stack says why.
@@ -179,7 +178,8 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
         // A count of 0 is no document; the error stack is not read on this path.
         const HRESULT result = read < 0 || m_BytesTotal == 0 ? E_FAIL : S_OK;
         m_Log.WriteLog(kTolvexModuleName, kFunction, kReader,
-                       "RECEIVE INQUIRENUMBER END >> total bytes=%d", static_cast<int32_t>(m_BytesTotal));
+                       "RECEIVE INQUIRENUMBER END >> total bytes=%d",
+                       static_cast<int32_t>(m_BytesTotal));
         return result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, body);

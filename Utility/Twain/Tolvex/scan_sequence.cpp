@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // The errors that a refused page start passes on. Only the list is used: the
 // start command has no acknowledgement, so the code names no reply here.
 constexpr AcknowledgedCommand kStartScanRefusal{
@@ -61,8 +60,8 @@ int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
     const auto body = [&]() -> int32_t {
         constexpr const char kFunction[] = "SD_StartScanAll()";
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== START =====");
-        const HRESULT result = SD_AcknowledgedCommand(
-            kStartScanAll, SD_SendCommand(CMD_START_SCAN_ALL, 0), pError);
+        const HRESULT result =
+            SD_AcknowledgedCommand(kStartScanAll, SD_SendCommand(CMD_START_SCAN_ALL, 0), pError);
         if (result == WL_CANCELLED)
             return WL_CANCELLED;
         if (result == S_OK)
@@ -89,7 +88,8 @@ int32_t TOLVEX_CALL SD_GetScanData(void)
 int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-        return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0), pError);
+        return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0),
+                                      pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, body);
 }

@@ -91,7 +91,7 @@ extern "C" int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sR
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
-                                               int16_t sHeight)
+                                                int16_t sHeight)
 {
     const auto body = [&]() -> int32_t {
         // The width and height are not used: the device is always asked for a

@@ -17,7 +17,7 @@ struct Step {
     const char *setter;  // called-function field; null for the step that only logs
     const char *before;  // null: no line before
     HRESULT (*run)(const _SCANPARAM_1 &scanParam, uint32_t *pError, int32_t values[2]);
-    const char *after;   // written on S_OK
+    const char *after;  // written on S_OK
     int valueCount;
 };
 

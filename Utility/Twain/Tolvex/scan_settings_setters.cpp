@@ -16,8 +16,7 @@ constexpr AcknowledgedCommand kScanType{
     XCMD_SCAN_TYPE, AckSendFailure::SendResult, {2, 10001, 10503}};
 constexpr AcknowledgedCommand kCompressionMode{
     CMD_COMPRESSION_MODE, AckSendFailure::SendResult, {2, 10001, 10503}};
-constexpr AcknowledgedCommand kDuplex{
-    XCMD_DUPLEX, AckSendFailure::SendResult, {2, 10001, 10503}};
+constexpr AcknowledgedCommand kDuplex{XCMD_DUPLEX, AckSendFailure::SendResult, {2, 10001, 10503}};
 constexpr AcknowledgedCommand kFeedDirection{
     XCMD_FEED_DIRECTION, AckSendFailure::SendResult, {2, 10001, 10503}};
 constexpr AcknowledgedCommand kScanMode{
@@ -26,16 +25,13 @@ constexpr AcknowledgedCommand kLowDensityAdjustment{
     XCMD_LOW_DENSITY_ADJUSTMENT, AckSendFailure::SendResult, {2, 10001, 10503}};
 constexpr AcknowledgedCommand kPaperSizeCode{
     XCMD_PAPER_SIZE_CODE, AckSendFailure::SendResult, {2, 10001, 10503}};
-constexpr AcknowledgedCommand kBinding{
-    XCMD_BINDING, AckSendFailure::SendResult, {2, 10001, 10503}};
+constexpr AcknowledgedCommand kBinding{XCMD_BINDING, AckSendFailure::SendResult, {2, 10001, 10503}};
 constexpr AcknowledgedCommand kBoxXResolution{
     XCMD_X_RESOLUTION, AckSendFailure::SendResult, {2, 11000, 11002, 11003}};
 constexpr AcknowledgedCommand kBoxYResolution{
     XCMD_Y_RESOLUTION, AckSendFailure::SendResult, {2, 11000, 11002, 11003}};
-constexpr AcknowledgedCommand kBoxCompression{
-    XCMD_COMPRESSION, AckSendFailure::Fail, {2, 11000}};
-constexpr AcknowledgedCommand kBoxFileFormat{
-    XCMD_FILE_FORMAT, AckSendFailure::Fail, {2, 11000}};
+constexpr AcknowledgedCommand kBoxCompression{XCMD_COMPRESSION, AckSendFailure::Fail, {2, 11000}};
+constexpr AcknowledgedCommand kBoxFileFormat{XCMD_FILE_FORMAT, AckSendFailure::Fail, {2, 11000}};
 
 // Sends value with the command's own code and runs the acknowledged command.
 HRESULT SendSetting(const AcknowledgedCommand &command, int32_t value, uint32_t *pError)
@@ -94,33 +90,25 @@ extern "C" int32_t TOLVEX_CALL SD_SetCompressionMode(int16_t sMode, uint32_t *pE
 
 extern "C" int32_t TOLVEX_CALL SD_SetXResolution(int32_t resolution, uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return SendSetting(kBoxXResolution, resolution, pError);
-    };
+    const auto body = [&]() -> int32_t { return SendSetting(kBoxXResolution, resolution, pError); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetXResolution()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetYResolution(int32_t resolution, uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return SendSetting(kBoxYResolution, resolution, pError);
-    };
+    const auto body = [&]() -> int32_t { return SendSetting(kBoxYResolution, resolution, pError); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetYResolution()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetCompression(int32_t compress, uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return SendSetting(kBoxCompression, compress, pError);
-    };
+    const auto body = [&]() -> int32_t { return SendSetting(kBoxCompression, compress, pError); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetCompression()", E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetFileFormat(int32_t filetype, uint32_t *pError)
 {
-    const auto body = [&]() -> int32_t {
-        return SendSetting(kBoxFileFormat, filetype, pError);
-    };
+    const auto body = [&]() -> int32_t { return SendSetting(kBoxFileFormat, filetype, pError); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetFileFormat()", E_FAIL, body);
 }
 

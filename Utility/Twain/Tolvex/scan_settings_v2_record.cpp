@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr AcknowledgedCommand kScanParameters{
-    XCMD_SCAN_PARAMETERS,
-    AckSendFailure::SendResult,
-    {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017, 10018, 10019, 10020, 10021, 10022,
-     10023, 10503}};
+constexpr AcknowledgedCommand kScanParameters{XCMD_SCAN_PARAMETERS,
+                                              AckSendFailure::SendResult,
+                                              {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017,
+                                               10018, 10019, 10020, 10021, 10022, 10023, 10503}};
 
 void PutInt16(uint8_t *at, int32_t value)
 {
@@ -54,13 +53,13 @@ std::array<uint8_t, kScanParametersSize> SD_EncodeScanParameters(const _SCANPARA
 extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-    const std::array<uint8_t, kScanParametersSize> record = SD_EncodeScanParameters(scanParam);
-    const HRESULT sent = SD_SendCommandWithBinary(kScanParameters.code, kScanParametersSize,
-                                                  record.data());
-    // No message text: the line's message field is a single blank.
-    m_Log.WriteLog(kTolvexModuleName, "SD_SetScanParameters2()", "SD_SendCommandWithBinary()",
-                   nullptr);
-    return SD_AcknowledgedCommand(kScanParameters, sent, pError);
+        const std::array<uint8_t, kScanParametersSize> record = SD_EncodeScanParameters(scanParam);
+        const HRESULT sent =
+            SD_SendCommandWithBinary(kScanParameters.code, kScanParametersSize, record.data());
+        // No message text: the line's message field is a single blank.
+        m_Log.WriteLog(kTolvexModuleName, "SD_SetScanParameters2()", "SD_SendCommandWithBinary()",
+                       nullptr);
+        return SD_AcknowledgedCommand(kScanParameters, sent, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters2()", E_FAIL, body);
 }

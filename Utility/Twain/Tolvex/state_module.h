@@ -29,11 +29,11 @@ extern CLogwriter m_Log;
 extern char m_ConfFileName[kConfFileNameSize];
 
 // Connection settings and the records read at connect.
-extern int32_t m_IsSSLAvailable;            // nonzero: the next connection uses SSL
-extern int32_t m_TcpSocketIFMajorVersion;   // the device's interface version; 1 at load
-extern uint8_t m_Challenge[kChallengeSize]; // last challenge uploaded from the device
+extern int32_t m_IsSSLAvailable;             // nonzero: the next connection uses SSL
+extern int32_t m_TcpSocketIFMajorVersion;    // the device's interface version; 1 at load
+extern uint8_t m_Challenge[kChallengeSize];  // last challenge uploaded from the device
 extern _DEVINFO m_DeviceInfo;
-extern DEVICECAPABILITY m_DeviceCapability; // zero before a connection
+extern DEVICECAPABILITY m_DeviceCapability;  // zero before a connection
 
 // The library's own target device code, which chooses the device key of the
 // credential cipher (cipher_des.h). 0 at load; no operation changes it.
@@ -52,7 +52,7 @@ extern int32_t m_LinesPerPage;
 extern int32_t m_BitsPerPixel;
 extern uint32_t m_BytesTotal;
 extern int32_t m_fJobRegistered;
-extern int32_t m_bInverse;                  // recorded only; nothing reads it
+extern int32_t m_bInverse;  // recorded only; nothing reads it
 
 // The load step, run once when the library is attached to a process (not at
 // thread attach: repeating it would reset the scan state and the interface

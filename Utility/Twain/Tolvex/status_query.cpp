@@ -23,10 +23,9 @@ HRESULT InquireInto(uint32_t inquiry, int32_t *pValue)
 
 int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth)
 {
-    const auto body = [&]() -> int32_t {
-        return InquireInto(CMD_ERROR_STACK_DEPTH, Depth);
-    };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_InquireCurrentErrorStackDepth()", E_FAIL, body);
+    const auto body = [&]() -> int32_t { return InquireInto(CMD_ERROR_STACK_DEPTH, Depth); };
+    return GuardBoundary(m_Log, kTolvexModuleName, "SD_InquireCurrentErrorStackDepth()", E_FAIL,
+                         body);
 }
 
 int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
@@ -44,8 +43,8 @@ int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
         else
             m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "OTHER ERROR(ERROR CODE=0x%x)",
                            static_cast<unsigned>(result));
-        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "=== READ CURRENT ERROR END(%d) === ",
-                       *err);
+        m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr,
+                       "=== READ CURRENT ERROR END(%d) === ", *err);
         return result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_ReadCurrentErrorNumber()", E_FAIL, body);
@@ -95,9 +94,7 @@ int32_t TOLVEX_CALL SD_DoReset(void)
 
 int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has)
 {
-    const auto body = [&]() -> int32_t {
-        return InquireInto(CMD_ADF_PAPER, has);
-    };
+    const auto body = [&]() -> int32_t { return InquireInto(CMD_ADF_PAPER, has); };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_HasADFPaper()", E_FAIL, body);
 }
 

@@ -103,24 +103,18 @@ int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA)
 
 int16_t TOLVEX_CALL SD_GetPaperSizeType(void)
 {
-    const auto body = [&]() -> int16_t {
-        return m_DeviceCapability.sPaperSizeTypeCaps;
-    };
+    const auto body = [&]() -> int16_t { return m_DeviceCapability.sPaperSizeTypeCaps; };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPaperSizeType()", int16_t{0}, body);
 }
 
 int32_t TOLVEX_CALL SD_IsDuplexSupported(void)
 {
-    const auto body = [&]() -> int32_t {
-        return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0;
-    };
+    const auto body = [&]() -> int32_t { return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0; };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_IsDuplexSupported()", 0, body);
 }
 
 int32_t TOLVEX_CALL SD_EnableADF(void)
 {
-    const auto body = [&]() -> int32_t {
-        return m_DeviceCapability.sADFSupport != 0 ? 1 : 0;
-    };
+    const auto body = [&]() -> int32_t { return m_DeviceCapability.sADFSupport != 0 ? 1 : 0; };
     return GuardBoundary(m_Log, kTolvexModuleName, "SD_EnableADF()", 0, body);
 }

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 // Comments ("#"), section headers ("[") and empty lines, also behind one
 // leading blank.
@@ -114,8 +117,8 @@ int32_t CUtility::GetDDFData(const char *inKey, const char *inFileName, DDF_DATA
         char *copy = static_cast<char *>(std::malloc(length + 1));
         char **grown = copy == nullptr || count == INT32_MAX
                            ? nullptr
-                           : static_cast<char **>(
-                                 std::realloc(values, sizeof(char *) * (static_cast<size_t>(count) + 1)));
+                           : static_cast<char **>(std::realloc(
+                                 values, sizeof(char *) * (static_cast<size_t>(count) + 1)));
         if (grown == nullptr) {
             std::free(copy);
             exhausted = true;

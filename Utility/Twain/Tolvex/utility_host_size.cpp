@@ -7,7 +7,10 @@ namespace {
 
 constexpr uint64_t kMiB = 1024 * 1024;
 
-uint32_t Saturated(uint64_t value) { return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(value); }
+uint32_t Saturated(uint64_t value)
+{
+    return value > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
 
 }  // namespace
 

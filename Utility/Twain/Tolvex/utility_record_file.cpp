@@ -14,7 +14,10 @@ bool SkippedRecordLine(const char *line)
            std::strncmp(line, "NUM_IN_", 7) == 0;
 }
 
-bool Separator(char c) { return c == ':' || c == '\t' || c == '\n'; }
+bool Separator(char c)
+{
+    return c == ':' || c == '\t' || c == '\n';
+}
 
 // Splits line into record. The position lives in this call alone (no
 // strtok state), so threads may read files at the same time.

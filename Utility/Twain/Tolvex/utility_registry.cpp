@@ -12,8 +12,8 @@ constexpr DWORD kRegTextCapacity = 512;
 
 }  // namespace
 
-int32_t CUtility::getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName,
-                                char *szData, size_t dataCapacity)
+int32_t CUtility::getRegStrData(HKEY hRoot, const char *szSubKey, const char *szName, char *szData,
+                                size_t dataCapacity)
 {
     if (szData == nullptr || dataCapacity == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -43,8 +43,9 @@ int32_t CUtility::getRegStrData(HKEY hRoot, const char *szSubKey, const char *sz
         return 1;
     }
     const void *end = std::memchr(text, 0, size);
-    const size_t length = end != nullptr ? static_cast<size_t>(static_cast<const char *>(end) - text)
-                                         : static_cast<size_t>(size);
+    const size_t length = end != nullptr
+                              ? static_cast<size_t>(static_cast<const char *>(end) - text)
+                              : static_cast<size_t>(size);
     if (length >= dataCapacity) {
         SetLastError(ERROR_MORE_DATA);
         return 1;
@@ -59,8 +60,8 @@ namespace {
 // Opens szSubKey for reading and queries szName into data (capacity *size
 // bytes), closing the key on every path. ERROR_SUCCESS or the failing call's
 // code; *type and *size describe the value read.
-LSTATUS QueryValue(HKEY hRoot, const char *szSubKey, const char *szName, DWORD *type,
-                   BYTE *data, DWORD *size)
+LSTATUS QueryValue(HKEY hRoot, const char *szSubKey, const char *szName, DWORD *type, BYTE *data,
+                   DWORD *size)
 {
     HKEY key = nullptr;
     const LSTATUS opened = RegOpenKeyExA(hRoot, szSubKey, 0, KEY_READ, &key);
@@ -116,8 +117,9 @@ int32_t CUtility::getRegMultiStrData(HKEY hRoot, const char *szSubKey, const cha
     for (DWORD i = 0; i < size; ++i)
         if (data[i] == 0 || i + 1 == size)
             ++count;
-    char **strings = count > 0 ? static_cast<char **>(std::calloc(static_cast<size_t>(count), sizeof(char *)))
-                               : nullptr;
+    char **strings =
+        count > 0 ? static_cast<char **>(std::calloc(static_cast<size_t>(count), sizeof(char *)))
+                  : nullptr;
     if (count > 0 && strings == nullptr)
         return Failed(ERROR_NOT_ENOUGH_MEMORY);
     int32_t made = 0;
@@ -157,9 +159,9 @@ int32_t CUtility::setRegStrData(HKEY hRoot, const char *szSubKey, const char *sz
                                            KEY_WRITE, nullptr, &key, nullptr);
     if (opened != ERROR_SUCCESS)
         return Failed(static_cast<DWORD>(opened));
-    const LSTATUS written = RegSetValueExA(key, szName, 0, REG_SZ,
-                                           reinterpret_cast<const BYTE *>(szData),
-                                           static_cast<DWORD>(length + 1));
+    const LSTATUS written =
+        RegSetValueExA(key, szName, 0, REG_SZ, reinterpret_cast<const BYTE *>(szData),
+                       static_cast<DWORD>(length + 1));
     RegCloseKey(key);
     if (written != ERROR_SUCCESS)
         return Failed(static_cast<DWORD>(written));

@@ -1,14 +1,13 @@
 // CUtility's shared memory with its mutex, and file mappings.
 #include "utility_records.h"
 
-void *CUtility::CreateSharedMemory(uint32_t inSize, const char *inFileName,
-                                   const char *inMutexName, HANDLE *outMappingHandle,
-                                   HANDLE *outMutex)
+void *CUtility::CreateSharedMemory(uint32_t inSize, const char *inFileName, const char *inMutexName,
+                                   HANDLE *outMappingHandle, HANDLE *outMutex)
 {
     if (outMappingHandle == nullptr || outMutex == nullptr)
         return nullptr;
-    HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, inSize,
-                                        inFileName);
+    HANDLE mapping =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, inSize, inFileName);
     if (mapping == nullptr)
         return nullptr;
     void *view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);

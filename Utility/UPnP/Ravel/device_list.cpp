@@ -21,8 +21,7 @@ bool SameText(const char (&field)[kDeviceTextField], const char *text)
 
 }  // namespace
 
-DEVICE_ENTRY MakeDeviceEntry(int32_t lFindData, const char *url, const char *udn,
-                             const char *type)
+DEVICE_ENTRY MakeDeviceEntry(int32_t lFindData, const char *url, const char *udn, const char *type)
 {
     DEVICE_ENTRY entry;
     std::memset(&entry, 0, sizeof entry);

@@ -25,8 +25,7 @@ struct DEVICE_ENTRY {
 
 // An entry for the texts (null counts as empty); texts too long for their
 // fields are cut at kDeviceTextField - 1 bytes.
-DEVICE_ENTRY MakeDeviceEntry(int32_t lFindData, const char *url, const char *udn,
-                             const char *type);
+DEVICE_ENTRY MakeDeviceEntry(int32_t lFindData, const char *url, const char *udn, const char *type);
 
 // The announced devices in order of arrival.
 class DeviceList {

@@ -5,8 +5,14 @@
 
 namespace {
 
-bool IsHighSurrogate(OLECHAR unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(OLECHAR unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(OLECHAR unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(OLECHAR unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -19,8 +25,8 @@ std::string WideToAnsiField(const OLECHAR *text, size_t limit)
     for (size_t i = 0; text[i] != 0;) {
         int units = IsHighSurrogate(text[i]) && IsLowSurrogate(text[i + 1]) ? 2 : 1;
         char bytes[8];
-        int length = WideCharToMultiByte(CP_ACP, 0, text + i, units, bytes, sizeof bytes, nullptr,
-                                         nullptr);
+        int length =
+            WideCharToMultiByte(CP_ACP, 0, text + i, units, bytes, sizeof bytes, nullptr, nullptr);
         if (length <= 0) {
             bytes[0] = '?';
             length = 1;
@@ -41,8 +47,8 @@ BSTR AnsiToBstr(const char *text)
     if (length >= 0x7FFFFFFF)
         return nullptr;
     std::vector<OLECHAR> wide(length + 1);
-    int converted = MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(),
-                                        static_cast<int>(wide.size()));
+    int converted =
+        MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), static_cast<int>(wide.size()));
     if (converted <= 0)
         return nullptr;
     // converted counts the NUL.

@@ -22,8 +22,7 @@ private:
     BSTR m_Text = nullptr;
 };
 
-template <typename Interface>
-class Held {
+template <typename Interface> class Held {
 public:
     Held() = default;
     ~Held()
@@ -47,7 +46,9 @@ const char kDeviceRemoved[] = "DeviceRemoved()";
 }  // namespace
 
 CDeviceFinderCallback::CDeviceFinderCallback(const NoticeTarget &target)
-    : m_bSearchComplete(0), m_cRef(0), m_Target(target)
+    : m_bSearchComplete(0),
+      m_cRef(0),
+      m_Target(target)
 {
 }
 
@@ -64,7 +65,10 @@ HRESULT CDeviceFinderCallback::QueryInterface(REFIID riid, void **ppvObject)
     return E_NOINTERFACE;
 }
 
-ULONG CDeviceFinderCallback::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_cRef)); }
+ULONG CDeviceFinderCallback::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&m_cRef));
+}
 
 ULONG CDeviceFinderCallback::Release()
 {

@@ -95,8 +95,8 @@ bool ConnectWithin(SOCKET s, const sockaddr_in &address, DWORD timeoutMs)
             return false;
         int socketError = 0;
         socklen_t length = sizeof socketError;
-        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&socketError),
-                       &length) != 0 ||
+        if (getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char *>(&socketError), &length) !=
+                0 ||
             socketError != 0)
             return false;
     }

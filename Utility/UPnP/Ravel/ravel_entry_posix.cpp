@@ -2,4 +2,7 @@
 // set up when the library is loaded (threads: ravel_thread_posix.cpp).
 #include "ravel_module.h"
 
-__attribute__((constructor)) static void RavelLibraryLoaded() { RavelConfigureLog(); }
+__attribute__((constructor)) static void RavelLibraryLoaded()
+{
+    RavelConfigureLog();
+}

@@ -4,4 +4,7 @@ const char kRavelModuleName[] = "Ravel.dll";
 
 CLogwriter m_Log;
 
-void RavelConfigureLog() { m_Log.Create("Ravel.txt", "a", "Ravel"); }
+void RavelConfigureLog()
+{
+    m_Log.Create("Ravel.txt", "a", "Ravel");
+}

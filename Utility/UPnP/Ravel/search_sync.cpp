@@ -60,7 +60,7 @@ HRESULT WriteFriendlyNames(IUPnPDevices *pDevices)
         IUPnPDevice *device = nullptr;
         if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element) != nullptr &&
             SUCCEEDED(V_DISPATCH(&element)->QueryInterface(IID_IUPnPDevice,
-                                                            reinterpret_cast<void **>(&device))) &&
+                                                           reinterpret_cast<void **>(&device))) &&
             device != nullptr) {
             BSTR name = nullptr;
             if (SUCCEEDED(device->get_FriendlyName(&name)) && name != nullptr)
@@ -78,11 +78,9 @@ HRESULT WriteFriendlyNames(IUPnPDevices *pDevices)
 extern "C" int32_t RAVEL_CALL SyncFindUPnPDevice(RavelWideChar *bstrTypeURI)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDevice()",
-                         static_cast<int32_t>(E_FAIL), [&] {
-                             return static_cast<int32_t>(
-                                 RunSyncSearch(bstrTypeURI, CreateSystemDeviceFinder));
-                         });
+    return GuardBoundary(
+        m_Log, kRavelModuleName, "SyncFindUPnPDevice()", static_cast<int32_t>(E_FAIL),
+        [&] { return static_cast<int32_t>(RunSyncSearch(bstrTypeURI, CreateSystemDeviceFinder)); });
 }
 
 extern "C" int32_t RAVEL_CALL SyncFindUPnPDeviceA(const char *pszTypeURI)

@@ -111,20 +111,23 @@ const IID IID_IUPnPDevices = {
 
 /* IDispatch's four slots for objects that offer no late binding: each
  * answers E_NOTIMPL. For use inside a class that derives from IDispatch. */
-#define HOST_DISPATCH_NOT_IMPLEMENTED                                                         \
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *) override { return E_NOTIMPL; }         \
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override                  \
-    {                                                                                         \
-        return E_NOTIMPL;                                                                     \
-    }                                                                                         \
+#define HOST_DISPATCH_NOT_IMPLEMENTED                                                          \
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *) override                                \
+    {                                                                                          \
+        return E_NOTIMPL;                                                                      \
+    }                                                                                          \
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override                   \
+    {                                                                                          \
+        return E_NOTIMPL;                                                                      \
+    }                                                                                          \
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override \
-    {                                                                                         \
-        return E_NOTIMPL;                                                                     \
-    }                                                                                         \
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *,     \
-                                     EXCEPINFO *, UINT *) override                            \
-    {                                                                                         \
-        return E_NOTIMPL;                                                                     \
+    {                                                                                          \
+        return E_NOTIMPL;                                                                      \
+    }                                                                                          \
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *,      \
+                                     EXCEPINFO *, UINT *) override                             \
+    {                                                                                          \
+        return E_NOTIMPL;                                                                      \
     }
 
 #ifndef _WIN32

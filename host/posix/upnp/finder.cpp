@@ -66,7 +66,9 @@ struct Report {
 class AsyncSearch final : public SearchSink {
 public:
     AsyncSearch(const std::string &type, IUPnPDeviceFinderCallback *callback, LONG handle)
-        : type_(type), callback_(callback), handle_(handle)
+        : type_(type),
+          callback_(callback),
+          handle_(handle)
     {
     }
     ~AsyncSearch() { Stop(); }
@@ -104,14 +106,8 @@ public:
     }
 
     // ---- SearchSink, on the worker thread ----
-    void Available(const FoundDevice &device) override
-    {
-        Queue(Report{Report::Added, device, {}});
-    }
-    void Unavailable(const std::string &udn) override
-    {
-        Queue(Report{Report::Removed, {}, udn});
-    }
+    void Available(const FoundDevice &device) override { Queue(Report{Report::Added, device, {}}); }
+    void Unavailable(const std::string &udn) override { Queue(Report{Report::Removed, {}, udn}); }
     void WindowEnded() override { Queue(Report{Report::Complete, {}, {}}); }
 
 private:
@@ -151,10 +147,9 @@ private:
         case Report::Removed: {
             glong length = 0;
             gunichar2 *wide = g_utf8_to_utf16(report.udn.c_str(), -1, nullptr, &length, nullptr);
-            BSTR udn = wide != nullptr
-                           ? SysAllocStringLen(reinterpret_cast<const OLECHAR *>(wide),
-                                               static_cast<UINT>(length))
-                           : nullptr;
+            BSTR udn = wide != nullptr ? SysAllocStringLen(reinterpret_cast<const OLECHAR *>(wide),
+                                                           static_cast<UINT>(length))
+                                       : nullptr;
             g_free(wide);
             if (udn != nullptr)
                 self->callback_->DeviceRemoved(self->handle_, udn);

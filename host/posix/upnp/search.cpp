@@ -52,7 +52,10 @@ std::string Text(const char *text)
 class GupnpSearch final : public Search {
 public:
     GupnpSearch(const std::string &target, unsigned windowMs, SearchSink *sink)
-        : target_(target), windowMs_(windowMs), sink_(sink), context_(g_main_context_new()),
+        : target_(target),
+          windowMs_(windowMs),
+          sink_(sink),
+          context_(g_main_context_new()),
           loop_(g_main_loop_new(context_, FALSE))
     {
     }
@@ -76,7 +79,10 @@ public:
         g_main_context_unref(context_);
     }
 
-    void Begin() { worker_ = std::thread([this] { Run(); }); }
+    void Begin()
+    {
+        worker_ = std::thread([this] { Run(); });
+    }
 
 private:
     void Run()

@@ -71,8 +71,14 @@ inline bool IsEqualGUID(const GUID &a, const GUID &b)
             return false;
     return true;
 }
-inline bool operator==(const GUID &a, const GUID &b) { return IsEqualGUID(a, b); }
-inline bool operator!=(const GUID &a, const GUID &b) { return !IsEqualGUID(a, b); }
+inline bool operator==(const GUID &a, const GUID &b)
+{
+    return IsEqualGUID(a, b);
+}
+inline bool operator!=(const GUID &a, const GUID &b)
+{
+    return !IsEqualGUID(a, b);
+}
 
 const IID IID_IUnknown = {
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -32,11 +32,10 @@ typedef void *HANDLE;
  * the handle is open, every other CreateFileA of the file with share mode 0,
  * from this process or another, fails with ERROR_SHARING_VIOLATION and
  * leaves the file as it is (an advisory lock: programs that do not ask are
- * not stopped; devices such as /dev/full are neither locked nor emptied). Returns INVALID_HANDLE_VALUE with the last error set on
- * failure: ERROR_PATH_NOT_FOUND (a missing folder), ERROR_ACCESS_DENIED,
- * ERROR_SHARING_VIOLATION, ERROR_INVALID_PARAMETER (an unsupported
- * argument). lpSecurityAttributes, dwFlagsAndAttributes and hTemplateFile
- * are ignored. */
+ * not stopped; devices such as /dev/full are neither locked nor emptied). Returns
+ * INVALID_HANDLE_VALUE with the last error set on failure: ERROR_PATH_NOT_FOUND (a missing folder),
+ * ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_INVALID_PARAMETER (an unsupported argument).
+ * lpSecurityAttributes, dwFlagsAndAttributes and hTemplateFile are ignored. */
 HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    void *lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

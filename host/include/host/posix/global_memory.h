@@ -17,7 +17,7 @@ extern "C" {
 typedef void *HGLOBAL;
 typedef size_t SIZE_T;
 
-#define GMEM_FIXED 0x0000u   /* the handle is the block's address */
+#define GMEM_FIXED 0x0000u    /* the handle is the block's address */
 #define GMEM_ZEROINIT 0x0040u /* the block starts zero-filled */
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 

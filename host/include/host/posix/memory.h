@@ -20,12 +20,12 @@ typedef uint64_t DWORDLONG;
 /* Set dwLength to sizeof(MEMORYSTATUSEX) before the call. */
 typedef struct _MEMORYSTATUSEX {
     DWORD dwLength;
-    DWORD dwMemoryLoad;          /* percent of physical memory in use */
-    DWORDLONG ullTotalPhys;      /* bytes */
-    DWORDLONG ullAvailPhys;      /* bytes the system could give without swapping */
-    DWORDLONG ullTotalPageFile;  /* physical memory plus swap */
+    DWORD dwMemoryLoad;         /* percent of physical memory in use */
+    DWORDLONG ullTotalPhys;     /* bytes */
+    DWORDLONG ullAvailPhys;     /* bytes the system could give without swapping */
+    DWORDLONG ullTotalPageFile; /* physical memory plus swap */
     DWORDLONG ullAvailPageFile;
-    DWORDLONG ullTotalVirtual;   /* the process's address space */
+    DWORDLONG ullTotalVirtual; /* the process's address space */
     DWORDLONG ullAvailVirtual;
     DWORDLONG ullAvailExtendedVirtual; /* always 0 */
 } MEMORYSTATUSEX, *LPMEMORYSTATUSEX;

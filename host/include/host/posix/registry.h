@@ -45,9 +45,9 @@ LSTATUS RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDes
 
 /* Opens the key, creating it and its missing parents. lpdwDisposition (may be
  * null) receives REG_CREATED_NEW_KEY or REG_OPENED_EXISTING_KEY. */
-LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass,
-                        DWORD dwOptions, REGSAM samDesired, void *lpSecurityAttributes,
-                        PHKEY phkResult, LPDWORD lpdwDisposition);
+LSTATUS RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions,
+                        REGSAM samDesired, void *lpSecurityAttributes, PHKEY phkResult,
+                        LPDWORD lpdwDisposition);
 
 /* Reads a value (null or "" name: the default value). With lpData null only
  * the type and size are reported. When *lpcbData is too small the result is
@@ -64,16 +64,14 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
 /* Enumerates the direct subkeys of hKey in the order of the backing file.
  * ERROR_NO_MORE_ITEMS past the last one; ERROR_MORE_DATA when the name does
  * not fit *lpcchName characters plus the NUL. */
-LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
-                      LPDWORD lpReserved, LPSTR lpClass, LPDWORD lpcchClass,
-                      PFILETIME lpftLastWriteTime);
+LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
+                      LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
 
 /* Counts of subkeys and values and their largest name and data sizes; any
  * out pointer may be null. */
 LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
-                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen,
-                         LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
-                         LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
+                         LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
+                         LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,
                          LPDWORD lpcbSecurityDescriptor, PFILETIME lpftLastWriteTime);
 
 /* Releases a handle from RegOpenKeyExA or RegCreateKeyExA; roots are ignored. */

@@ -6,7 +6,6 @@
 #ifndef QUARTO_HOST_POSIX_TYPES_H
 #define QUARTO_HOST_POSIX_TYPES_H
 
-
 #include <stddef.h>
 #include <stdint.h>
 
@@ -43,7 +42,6 @@ typedef struct _FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 } FILETIME, *PFILETIME;
-
 
 #define WINAPI
 #define TRUE 1
