@@ -100,17 +100,7 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&count_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG count = InterlockedDecrement(&count_);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+    HOST_REFERENCE_COUNTED
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT *rgVar, ULONG *pCeltFetched) override
     {
         ULONG fetched = 0;

@@ -130,6 +130,21 @@ const IID IID_IUPnPDevices = {
         return E_NOTIMPL;                                                                      \
     }
 
+/* IUnknown's reference count over a member LONG volatile count_ (1 at
+ * creation): the object deletes itself when the count reaches 0. */
+#define HOST_REFERENCE_COUNTED                                    \
+    ULONG STDMETHODCALLTYPE AddRef() override                     \
+    {                                                             \
+        return static_cast<ULONG>(InterlockedIncrement(&count_)); \
+    }                                                             \
+    ULONG STDMETHODCALLTYPE Release() override                    \
+    {                                                             \
+        LONG count = InterlockedDecrement(&count_);               \
+        if (count == 0)                                           \
+            delete this;                                          \
+        return static_cast<ULONG>(count);                         \
+    }
+
 #ifndef _WIN32
 #include "host/posix/upnp.h"
 #endif

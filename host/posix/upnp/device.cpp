@@ -51,17 +51,7 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&count_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG count = InterlockedDecrement(&count_);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
 
     HRESULT STDMETHODCALLTYPE get_UniqueDeviceName(BSTR *pbstr) override
@@ -117,17 +107,7 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&count_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG count = InterlockedDecrement(&count_);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+    HOST_REFERENCE_COUNTED
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT *rgVar, ULONG *pCeltFetched) override
     {
         if (rgVar == nullptr)
@@ -196,17 +176,7 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&count_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG count = InterlockedDecrement(&count_);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG *plCount) override

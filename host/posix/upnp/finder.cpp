@@ -232,17 +232,7 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override
-    {
-        return static_cast<ULONG>(InterlockedIncrement(&count_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG count = InterlockedDecrement(&count_);
-        if (count == 0)
-            delete this;
-        return static_cast<ULONG>(count);
-    }
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
 
     HRESULT STDMETHODCALLTYPE FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDevices) override
