@@ -187,7 +187,7 @@ TEST_F(CliBoxTest, FetchAPageRangeAtTheBoxResolution)
                                 kBoxPassword);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // 1240 x 1754 units of 1/300 inch at 50 dpi: 206 x 292 pixels of 24 bits.
-    EXPECT_NE(run.out.find("inv-1.bmp: page 1, 206 x 292 pixels, 24 bits per pixel, 180456 bytes"),
+    EXPECT_NE(run.out.find("inv-1.bmp: 206 x 292 pixels, 24 bits per pixel, 50 dpi, 0.2 MiB in "),
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;

@@ -16,6 +16,7 @@
 #include "exit_codes.h"
 #include "library_block.h"
 #include "page_file.h"
+#include "page_scan.h"
 #include "progress_bar.h"
 #include "scan_options.h"
 #include "terminal.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t kResultOk = 0;
-constexpr uint32_t kBlockSize = 1 << 20;
 constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
 constexpr int32_t kDocumentInfoKind = 260;
 constexpr size_t kDocumentPagesOffset = 4;
@@ -103,25 +103,23 @@ int BitsOf(const PageGeometry &geometry)
 
 class Fetch {
 public:
-    Fetch(const BoxOptions &options, const std::string &output, bool bitmap)
-        : options_(options),
-          output_(output),
-          bitmap_(bitmap)
+    Fetch(const BoxOptions &options, const std::string &output, bool bitmap) : options_(options)
     {
+        scan_.output = output;
+        scan_.format = bitmap ? ScanFormat::Bmp : ScanFormat::Raw;
+        scan_.force = options.force;
+        scan_.progress = options.progress;
+        scan_.resolution = options.resolution;
     }
     int Run(PageRange range);
 
 private:
     int ReadGeometry();
-    int Page(int page, bool first);
-    int Cancelled(PageFile &file);
 
     const BoxOptions &options_;
-    const std::string &output_;
-    bool bitmap_;
+    ScanOptions scan_;  // the page files' rules, as tolvex scan has them
     PageGeometry geometry_;
     CancelOnInterrupt cancel_;
-    std::unique_ptr<uint8_t[]> block_{new (std::nothrow) uint8_t[kBlockSize]};
 };
 
 int Fetch::ReadGeometry()
@@ -137,21 +135,18 @@ int Fetch::ReadGeometry()
     geometry_.bytesPerLine = SD_GetBytesPerLine();
     geometry_.lines = SD_GetLinesPerScan();
     geometry_.bitsPerPixel = BitsOf(geometry_);
+    geometry_.resolution = options_.resolution;
     if (geometry_.bitsPerPixel == 0) {
         std::cerr << "tolvex: the device announced a page the tool cannot take: "
                   << geometry_.pixelsPerLine << " pixels in " << geometry_.bytesPerLine
                   << " bytes per line, " << geometry_.lines << " lines\n";
         return kExitDeviceRefused;
     }
-    return kExitSuccess;
+    return CheckPageGeometry(geometry_);
 }
 
 int Fetch::Run(PageRange range)
 {
-    if (!block_) {
-        std::cerr << "tolvex: no memory for the transfer buffer\n";
-        return kExitConnection;
-    }
     uint32_t error = 0;
     const int32_t selected = range.first == range.last
                                  ? SD_SetPageNumber(range.first, &error)
@@ -169,103 +164,19 @@ int Fetch::Run(PageRange range)
     const int32_t cleared = SD_ClearErrors();
     if (cleared != kResultOk)
         return ReportStepFailure("clearing the device's errors", cleared, 0);
+    PageScan scan(scan_, geometry_, cancel_, ReportBoxStepFailure);
     int fetched = 0;
     for (int page = range.first; page <= range.last; ++page) {
-        const int result = Page(page, page == range.first);
+        const int result = scan.Run(page, page == range.first);
         if (result != kExitSuccess)
             return result;
         ++fetched;
     }
+    const int finished = scan.Finish();
+    if (finished != kExitSuccess)
+        return finished;
     std::cout << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
     return kExitSuccess;
-}
-
-int Fetch::Page(int page, bool first)
-{
-    const auto start = std::chrono::steady_clock::now();
-    PageFile file;
-    std::string problem;
-    if (!file.Create(PageFileName(output_, page), options_.force, bitmap_, geometry_, &problem)) {
-        std::cerr << "tolvex: " << problem << "\n";
-        return kExitOutputFile;
-    }
-    int32_t value = 0;
-    uint32_t error = 0;
-    const int32_t started = SD_StartScan(first ? 1 : 0, &value, &error);
-    if (started != kResultOk) {
-        file.Remove();
-        if (started == WL_CANCELLED || cancel_.requested()) {
-            std::cerr << "tolvex: cancelled before page " << page << " began\n";
-            return kExitCancelled;
-        }
-        return ReportBoxStepFailure("starting page " + std::to_string(page), started, error);
-    }
-    const uint64_t total =
-        static_cast<uint64_t>(geometry_.bytesPerLine) * static_cast<uint64_t>(geometry_.lines);
-    ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
-    progress.Update(0);
-    int32_t last = 0;
-    while (last == 0) {
-        uint32_t count = 0;
-        const int32_t result = SD_ReadDataBlock(block_.get(), kBlockSize, &count, &last, &error);
-        if (result == WL_CANCELLED) {
-            progress.Finish();
-            return Cancelled(file);
-        }
-        if (result != kResultOk) {
-            progress.Finish();
-            const int code =
-                ReportBoxStepFailure("reading page " + std::to_string(page), result, error);
-            if (file.bytesReceived() == 0)
-                file.Remove();
-            else
-                file.Close(&problem);
-            return code;
-        }
-        if (!file.Append(block_.get(), count, &problem)) {
-            progress.Finish();
-            std::cerr << "tolvex: " << problem << "\n";
-            SD_AbortTransfer(&error);
-            file.Close(&problem);
-            return kExitOutputFile;
-        }
-        progress.Update(file.bytesReceived());
-    }
-    progress.Finish();
-    if (!file.Close(&problem)) {
-        std::cerr << "tolvex: " << problem << "\n";
-        return kExitOutputFile;
-    }
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.2f s",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    std::cout << file.path() << ": page " << page << ", " << geometry_.pixelsPerLine << " x "
-              << geometry_.lines << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, "
-              << file.bytesReceived() << " bytes in " << seconds << "\n";
-    return kExitSuccess;
-}
-
-// The transport gave 2: Ctrl-C (or the device cancelled). The device is told
-// to abort; the file keeps what arrived.
-int Fetch::Cancelled(PageFile &file)
-{
-    uint32_t error = 0;
-    const int32_t aborted = SD_AbortTransfer(&error);
-    std::string problem;
-    const bool kept = file.bytesReceived() > 0;
-    if (kept)
-        file.Close(&problem);
-    else
-        file.Remove();
-    std::cerr << "tolvex: cancelled" << (cancel_.requested() ? "" : " by the device") << "; "
-              << (aborted == kResultOk
-                      ? "the device aborted the transfer"
-                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
-              << "; "
-              << (kept ? "the partial page is in \"" + file.path() + "\""
-                       : std::string("no image data had arrived, so no file was kept"))
-              << "\n";
-    return kExitCancelled;
 }
 
 // Checks the output name as tolvex scan does; fills in the default.
