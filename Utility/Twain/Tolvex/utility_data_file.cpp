@@ -92,8 +92,9 @@ int32_t CUtility::GetDDFData2(const char *inKey, const char *inFileName, DDF_DAT
         if (ddf->count == kDDFMaxValues)
             return false;
         char *entry = ddf->values[ddf->count];
+        // Cut to the record's room, which always keeps its terminating zero.
         std::memset(entry, 0, kDDFValueSize);
-        std::strncpy(entry, value, kDDFValueSize - 1);
+        std::memcpy(entry, value, strnlen(value, kDDFValueSize - 1));
         ++ddf->count;
         return true;
     });
