@@ -195,6 +195,26 @@ TEST_F(CliBoxTest, FetchAPageRangeAtTheBoxResolution)
         EXPECT_EQ(CheckPattern(file, 24, 206, 292), "") << file;
 }
 
+#if defined(QUARTO_IMAGE_READER)
+// The formats of tolvex scan: a page range into one PDF, named by -o's
+// extension, read back by the image reader (pdftoppm at the box resolution).
+TEST_F(CliBoxTest, FetchAPageRangeIntoOnePdf)
+{
+    const ProgramRun run = Tool("fetch",
+                                {"--box", "2", "--document", "1", "--pages", "1-2", "--resolution",
+                                 "75", "-o", "invoice.pdf"},
+                                kBoxPassword);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    // 1240 x 1754 units of 1/300 inch at 75 dpi: 310 x 438 pixels.
+    const std::string report = dir_.file("image-reader.txt");
+    const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
+                                " " + dir_.file("invoice.pdf") + " pdf color 310 438 75 2 2>" +
+                                report;
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+}
+#endif
+
 TEST_F(CliBoxTest, FetchEveryPageByDefaultAndKeepExistingFiles)
 {
     ProgramRun run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30"});

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scan_options.h"
+
 #include "device_session.h"
 
 // What the box commands take on the command line. The box password is never
@@ -21,8 +23,9 @@ struct BoxOptions {
     bool askPassword = false;  // --box-password
     int64_t document = 0;
     std::string pages;   // "A-B" or "A"; empty: every page
-    std::string output;  // empty: "fetch-%d.bmp" or ".raw"
-    std::string format = "bmp";
+    std::string output;  // empty: "fetch-%d." and the format's extension; "fetch.tif", "fetch.pdf"
+    ScanFormat format = ScanFormat::FromName;
+    int quality = 0;     // JPEG quality; 0: not given
     int resolution = 0;  // 0: the document's own
     bool force = false;
     bool progress = false;

@@ -22,10 +22,14 @@ void AddFetchOptions(CLI::App *command, BoxOptions *options)
     command->add_option("--pages", options->pages,
                         "a page (3) or a range of pages (2-5); default every page");
     command->add_option("-o,--output", options->output,
-                        "the file; %d stands for the page number (default fetch-%d.bmp, or "
-                        ".raw)");
-    command->add_option("--format", options->format, "bmp or raw (default bmp)")
-        ->check(CLI::IsMember({"bmp", "raw"}));
+                        "the file; %d stands for the page number (default fetch-%d.bmp, or the "
+                        "format's extension; fetch.tif and fetch.pdf hold every page)");
+    command
+        ->add_option("--format", options->format,
+                     "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, else bmp)")
+        ->transform(CLI::CheckedTransformer(ScanFormatNames(), CLI::ignore_case));
+    command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
+        ->check(CLI::Range(1, 100));
     command
         ->add_option("--resolution", options->resolution,
                      "dots per inch, both ways (default the document's own)")

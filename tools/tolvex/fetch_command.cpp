@@ -103,10 +103,8 @@ int BitsOf(const PageGeometry &geometry)
 
 class Fetch {
 public:
-    Fetch(const BoxOptions &options, const std::string &output, bool bitmap) : options_(options)
+    Fetch(const BoxOptions &options, const ScanOptions &files) : options_(options), scan_(files)
     {
-        scan_.output = output;
-        scan_.format = bitmap ? ScanFormat::Bmp : ScanFormat::Raw;
         scan_.force = options.force;
         scan_.progress = options.progress;
         scan_.resolution = options.resolution;
@@ -179,22 +177,22 @@ int Fetch::Run(PageRange range)
     return kExitSuccess;
 }
 
-// Checks the output name as tolvex scan does; fills in the default.
-bool CompleteOutput(const BoxOptions &options, bool severalPages, std::string *output,
+// Checks the output name and format as tolvex scan does; fills in the
+// defaults (the format from -o's extension, the name "fetch...").
+bool CompleteOutput(const BoxOptions &options, bool severalPages, ScanOptions *files,
                     std::string *problem)
 {
     ScanOptions scan;
-    scan.format = options.format == "raw" ? ScanFormat::Raw : ScanFormat::Bmp;
-    scan.output = options.output.empty()
-                      ? (scan.format == ScanFormat::Bmp ? "fetch-%d.bmp" : "fetch-%d.raw")
-                      : options.output;
+    scan.format = options.format;
+    scan.quality = options.quality;
+    scan.output = options.output.empty() ? DefaultOutput(options.format, "fetch") : options.output;
     scan.batch = severalPages;
     if (!CompleteScanOptions(&scan, problem)) {
         if (severalPages && problem->find("--batch") != std::string::npos)
             *problem = "several pages are fetched: -o needs \"%d\" for the page number";
         return false;
     }
-    *output = scan.output;
+    *files = scan;
     return true;
 }
 
@@ -208,12 +206,13 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
                   << "\": give a page (3) or a range (2-5) of pages 1 to " << kLargestPage << "\n";
         return kExitUsage;
     }
-    std::string output, problem;
-    if (!CompleteOutput(options, range.first != range.last, &output, &problem)) {
+    ScanOptions files;
+    std::string problem;
+    if (!CompleteOutput(options, range.first != range.last, &files, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitUsage;
     }
-    const std::string firstFile = PageFileName(output, range.first > 0 ? range.first : 1);
+    const std::string firstFile = PageFileName(files.output, range.first > 0 ? range.first : 1);
     if (!options.force && PageFile::Exists(firstFile)) {
         std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
         return kExitOutputFile;
@@ -241,7 +240,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         if (pages <= 0)
             std::cerr << "tolvex: the device does not say how many pages document "
                       << options.document << " has: fetching page 1\n";
-        if (range.last > 1 && !CompleteOutput(options, true, &output, &problem)) {
+        if (range.last > 1 && !CompleteOutput(options, true, &files, &problem)) {
             std::cerr << "tolvex: " << problem << "\n";
             result = kExitUsage;
         }
@@ -254,7 +253,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
             result = ReportBoxStepFailure("setting the resolution", set, error);
     }
     if (result == kExitSuccess) {
-        Fetch fetch(options, output, options.format != "raw");
+        Fetch fetch(options, files);
         result = fetch.Run(range);
     }
     SD_DisconnectDevice();

@@ -14,10 +14,6 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
     const std::map<std::string, ScanSource> sources = {{"flatbed", ScanSource::Flatbed},
                                                        {"adf", ScanSource::Adf},
                                                        {"adf-duplex", ScanSource::AdfDuplex}};
-    const std::map<std::string, ScanFormat> formats = {
-        {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},  {"png", ScanFormat::Png},
-        {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff}, {"jpeg", ScanFormat::Jpeg},
-        {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf}};
 
     command->add_option("--resolution", options->resolution, "dots per inch, both ways")
         ->check(CLI::Range(1, 32767))
@@ -43,7 +39,7 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
         ->add_option("--format", options->format,
                      "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, "
                      "else bmp)")
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+        ->transform(CLI::CheckedTransformer(ScanFormatNames(), CLI::ignore_case));
     command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
         ->check(CLI::Range(1, 100));
     command->add_option("-o,--output", options->output,

@@ -1,6 +1,8 @@
 // The rules over tolvex scan's options: checks, pixel types, area, names.
 #include "scan_options.h"
 
+#include <map>
+
 #include <cctype>
 #include <cmath>
 
@@ -86,27 +88,6 @@ constexpr KnownExtension kExtensions[] = {
     {".jpg", ScanFormat::Jpeg}, {".jpeg", ScanFormat::Jpeg}, {".pdf", ScanFormat::Pdf},
     {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},
 };
-
-// One file of every page for the formats that hold pages.
-std::string DefaultOutput(ScanFormat format)
-{
-    switch (format) {
-    case ScanFormat::Raw:
-        return "scan-%d.raw";
-    case ScanFormat::Png:
-        return "scan-%d.png";
-    case ScanFormat::Jpeg:
-        return "scan-%d.jpg";
-    case ScanFormat::Tiff:
-        return "scan.tif";
-    case ScanFormat::Pdf:
-        return "scan.pdf";
-    case ScanFormat::FromName:
-    case ScanFormat::Bmp:
-        break;
-    }
-    return "scan-%d.bmp";
-}
 
 const char *FormatName(ScanFormat format)
 {
@@ -211,7 +192,7 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
         return false;
     }
     if (options->output.empty())
-        options->output = DefaultOutput(options->format);
+        options->output = DefaultOutput(options->format, "scan");
     int pageNumbers = 0;
     if (!CheckPercents(options->output, &pageNumbers)) {
         *problem = "-o \"" + options->output +
@@ -280,4 +261,33 @@ const char *ModeName(ScanMode mode)
         return "lineart";
     }
     return "?";
+}
+
+std::string DefaultOutput(ScanFormat format, const std::string &stem)
+{
+    switch (format) {
+    case ScanFormat::Raw:
+        return stem + "-%d.raw";
+    case ScanFormat::Png:
+        return stem + "-%d.png";
+    case ScanFormat::Jpeg:
+        return stem + "-%d.jpg";
+    case ScanFormat::Tiff:
+        return stem + ".tif";
+    case ScanFormat::Pdf:
+        return stem + ".pdf";
+    case ScanFormat::FromName:
+    case ScanFormat::Bmp:
+        break;
+    }
+    return stem + "-%d.bmp";
+}
+
+const std::map<std::string, ScanFormat> &ScanFormatNames()
+{
+    static const std::map<std::string, ScanFormat> names = {
+        {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},  {"png", ScanFormat::Png},
+        {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff}, {"jpeg", ScanFormat::Jpeg},
+        {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf}};
+    return names;
 }

@@ -5,6 +5,7 @@
 #define TOLVEX_CLI_SCAN_OPTIONS_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "image_writer.h"
@@ -84,5 +85,12 @@ ImageFormat ImageFormatOf(ScanFormat format);
 
 // "color", "gray" or "lineart".
 const char *ModeName(ScanMode mode);
+
+// The output name of format when -o is not given: STEM-%d.EXT, or STEM.tif
+// and STEM.pdf (one file of every page for the formats that hold pages).
+std::string DefaultOutput(ScanFormat format, const std::string &stem);
+
+// The names --format takes (scan and fetch), lower case.
+const std::map<std::string, ScanFormat> &ScanFormatNames();
 
 #endif
