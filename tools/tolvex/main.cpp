@@ -63,7 +63,8 @@ int main(int argc, char **argv)
     ScanOptions scanOptions;
     CLI::App *scan = app.add_subcommand(
         "scan", "connect, log in, scan one page (with --batch every page in the feeder) to "
-                "a bitmap or raw file, and disconnect; Ctrl-C cancels");
+                "an image file (png, tiff, jpeg, pdf, bmp) or a raw file, and disconnect; "
+                "Ctrl-C cancels");
     AddConnectOptions(scan, &options);
     AddScanOptions(scan, &scanOptions);
 
@@ -98,7 +99,7 @@ int main(int argc, char **argv)
     AddConnectOptions(documents, &options);
     AddBoxSelectionOptions(documents, &boxOptions, false);
     CLI::App *fetch = app.add_subcommand(
-        "fetch", "connect, log in, fetch the stored pages of a document to bitmap or raw "
+        "fetch", "connect, log in, fetch the stored pages of a document to image or raw "
                  "files, and disconnect; Ctrl-C cancels");
     AddConnectOptions(fetch, &options);
     AddBoxSelectionOptions(fetch, &boxOptions, true);
