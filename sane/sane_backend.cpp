@@ -319,10 +319,13 @@ QUARTO_SANE_EXPORT void sane_quarto_close(SANE_Handle handle)
 QUARTO_SANE_EXPORT const SANE_Option_Descriptor *
 sane_quarto_get_option_descriptor(SANE_Handle handle, SANE_Int option)
 {
-    Backend &backend = *TheBackend();
-    if (handle == nullptr || handle != backend.open)
-        return nullptr;
-    return backend.open->options->Descriptor(option);
+    const SANE_Option_Descriptor *none = nullptr;
+    return GuardBoundary(TheBackend()->log, kModule, "sane_get_option_descriptor()", none, [&] {
+        Backend &backend = *TheBackend();
+        if (handle == nullptr || handle != backend.open)
+            return none;
+        return backend.open->options->Descriptor(option);
+    });
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_control_option(SANE_Handle handle, SANE_Int option,
@@ -446,7 +449,8 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_read(SANE_Handle handle, SANE_Byte *d
 }
 
 // Front ends call this from signal handlers too: it only raises flags and
-// asks the transport to cancel, which is safe there.
+// asks the transport to cancel, which is safe there. It is not guarded: none
+// of it can throw, and the guard's log line would not be safe in a handler.
 QUARTO_SANE_EXPORT void sane_quarto_cancel(SANE_Handle handle)
 {
     Backend &backend = *TheBackend();
@@ -458,11 +462,14 @@ QUARTO_SANE_EXPORT void sane_quarto_cancel(SANE_Handle handle)
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_set_io_mode(SANE_Handle handle, SANE_Bool non_blocking)
 {
-    if (handle == nullptr || handle != TheBackend()->open)
-        return SANE_STATUS_INVAL;
-    return non_blocking ? SANE_STATUS_UNSUPPORTED : SANE_STATUS_GOOD;
+    return Guard("sane_set_io_mode()", [&] {
+        if (handle == nullptr || handle != TheBackend()->open)
+            return SANE_STATUS_INVAL;
+        return non_blocking ? SANE_STATUS_UNSUPPORTED : SANE_STATUS_GOOD;
+    });
 }
 
+// Nothing to guard: the call only answers.
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_select_fd(SANE_Handle handle, SANE_Int *fd)
 {
     (void)handle;
