@@ -79,7 +79,9 @@ BOOL Post(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_THREAD_ID);
         return FALSE;
     }
-    {
+    // A C caller reaches this through libRavel.so's export: a failure is
+    // FALSE with the last error, as on Windows, never an exception.
+    try {
         std::lock_guard<std::mutex> hold(queue->lock);
         if (queue->messages.size() >= kQueueLimit) {
             SetLastError(ERROR_NOT_ENOUGH_QUOTA);
@@ -91,6 +93,9 @@ BOOL Post(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         msg.wParam = wParam;
         msg.lParam = lParam;
         queue->messages.push_back(msg);
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
     }
     queue->ready.notify_one();
     return TRUE;
