@@ -47,26 +47,6 @@ std::string TextField(const unsigned char *at, size_t room)
     return Printable(std::string(reinterpret_cast<const char *>(at), length));
 }
 
-// Connects, selects the box with its password and runs work; disconnects.
-template <typename Work>
-int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
-{
-    std::string password;
-    if (!GatherBoxPassword(options, &password)) {
-        std::cerr << "tolvex: no box password could be read: set TOLVEX_BOX_PASSWORD or run "
-                     "on a terminal\n";
-        return kExitUsage;
-    }
-    const int connected = ConnectDevice(connect);
-    if (connected != kExitSuccess)
-        return connected;
-    int result = SelectBox(options, password);
-    if (result == kExitSuccess)
-        result = work();
-    SD_DisconnectDevice();
-    return result;
-}
-
 }  // namespace
 
 std::string Printable(const std::string &bytes)

@@ -9,11 +9,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <iostream>
 #include <string>
 
-#include "scan_options.h"
-
+#include "Tolvex.h"
 #include "device_session.h"
+#include "exit_codes.h"
+#include "scan_options.h"
 
 // What the box commands take on the command line. The box password is never
 // among them: it comes from TOLVEX_BOX_PASSWORD or, with --box-password, a
@@ -60,6 +62,26 @@ bool GatherBoxPassword(const BoxOptions &options, std::string *password);
 // Selects the box with the password (SD_SetBoxNumber2). kExitSuccess, or the
 // failure line and its exit code.
 int SelectBox(const BoxOptions &options, const std::string &password);
+
+// Connects, selects the box with its password and runs work; disconnects.
+template <typename Work>
+int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
+{
+    std::string password;
+    if (!GatherBoxPassword(options, &password)) {
+        std::cerr << "tolvex: no box password could be read: set TOLVEX_BOX_PASSWORD or run "
+                     "on a terminal\n";
+        return kExitUsage;
+    }
+    const int connected = ConnectDevice(connect);
+    if (connected != kExitSuccess)
+        return connected;
+    int result = SelectBox(options, password);
+    if (result == kExitSuccess)
+        result = work();
+    SD_DisconnectDevice();
+    return result;
+}
 // The failure line of a box or document step, as ReportStepFailure, with the
 // meaning of the disk's error numbers.
 int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t deviceError);

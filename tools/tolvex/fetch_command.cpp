@@ -217,45 +217,35 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
         return kExitOutputFile;
     }
-    std::string password;
-    if (!GatherBoxPassword(options, &password)) {
-        std::cerr << "tolvex: no box password could be read: set TOLVEX_BOX_PASSWORD or run "
-                     "on a terminal\n";
-        return kExitUsage;
-    }
-    const int connected = ConnectDevice(connect);
-    if (connected != kExitSuccess)
-        return connected;
-    int result = SelectBox(options, password);
-    uint32_t error = 0;
-    if (result == kExitSuccess) {
+    return WithBox(connect, options, [&] {
+        uint32_t error = 0;
         const int32_t selected = SD_SetDocumentID(static_cast<int32_t>(options.document), &error);
         if (selected != kResultOk)
-            result = ReportBoxStepFailure("selecting document " + std::to_string(options.document),
-                                          selected, error);
-    }
-    if (result == kExitSuccess && range.first == 0) {
-        const int pages = PagesOfDocument(options.document);
-        range = PageRange{1, pages > 0 ? pages : 1};
-        if (pages <= 0)
-            std::cerr << "tolvex: the device does not say how many pages document "
-                      << options.document << " has: fetching page 1\n";
-        if (range.last > 1 && !CompleteOutput(options, true, &files, &problem)) {
-            std::cerr << "tolvex: " << problem << "\n";
-            result = kExitUsage;
+            return ReportBoxStepFailure("selecting document " + std::to_string(options.document),
+                                        selected, error);
+        int result = kExitSuccess;
+        if (range.first == 0) {
+            const int pages = PagesOfDocument(options.document);
+            range = PageRange{1, pages > 0 ? pages : 1};
+            if (pages <= 0)
+                std::cerr << "tolvex: the device does not say how many pages document "
+                          << options.document << " has: fetching page 1\n";
+            if (range.last > 1 && !CompleteOutput(options, true, &files, &problem)) {
+                std::cerr << "tolvex: " << problem << "\n";
+                result = kExitUsage;
+            }
         }
-    }
-    if (result == kExitSuccess && options.resolution != 0) {
-        int32_t set = SD_SetXResolution(options.resolution, &error);
-        if (set == kResultOk)
-            set = SD_SetYResolution(options.resolution, &error);
-        if (set != kResultOk)
-            result = ReportBoxStepFailure("setting the resolution", set, error);
-    }
-    if (result == kExitSuccess) {
-        Fetch fetch(options, files);
-        result = fetch.Run(range);
-    }
-    SD_DisconnectDevice();
-    return result;
+        if (result == kExitSuccess && options.resolution != 0) {
+            int32_t set = SD_SetXResolution(options.resolution, &error);
+            if (set == kResultOk)
+                set = SD_SetYResolution(options.resolution, &error);
+            if (set != kResultOk)
+                result = ReportBoxStepFailure("setting the resolution", set, error);
+        }
+        if (result == kExitSuccess) {
+            Fetch fetch(options, files);
+            result = fetch.Run(range);
+        }
+        return result;
+    });
 }
