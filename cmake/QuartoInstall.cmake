@@ -85,6 +85,15 @@ foreach(tool tolvex_cli mfpsim)
   endif()
 endforeach()
 
+# The tool's modules (tools/tolvex/tool_module.h) where the tool looks for
+# them, finding our libraries one folder up.
+foreach(module tolvex_discover tolvex_images)
+  if(TARGET ${module})
+    set_target_properties(${module} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/quarto COMPONENT tools)
+  endif()
+endforeach()
+
 # The SANE backend where the SANE front-end library looks for backends.
 if(TARGET sane_quarto)
   set_target_properties(sane_quarto PROPERTIES INSTALL_RPATH "$ORIGIN/..")

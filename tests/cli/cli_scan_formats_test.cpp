@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -242,6 +243,55 @@ TEST_F(CliScanTest, AFailureMidBatchKeepsTheEarlierPagesAndTheRowsThatCame)
                   std::string::npos)
             << run.err;
         EXPECT_EQ(CheckImage(dir_, file, format, "color", kSmallWidth, kSmallHeight, 2, 10), "");
+    }
+}
+
+// A copy of the program without its modules beside it, then with a module
+// that is no shared object where an installation keeps it: the image
+// formats fail before the page starts (6) and discover before any search
+// (3), each naming the module; bmp, which needs no module, still works.
+TEST_F(CliScanTest, WithoutItsModulesTheToolSaysWhichIsMissingAndWhy)
+{
+    StartDevice(mfpsim::DefaultScenario());
+    // The copy lies in BIN/, so the installed module folder is LIB/quarto
+    // of the scratch folder (../lib/quarto), and the tool never finds the
+    // build's modules.
+    const std::string bin = dir_.file("bin"), modules = dir_.file("lib/quarto");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(modules);
+    const std::string tool = bin + "/tolvex";
+    std::filesystem::copy_file(TOLVEX_CLI_PATH, tool);
+    struct Case {
+        const char *name;
+        const char *why;  // in the message
+    };
+    for (const Case &c :
+         {Case{"missing", "it is neither in "}, Case{"broken", "tolvex-images.so"}}) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "broken") {
+            WriteTextFile(modules + "/tolvex-images.so", "not a shared object");
+            WriteTextFile(modules + "/tolvex-discover.so", "not a shared object");
+        }
+        std::vector<std::string> args = {tool,     "scan", "--host", sim_->address(),
+                                         "--user", "demo", "-x",     "20",
+                                         "-y",     "10",   "-o",     "page.png"};
+        args.insert(args.end() - 2, "--force");  // the bmp of the round before
+        const ProgramRun png = RunProgram(args, dir_, kDemoPassword);
+        EXPECT_EQ(png.exitCode, 6) << png.err;
+        EXPECT_NE(png.err.find("the tool's module tolvex-images.so cannot be loaded: "),
+                  std::string::npos)
+            << png.err;
+        EXPECT_NE(png.err.find(c.why), std::string::npos) << png.err;
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("page.png")));
+
+        args.back() = "page.bmp";
+        EXPECT_EQ(RunProgram(args, dir_, kDemoPassword).exitCode, 0);
+
+        const ProgramRun discover = RunProgram({tool, "discover", "--sync"}, dir_);
+        EXPECT_EQ(discover.exitCode, 3) << discover.err;
+        EXPECT_NE(discover.err.find("the tool's module tolvex-discover.so cannot be loaded: "),
+                  std::string::npos)
+            << discover.err;
     }
 }
 

@@ -17,11 +17,11 @@ class App;
 // --type, --for and --sync on command.
 void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options);
 
-// Exit code (exit_codes.h): 0 when the search ran, 3 when it could not
-// (no multicast, the notice port taken, no device finder).
+// Runs the search (RunDiscoverSearch, discover_search.h) where the build put
+// it: linked into the tool (discover_linked.cpp) or in the tool's discovery
+// module (discover_module_loader.cpp). Exit code (exit_codes.h): 0 when the
+// search ran, 3 when it could not (no multicast, the notice port taken, no
+// device finder, or the module cannot be loaded).
 int RunDiscover(const DiscoverOptions &options);
-
-// The blocking search through SyncFindUPnPDevices; prints each device found.
-int RunDiscoverSync(const std::string &type);
 
 #endif

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "discover_command.h"
+#include "discover_search.h"
 #include "exit_codes.h"
 #include "upnp_search.h"
 

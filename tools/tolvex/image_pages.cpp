@@ -195,7 +195,7 @@ bool SpooledImagePages::Close(std::string *problem)
 
 }  // namespace
 
-std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &settings)
+std::unique_ptr<ImagePages> CreateSpooledImagePages(const ImagePagesSettings &settings)
 {
     return std::make_unique<SpooledImagePages>(settings);
 }

@@ -58,8 +58,16 @@ public:
     virtual int pagesInFile() const = 0;         // finished pages, this one not counted
 };
 
-// Null where the tool is built without the page spool (Windows): there the
-// image formats are not in the build (ImageFormatBuilt).
-std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &settings);
+// The scan's image files where the build has them: the page spool and the
+// encoders are linked in or in the tool's image module
+// (image_pages_module_loader.cpp). Null with *problem (one sentence) where
+// the tool is built without the page spool (Windows: the image formats are
+// not in the build, ImageFormatBuilt) or the module cannot be loaded.
+std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &settings,
+                                             std::string *problem);
+
+// The image files through the page spool (image_pages.cpp), for the build
+// that has it.
+std::unique_ptr<ImagePages> CreateSpooledImagePages(const ImagePagesSettings &settings);
 
 #endif

@@ -5,72 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "image_encoders.h"
-
-bool ImageFormatBuilt(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::Png:
-#ifdef TOLVEX_CLI_WITH_PNG
-        return true;
-#else
-        return false;
-#endif
-    case ImageFormat::Tiff:
-#ifdef TOLVEX_CLI_WITH_TIFF
-        return true;
-#else
-        return false;
-#endif
-    case ImageFormat::Jpeg:
-#ifdef TOLVEX_CLI_WITH_JPEG
-        return true;
-#else
-        return false;
-#endif
-    case ImageFormat::Pdf:
-#ifdef TOLVEX_CLI_WITH_PDF
-        return true;
-#else
-        return false;
-#endif
-    }
-    return false;
-}
-
-bool ImageFormatHoldsPages(ImageFormat format)
-{
-    return format == ImageFormat::Tiff || format == ImageFormat::Pdf;
-}
-
-const char *ImageFormatName(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::Png:
-        return "png";
-    case ImageFormat::Tiff:
-        return "tiff";
-    case ImageFormat::Jpeg:
-        return "jpeg";
-    case ImageFormat::Pdf:
-        return "pdf";
-    }
-    return "?";
-}
 
 std::string ImageWriteFailure(const std::string &path, const std::string &what)
 {
     return "writing \"" + path + "\" failed: " + what;
-}
-
-bool ImageFileRemovable(const std::string &path)
-{
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(path, error);
-    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
 }
 
 std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,

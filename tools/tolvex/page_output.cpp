@@ -8,7 +8,7 @@ bool PageOutput::Create(const std::string &path, bool overwrite, ScanFormat form
     if (!imagePage_)
         return file_.Create(path, overwrite, format == ScanFormat::Bmp, geometry, problem);
     if (images_ == nullptr) {
-        *problem = "\"" + path + "\": this build of the tool writes bmp and raw only";
+        *problem = "\"" + path + "\": " + imagesMissing_;
         imagePage_ = false;
         return false;
     }

@@ -13,8 +13,13 @@
 
 class PageOutput {
 public:
-    // images: the scan's image files; null where the format is bmp or raw.
-    explicit PageOutput(ImagePages *images) : images_(images) {}
+    // images: the scan's image files; null where the format is bmp or raw,
+    // or where they could not be had (imagesMissing says why).
+    PageOutput(ImagePages *images, const std::string &imagesMissing)
+        : images_(images),
+          imagesMissing_(imagesMissing)
+    {
+    }
 
     // As PageFile::Create, for format: bmp and raw a file of their own, the
     // image formats through images (ImagePages::BeginPage).
@@ -39,6 +44,7 @@ private:
     bool image() const { return imagePage_; }
 
     ImagePages *images_;
+    const std::string &imagesMissing_;
     PageFile file_;
     bool imagePage_ = false;
 };

@@ -111,7 +111,8 @@ PageScan::PageScan(const ScanOptions &options, const PageGeometry &geometry,
 {
     if (IsImageFormat(options.format))
         images_ = CreateImagePages(
-            {ImageFormatOf(options.format), options.force, options.resolution, {options.quality}});
+            {ImageFormatOf(options.format), options.force, options.resolution, {options.quality}},
+            &imagesMissing_);
 }
 
 int PageScan::Finish()
@@ -131,7 +132,7 @@ int PageScan::Run(int page, bool firstPage)
         return kExitConnection;
     }
     const auto start = std::chrono::steady_clock::now();
-    PageOutput file(images_.get());
+    PageOutput file(images_.get(), imagesMissing_);
     std::string problem;
     if (!file.Create(PageFileName(options_.output, page), options_.force, options_.format,
                      geometry_, &problem)) {

@@ -52,6 +52,7 @@ private:
     StepFailure stepFailure_;
     std::unique_ptr<uint8_t[]> block_;    // the transfer buffer; null without memory
     std::unique_ptr<ImagePages> images_;  // png, tiff, jpeg, pdf
+    std::string imagesMissing_;           // why images_ is null for an image format
 };
 
 #endif

@@ -1,9 +1,7 @@
 // The asynchronous search as a driver runs it: a listener on port 11003 of
 // the machine's own address first, then AsyncFindUPnPDeviceA on a thread of
 // its own, ended by WM_QUIT posted to that thread.
-#include "discover_command.h"
-
-#include <CLI/CLI.hpp>
+#include "discover_search.h"
 
 #include <atomic>
 #include <chrono>
@@ -35,31 +33,7 @@ std::string SearchFailure(int32_t result)
 
 }  // namespace
 
-void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options)
-{
-    command->add_option("--type", options->type,
-                        "the device type URI to search for, passed on unchanged (default: the "
-                        "simulator's, " +
-                            options->type +
-                            "; upnp:rootdevice and ssdp:all "
-                            "where the device finder takes them)");
-    CLI::Option *seconds =
-        command->add_option("--for", options->seconds, "search this many seconds, then stop")
-            ->check(CLI::Range(1, 86400));
-    command
-        ->add_flag("--sync", options->sync,
-                   "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "
-                   "type, friendly name, UDN and URL of each device found")
-        ->excludes(seconds);
-    command->footer(
-        "Notices: the library announces each arrival (alive) and departure (byebye) to port\n"
-        "11003 of the first IPv4 address of this machine's host name, where this command\n"
-        "listens; each line shows the time, alive or byebye, the description URL and the\n"
-        "UDN. Exit codes: 0 the search ran, 2 usage, 3 the search could not run (no\n"
-        "multicast, the port taken, no device finder).");
-}
-
-int RunDiscover(const DiscoverOptions &options)
+int RunDiscoverSearch(const DiscoverOptions &options)
 {
     if (options.sync)
         return RunDiscoverSync(options.type);

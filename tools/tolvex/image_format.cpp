@@ -1,0 +1,64 @@
+// What the tool knows of the image formats without their encoders: which are
+// in the build, their names, and which files a failed write may remove.
+#include "image_writer.h"
+
+#include <filesystem>
+#include <system_error>
+
+bool ImageFormatBuilt(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Png:
+#ifdef TOLVEX_CLI_WITH_PNG
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Tiff:
+#ifdef TOLVEX_CLI_WITH_TIFF
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Jpeg:
+#ifdef TOLVEX_CLI_WITH_JPEG
+        return true;
+#else
+        return false;
+#endif
+    case ImageFormat::Pdf:
+#ifdef TOLVEX_CLI_WITH_PDF
+        return true;
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+bool ImageFormatHoldsPages(ImageFormat format)
+{
+    return format == ImageFormat::Tiff || format == ImageFormat::Pdf;
+}
+
+const char *ImageFormatName(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::Png:
+        return "png";
+    case ImageFormat::Tiff:
+        return "tiff";
+    case ImageFormat::Jpeg:
+        return "jpeg";
+    case ImageFormat::Pdf:
+        return "pdf";
+    }
+    return "?";
+}
+
+bool ImageFileRemovable(const std::string &path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+}
