@@ -73,9 +73,9 @@ int PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
                     c == &scan.tool ? "peak memory, tolvex scan" : "peak memory, SD_ScanToFile",
                     c->peakMiB, c->smallPeakMiB, above, Verdict(above <= kMemoryGoalMiB, &missed));
     }
-    std::printf("%-28s %8.1f ms (a bare process %.1f ms), goal <=%.0f ms %s\n",
-                "connect, tolvex info", scan.connectMs, scan.bareProcessMs, kConnectGoalMs,
-                Verdict(scan.connectMs <= kConnectGoalMs, &missed));
+    std::printf("%-28s %8.1f ms %8.1f ms (a bare process %.1f ms), goal <=%.0f ms %s\n",
+                "connect, tolvex info", scan.connectMs, scan.connectReplayMs, scan.bareProcessMs,
+                kConnectGoalMs, Verdict(scan.connectMs <= kConnectGoalMs, &missed));
     std::printf("%-28s %8.0f /s %8.0f /s %8.3f  goal >=0.9 %s\n\n", "acknowledged setting cmds",
                 exchange.libraryPerS, exchange.baselinePerS, exchangeRatio,
                 Verdict(exchangeRatio >= kExchangeGoal, &missed));
@@ -88,6 +88,7 @@ int PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
         std::printf("%s_small_page_peak_rss_mib=%.1f\n", c->name.c_str(), c->smallPeakMiB);
     }
     std::printf("connect_ms=%.1f\n", scan.connectMs);
+    std::printf("connect_replay_ms=%.1f\n", scan.connectReplayMs);
     std::printf("bare_process_ms=%.1f\n", scan.bareProcessMs);
     std::printf("exchange_ratio=%.3f\n", exchangeRatio);
     std::printf("exchange_per_s=%.0f\n", exchange.libraryPerS);

@@ -179,11 +179,11 @@ bool RecordingProxy::Finish(uint64_t imageBytes, ReplayScript *script, std::stri
             last = std::stoull(events_[i].substr(1));
             bytes += last;
         }
-        step.image = !marked && bytes == imageBytes && last == 0;
+        step.image = imageBytes > 0 && !marked && bytes == imageBytes && last == 0;
         marked = marked || step.image;
         script->steps.push_back(step);
     }
-    if (!marked) {
+    if (imageBytes > 0 && !marked) {
         *problem = "the recorded session holds no page of " + std::to_string(imageBytes) + " bytes";
         return false;
     }

@@ -27,7 +27,8 @@ public:
 
     // Waits for the relayed session to end (the client closed) and makes the
     // script: the run of device frames after one request whose payloads come
-    // to imageBytes and end with an empty frame is marked as the image data.
+    // to imageBytes and end with an empty frame is marked as the image data;
+    // with imageBytes 0 the session has no page and nothing is marked.
     // False with *problem when the session failed or has no such run.
     bool Finish(uint64_t imageBytes, ReplayScript *script, std::string *problem);
 

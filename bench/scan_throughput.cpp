@@ -216,6 +216,73 @@ bool SmallPages(const BenchPrograms &p, const Client &client, const std::string 
     return true;
 }
 
+// tolvex info against the replay of its recorded session (the same
+// requests and settle wait from bench_replay, which writes no page), in
+// interleaved pairs, each followed by a bare process (bench_replay without
+// arguments: it starts, finds no arguments and exits) for how much of the
+// figure is this machine's process start and exit. All are spawned: a fork
+// of this process would add the copy of its page tables to each.
+bool MeasureConnect(const BenchPrograms &p, const std::string &address, ScanFigures *figures,
+                    std::string *problem)
+{
+    const std::string log = p.folder + "/bench.log";
+    const std::string script = p.folder + "/info.replay";
+    {
+        SimulatorProcess recorder;
+        RecordingProxy proxy;
+        ReplayScript recorded;
+        if (!recorder.Start(p.simulator, p.scenario, problem) ||
+            !proxy.Start(recorder.address(), problem))
+            return false;
+        if (!SpawnProcess({p.tool, "info", "--host", proxy.address()}, log).succeeded) {
+            *problem = "the recorded tolvex info failed (see " + log + ")";
+            return false;
+        }
+        if (!proxy.Finish(0, &recorded, problem))
+            return false;
+        if (!SaveReplayScript(recorded, script)) {
+            *problem = "cannot write the recording of tolvex info";
+            return false;
+        }
+    }
+    const std::vector<std::string> info = {p.tool, "info", "--host", address};
+    const std::vector<std::string> replay = {p.replay,
+                                             address,
+                                             script,
+                                             "/dev/null",
+                                             "/dev/null",
+                                             "0",
+                                             std::to_string(static_cast<int>(kSettleWaitMs)),
+                                             "4096"};
+    std::vector<double> connects, replays, bare;
+    for (int run = 0; run <= p.pairs; ++run) {  // run 0: the warm-up
+        ProcessRun first, second;
+        if (run % 2 == 1) {
+            first = SpawnProcess(info, log);
+            second = SpawnProcess(replay, log);
+        } else {
+            second = SpawnProcess(replay, log);
+            first = SpawnProcess(info, log);
+        }
+        if (!first.succeeded || !second.succeeded) {
+            *problem = first.succeeded ? "the replay of tolvex info failed (see " + log + ")"
+                                       : "tolvex info failed (see " + log + ")";
+            return false;
+        }
+        const double bareMs = SpawnProcess({p.replay}, log).milliseconds;
+        if (run == 0)
+            continue;
+        connects.push_back(first.milliseconds);
+        replays.push_back(second.milliseconds);
+        bare.push_back(bareMs);
+    }
+    std::remove(script.c_str());
+    figures->connectMs = Median(connects);
+    figures->connectReplayMs = Median(replays);
+    figures->bareProcessMs = Median(bare);
+    return true;
+}
+
 }  // namespace
 
 bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *problem)
@@ -270,22 +337,8 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
             return false;
     }
 
-    // Each run of tolvex info is followed by a bare process (bench_replay
-    // without arguments: it starts, finds no arguments and exits), for how
-    // much of the figure is this machine's process start and exit.
-    std::vector<double> connects, bare;
-    for (int run = 0; run < p.pairs; ++run) {
-        const ProcessRun info =
-            RunProcess({p.tool, "info", "--host", address}, p.folder + "/bench.log");
-        if (!info.succeeded) {
-            *problem = "tolvex info failed";
-            return false;
-        }
-        connects.push_back(info.milliseconds);
-        bare.push_back(RunProcess({p.replay}, p.folder + "/bench.log").milliseconds);
-    }
-    figures->connectMs = Median(connects);
-    figures->bareProcessMs = Median(bare);
+    if (!MeasureConnect(p, address, figures, problem))
+        return false;
     for (const Recording &recording : recordings)
         std::remove(recording.reference.c_str());
     return true;

@@ -2,7 +2,8 @@
 // SD_ScanToFile (bench_scan_to_file), each as a process of its own, against
 // the replay of its own recorded session (bench_replay) in interleaved
 // pairs; their peak memory against the same command on a tiny page; and the
-// connect time of tolvex info. See docs/benchmarks.md.
+// connect time of tolvex info against the replay of its session. See
+// docs/benchmarks.md.
 #ifndef QUARTO_BENCH_SCAN_THROUGHPUT_H
 #define QUARTO_BENCH_SCAN_THROUGHPUT_H
 
@@ -31,6 +32,7 @@ struct ScanFigures {
     ClientFigures tool, library;
     uint64_t pageBytes = 0;
     double connectMs = 0;          // median of tolvex info, end to end
+    double connectReplayMs = 0;    // median of the replay of its recorded session
     double bareProcessMs = 0;      // median start and exit of a program that does nothing
     std::string simulatorAddress;  // the fresh simulator the pairs ran against
 };
