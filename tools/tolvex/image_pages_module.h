@@ -12,7 +12,8 @@ constexpr char kImagePagesModuleEntry[] = "tolvex_module_image_pages";
 
 // The module's entry: CreateSpooledImagePages(*settings), released to the
 // caller, who deletes it (its destructor is the module's).
-extern "C" TOLVEX_CLI_MODULE_ENTRY ImagePages *tolvex_module_image_pages(const ImagePagesSettings *settings);
+extern "C" TOLVEX_CLI_MODULE_ENTRY ImagePages *
+tolvex_module_image_pages(const ImagePagesSettings *settings);
 using ImagePagesModuleEntry = decltype(&tolvex_module_image_pages);
 
 #endif

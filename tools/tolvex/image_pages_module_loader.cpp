@@ -11,6 +11,5 @@ std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &settings,
     void *entry = ToolModuleSymbol(kImagePagesModule, kImagePagesModuleEntry, problem);
     if (entry == nullptr)
         return nullptr;
-    return std::unique_ptr<ImagePages>(
-        reinterpret_cast<ImagePagesModuleEntry>(entry)(&settings));
+    return std::unique_ptr<ImagePages>(reinterpret_cast<ImagePagesModuleEntry>(entry)(&settings));
 }

@@ -57,8 +57,8 @@ void *ToolModuleSymbol(const char *module, const char *symbol, std::string *prob
         return address;
     }
     if (failure.empty())
-        failure = std::string("it is neither in ") + folder + " nor in " + folder +
-                  TOLVEX_CLI_MODULE_DIR;
+        failure =
+            std::string("it is neither in ") + folder + " nor in " + folder + TOLVEX_CLI_MODULE_DIR;
     *problem = std::string("the tool's module ") + module + " cannot be loaded: " + failure;
     return nullptr;
 }
