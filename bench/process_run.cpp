@@ -8,12 +8,23 @@
 
 #include <chrono>
 
-ProcessRun RunProcess(const std::vector<std::string> &arguments, const std::string &logFile)
+namespace {
+
+// The null-terminated argv of arguments (which must outlive it).
+std::vector<char *> ArgumentVector(const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
     for (const std::string &argument : arguments)
         argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+}  // namespace
+
+ProcessRun RunProcess(const std::vector<std::string> &arguments, const std::string &logFile)
+{
+    std::vector<char *> argv = ArgumentVector(arguments);
     ProcessRun run;
     // Opened before the clock starts: only the program's own work is timed.
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
@@ -41,10 +52,7 @@ ProcessRun RunProcess(const std::vector<std::string> &arguments, const std::stri
 
 ProcessRun SpawnProcess(const std::vector<std::string> &arguments, const std::string &logFile)
 {
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char *> argv = ArgumentVector(arguments);
     ProcessRun run;
     // As in RunProcess, the log is opened before the clock starts.
     const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
