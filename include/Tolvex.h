@@ -581,7 +581,11 @@ TOLVEX_API void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(struct tagBITMAPINFOHE
  * bitmap file holds the headers, the palette and each row of the device's
  * data padded with zeros to 4 bytes, in the order the device sends them; a
  * raw file holds the device's bytes unchanged. Data move in blocks of up to
- * 1 MiB through one buffer per call. Both block until the page is complete.
+ * 1 MiB through one buffer per call. Both block until the page is complete,
+ * or until 16 empty blocks in a row (each error read asking to read again)
+ * have not completed it: E_FAIL then, after a device reset (SD_EndScan) in
+ * SD_GetScanDataToFile, an abort of the transfer (SD_AbortTransfer) in
+ * SD_ScanToFile.
  * A line size (SD_GetBytesPerLine) of 0, below 0 or above 1048576 bytes
  * where it is needed gives E_FAIL with the file created empty and nothing
  * sent. A disk-full or other write error is never reported as success. */

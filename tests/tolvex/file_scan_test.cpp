@@ -207,6 +207,19 @@ const Bytes kRow1 = Bytes(8, 'A');
 const Bytes kRow2 = Bytes(8, 'B');
 const Bytes kHeaders = BitmapHeaders(8, 8, 2);
 
+// A row, then the 16 empty blocks after which the library stops reading: each
+// answered by an error that asks to read again, so the page never ends.
+std::vector<ScriptedReply> EndlessPage()
+{
+    std::vector<ScriptedReply> replies{Block(kRow1)};
+    for (int i = 0; i < 16; ++i) {
+        replies.push_back(EmptyBlock());
+        replies.push_back(CurrentError(1024));
+    }
+    return replies;
+}
+const std::vector<std::string> kEndlessPageInquiries(16, kErrorInquiry);
+
 struct FailureCase {
     const char *name;
     FileOp op;
@@ -276,6 +289,15 @@ const FailureCase kFailureCases[] = {
      kUntouched,
      {kDataRequest, kErrorInquiry, kErrorInquiry},
      kHeaders + kRow1 + kRow2,
+     0},
+    {"empty blocks that never end the page: device reset",
+     FileOp::DataToFile,
+     EndlessPage(),
+     {},
+     E_FAIL,
+     kUntouched,
+     Concat<std::string>({{kDataRequest}, kEndlessPageInquiries, {kResetCommand}}),
+     kHeaders + kRow1,
      0},
     // SD_ScanToFile
     {"page start fails",
@@ -351,6 +373,15 @@ const FailureCase kFailureCases[] = {
      E_FAIL,
      kUntouched,
      {kStartCommand},
+     kHeaders + kRow1,
+     0},
+    {"empty blocks that never end the page: transfer aborted",
+     FileOp::ScanToFile,
+     Concat<ScriptedReply>({EndlessPage(), {AckReply("21109", "1")}}),
+     {},
+     E_FAIL,
+     kUntouched,
+     Concat<std::string>({{kStartCommand}, kEndlessPageInquiries, {kAbortCommand}}),
      kHeaders + kRow1,
      0},
 };

@@ -19,6 +19,10 @@ namespace {
 constexpr uint32_t kTransferBufferSize = 1048576;
 // The byte count announced for compressed data, whose size is not known.
 constexpr uint32_t kCompressedBytesTotal = 3145728;
+// A device that answers every end-of-data inquiry with an error that asks to
+// read again would hold the page open for ever: this many empty blocks in a
+// row that do not end it fail the transfer.
+constexpr int kMaxEmptyBlocks = 16;
 
 enum class Output { Bitmap, Raw };
 
@@ -26,6 +30,7 @@ enum class Output { Bitmap, Raw };
 struct TransferEnd {
     HRESULT result;  // of the last block read; S_OK after the end of the data
     bool fileError;  // a write failed (the file holds the cause)
+    bool endless;    // kMaxEmptyBlocks empty blocks did not end the page (E_FAIL)
 };
 
 std::unique_ptr<uint8_t[]> AllocateZeroed(uint32_t size)
@@ -55,7 +60,9 @@ uint32_t UncompressedBytesTotal()
 // to 4 (bitmap) or the blocks unchanged (raw). The buffer fills across
 // reads (the transport gives a frame per read) before it is written, so the
 // file gets few large writes; what arrived before a failed read is written
-// too. *pReadError is the block read's error variable.
+// too. kMaxEmptyBlocks empty blocks in a row that do not end the page end
+// the transfer with E_FAIL and the scan state 0; the device is still in the
+// page then. *pReadError is the block read's error variable.
 TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint32_t size,
                          uint32_t bytesPerLine, uint32_t *pReadError)
 {
@@ -69,6 +76,7 @@ TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint3
         return written;
     };
     int32_t lastBuffer = 0;
+    int emptyBlocks = 0;
     while (lastBuffer == 0) {
         uint8_t *start = rows ? rows->Next() : buffer;
         const uint32_t room = rows ? rows->Room() : size;
@@ -77,14 +85,21 @@ TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint3
             SD_ReadDataBlock(start + filled, room - filled, &count, &lastBuffer, pReadError);
         if (result != S_OK) {
             if (!flush())
-                return {E_FAIL, true};
-            return {result, false};
+                return {E_FAIL, true, false};
+            return {result, false, false};
+        }
+        emptyBlocks = count == 0 && lastBuffer == 0 ? emptyBlocks + 1 : 0;
+        if (emptyBlocks == kMaxEmptyBlocks) {
+            m_bScanStarted = 0;
+            if (!flush())
+                return {E_FAIL, true, false};
+            return {E_FAIL, false, true};
         }
         filled += count;
         if ((filled == room || lastBuffer != 0) && !flush())
-            return {E_FAIL, true};
+            return {E_FAIL, true, false};
     }
-    return {S_OK, false};
+    return {S_OK, false, false};
 }
 
 // Logs a recorded line size that no buffer can take.
@@ -148,8 +163,8 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
     buffer.reset();
     const bool closed = file.Close();
 
-    // A cancelled transfer leaves the device mid-page: reset it.
-    if (end.result == WL_CANCELLED)
+    // A cancelled or endless transfer leaves the device mid-page: reset it.
+    if (end.result == WL_CANCELLED || end.endless)
         SD_EndScan();
     if (!closed) {
         HostShowFileError(path, file.LastError());
@@ -160,11 +175,12 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
     return end.result;
 }
 
-// The end of SD_ScanToFile once the file is closed: a cancelled transfer is
-// aborted at the device, a refusal's error number reaches the caller.
-HRESULT FinishScanToFile(HRESULT result, uint32_t &ownError, uint32_t *pError)
+// The end of SD_ScanToFile once the file is closed: a cancelled or endless
+// transfer is aborted at the device, a refusal's error number reaches the
+// caller.
+HRESULT FinishScanToFile(HRESULT result, bool endless, uint32_t &ownError, uint32_t *pError)
 {
-    if (result == WL_CANCELLED)
+    if (result == WL_CANCELLED || endless)
         SD_AbortTransfer(&ownError);
     if (result == S_FALSE && pError != nullptr)
         *pError = ownError;
@@ -192,7 +208,7 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
         return CloseAfterFailure(file, path, false);
     if (started == S_FALSE || started == WL_CANCELLED) {
         const bool closed = file.Close();
-        const HRESULT result = FinishScanToFile(started, ownError, pError);
+        const HRESULT result = FinishScanToFile(started, false, ownError, pError);
         return closed ? result : E_FAIL;
     }
     if (output == Output::Bitmap && !WriteBitmapHeaders(file))
@@ -207,7 +223,7 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
         return CloseAfterFailure(file, path, false);
     const bool closed = file.Close();
     buffer.reset();
-    const HRESULT result = FinishScanToFile(end.result, ownError, pError);
+    const HRESULT result = FinishScanToFile(end.result, end.endless, ownError, pError);
     return closed ? result : E_FAIL;
 }
 
