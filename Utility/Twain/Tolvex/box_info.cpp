@@ -7,6 +7,7 @@
 #include "wirelink.h"
 #include "boundary_guard.h"
 #include "box_block.h"
+#include "byte_order.h"
 #include "command_table.h"
 #include "exchange.h"
 #include "reply_check.h"
@@ -22,12 +23,6 @@ constexpr size_t kBoxTypeOffset = offsetof(HDDTWAINBOXINFOEX, byBoxType);
 // resolution alone is shared.
 constexpr AcknowledgedCommand kBoxInfoRefusal{
     XCMD_NUMBER_OF_BOXES, AckSendFailure::Fail, {2, 10003, 10005, 11000, 12001}};
-
-uint32_t ReadUint32(const uint8_t *at)
-{
-    return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-           (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24);
-}
 
 // The upload and its result rule; *pBlock, *pSize and *pNum as SD_Upload2
 // leaves them.
@@ -96,7 +91,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType
             const size_t records = static_cast<size_t>(size) / kBoxInfoSize;
             for (size_t i = 0; i < records; ++i) {
                 const uint8_t *record = block + i * kBoxInfoSize;
-                if (ReadUint32(record) == dwBoxID) {
+                if (ReadLittleEndian32(record) == dwBoxID) {
                     *pBoxType = record[kBoxTypeOffset];
                     result = S_OK;
                     break;

@@ -8,6 +8,7 @@
 
 #include "Tolvex.h"
 #include "boundary_guard.h"
+#include "byte_order.h"
 #include "command_escape.h"
 #include "exchange.h"
 #include "state_module.h"
@@ -70,13 +71,9 @@ int32_t FirstJobField(bool pageNumber)
     if (SD_GetActiveJob(kCurrentJobFunction, &count, &job) < 0)
         return 0;
     const auto *bytes = reinterpret_cast<const uint8_t *>(&job);
-    if (pageNumber) {
-        const size_t at = offsetof(ACTIVEJOBINFO, wPageNumber);
-        return static_cast<int32_t>(bytes[at] | (bytes[at + 1] << 8));
-    }
-    return static_cast<int32_t>(
-        static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
-        (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24));
+    if (pageNumber)
+        return ReadLittleEndian16(bytes + offsetof(ACTIVEJOBINFO, wPageNumber));
+    return static_cast<int32_t>(ReadLittleEndian32(bytes + offsetof(ACTIVEJOBINFO, lJobID)));
 }
 
 }  // namespace

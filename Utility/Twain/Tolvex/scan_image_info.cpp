@@ -1,6 +1,7 @@
 // What the device tells about the page being scanned: its image information
 // record, its data size and its rotate angle.
 #include "boundary_guard.h"
+#include "byte_order.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -15,11 +16,6 @@ constexpr AcknowledgedCommand kImageInfoRefusal{
     CMD_UPLOAD, AckSendFailure::Fail, {2, 10001, 10501, 12001, 12002}};
 
 constexpr uint32_t kScanImageInfoSize = 8;
-
-int16_t LittleEndian16(const uint8_t *bytes)
-{
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
-}
 
 }  // namespace
 
@@ -41,10 +37,10 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
         if (result == S_FALSE)
             return SD_ResolveRefusal(kImageInfoRefusal, pError);
 
-        *PixelsPerScan = LittleEndian16(record + 0);
-        *BytesPerScanLine = LittleEndian16(record + 2);
-        *NumberOfScanLines = LittleEndian16(record + 4);
-        *RotateAngle = LittleEndian16(record + 6);
+        *PixelsPerScan = static_cast<int16_t>(ReadLittleEndian16(record + 0));
+        *BytesPerScanLine = static_cast<int16_t>(ReadLittleEndian16(record + 2));
+        *NumberOfScanLines = static_cast<int16_t>(ReadLittleEndian16(record + 4));
+        *RotateAngle = static_cast<int16_t>(ReadLittleEndian16(record + 6));
         constexpr const char kFunction[] = "SD_GetScanImageInfo()";
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "Pixels Per Scan     =%d",
                        *PixelsPerScan);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "boundary_guard.h"
+#include "byte_order.h"
 #include "Tolvex.h"
 #include "status_ack.h"
 #include "command_table.h"
@@ -63,18 +64,6 @@ HRESULT SendScanJob(const char *function, const AcknowledgedCommand &command, in
     m_Log.WriteLog(kTolvexModuleName, function, nullptr, "error=%d",
                    pError != nullptr ? static_cast<int32_t>(*pError) : 0);
     return result;
-}
-
-uint16_t ReadUint16(const uint8_t *at)
-{
-    return static_cast<uint16_t>(at[0] | (at[1] << 8));
-}
-
-int32_t ReadInt32(const uint8_t *at)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                                (static_cast<uint32_t>(at[2]) << 16) |
-                                (static_cast<uint32_t>(at[3]) << 24));
 }
 
 }  // namespace
@@ -159,13 +148,13 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
         }
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SEND COMMAND END");
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA docno=%d",
-                       ReadInt32(payload));
+                       static_cast<int32_t>(ReadLittleEndian32(payload)));
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA start page=%d",
-                       ReadUint16(payload + 4));
+                       ReadLittleEndian16(payload + 4));
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA end   page=%d",
-                       ReadUint16(payload + 6));
+                       ReadLittleEndian16(payload + 6));
         m_Log.WriteLog(kTolvexModuleName, kFunction, kSender, "SCANDOCDATA file format=%d",
-                       ReadUint16(payload + 8));
+                       ReadLittleEndian16(payload + 8));
 
         m_Log.WriteLog(kTolvexModuleName, kFunction, kReader, "RECEIVE INQUIRENUMBER START");
         // The acknowledgement's value is the byte count of the document; a read
