@@ -54,15 +54,10 @@ template <typename Body>
 void GuardBoundaryVoid(CLogwriter &log, const char *module, const char *function,
                        Body &&body) noexcept
 {
-    try {
+    GuardBoundary(log, module, function, 0, [&]() -> int {
         body();
-    } catch (const std::bad_alloc &) {
-        LogBoundaryException(log, module, function, "out of memory");
-    } catch (const std::exception &e) {
-        LogBoundaryException(log, module, function, e.what());
-    } catch (...) {
-        LogBoundaryException(log, module, function, "unknown");
-    }
+        return 0;
+    });
 }
 
 #endif
