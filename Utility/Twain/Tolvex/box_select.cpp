@@ -9,13 +9,14 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "Tolvex.h"
 #include "wirelink.h"
 #include "boundary_guard.h"
 #include "cipher_md5.h"
+#include "cipher_secret_bytes.h"
 #include "command_table.h"
+#include "login_data.h"
 #include "exchange.h"
 #include "qzenc.h"
 #include "reply_check.h"
@@ -33,47 +34,15 @@ constexpr uint32_t kDigestLength = 16;
 constexpr AcknowledgedCommand kSelectBox{
     XCMD_BOX_NUMBER, AckSendFailure::SendResult, {2, 10005, 10011, 11000, 11001}};
 
-// Bytes that wipe themselves when they go.
-class WipedBytes {
-public:
-    explicit WipedBytes(size_t size) : bytes_(size, 0) {}
-    ~WipedBytes()
-    {
-        if (!bytes_.empty())
-            OPENSSL_cleanse(bytes_.data(), bytes_.size());
-    }
-    WipedBytes(const WipedBytes &) = delete;
-    WipedBytes &operator=(const WipedBytes &) = delete;
-    uint8_t *data() { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
-
 // The number at pError for the log, 0 when there is no variable.
 int32_t ErrorForLog(const uint32_t *pError)
 {
     return pError != nullptr ? static_cast<int32_t>(*pError) : 0;
 }
 
-// Fetches a fresh challenge into m_Challenge and, with the log on, logs it.
-bool FetchBoxChallenge()
-{
-    if (SD_GetChallengeValue(m_Challenge, kChallengeSize) != S_OK)
-        return false;
-    if (m_Log.IsEnabled()) {
-        char hex[2 * kChallengeSize + 1] = {};
-        int32_t length = sizeof hex;
-        if (CLogwriter::ToStringMessage(m_Challenge, kChallengeSize, hex, &length))
-            m_Log.WriteLog(kTolvexModuleName, kSetBoxNumber2, nullptr, "Challenge=0x%s", hex);
-    }
-    return true;
-}
-
 HRESULT SendEnciphered(int32_t box, uint32_t *pError, const char *password, uint32_t length)
 {
-    WipedBytes credential(length + kDesBlockRoom);
+    SecretBytes credential(length + kDesBlockRoom);
     std::memcpy(credential.data(), password, length);
     int32_t capacity = static_cast<int32_t>(credential.size());
     const int32_t result =
@@ -86,11 +55,11 @@ HRESULT SendEnciphered(int32_t box, uint32_t *pError, const char *password, uint
 
 HRESULT SendDigest(int32_t box, uint32_t *pError, const char *password)
 {
-    if (!FetchBoxChallenge())
+    if (!SD_FetchChallenge(kSetBoxNumber2))
         return E_FAIL;
     // The digest covers the text up to its terminating zero, not pwdlength.
     const size_t textLength = std::strlen(password);
-    WipedBytes message(kChallengeSize + textLength);
+    SecretBytes message(kChallengeSize + textLength);
     std::memcpy(message.data(), m_Challenge, kChallengeSize);
     std::memcpy(message.data() + kChallengeSize, password, textLength);
     int32_t digestLength = 0;
@@ -98,7 +67,7 @@ HRESULT SendDigest(int32_t box, uint32_t *pError, const char *password)
                                          static_cast<uint32_t>(message.size()), &digestLength);
     if (digest == nullptr)
         return E_FAIL;  // never the clear password instead
-    WipedBytes credential(kDigestLength);
+    SecretBytes credential(kDigestLength);
     const bool made = digestLength == static_cast<int32_t>(kDigestLength);
     if (made)
         std::memcpy(credential.data(), digest, kDigestLength);

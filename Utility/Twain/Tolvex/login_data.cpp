@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "Tolvex.h"
 #include "cipher_des.h"
+#include "cipher_secret_bytes.h"
 #include "cipher_md5.h"
 #include "state_module.h"
 #include "qzenc.h"
@@ -26,26 +26,6 @@ constexpr int32_t kChallengeLength = static_cast<int32_t>(kChallengeSize);
 constexpr uint32_t kDesBlockRoom = 8;
 // Room for any digest SimpleDigest makes.
 constexpr size_t kDigestRoom = 64;
-
-// A byte buffer that wipes itself when it goes.
-class SecretBytes {
-public:
-    explicit SecretBytes(size_t size) : bytes_(size, 0) {}
-    ~SecretBytes() { Wipe(); }
-    SecretBytes(const SecretBytes &) = delete;
-    SecretBytes &operator=(const SecretBytes &) = delete;
-
-    uint8_t *data() { return bytes_.data(); }
-    size_t size() const { return bytes_.size(); }
-    void Wipe()
-    {
-        if (!bytes_.empty())
-            OPENSSL_cleanse(bytes_.data(), bytes_.size());
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-};
 
 // A DES key that wipes itself when it goes.
 struct WipedKey {
@@ -79,22 +59,6 @@ bool ToUtf8(const char *text, SecretBytes &out, uint32_t *pLength)
     return *pLength < static_cast<uint32_t>(kLoginTextRoom);
 }
 
-// Fetches a fresh challenge into m_Challenge and logs it; false when the
-// upload does not give all 16 bytes.
-bool FetchChallenge()
-{
-    if (SD_GetChallengeValue(m_Challenge, kChallengeLength) != S_OK)
-        return false;
-    // Formatted only with the log on: the hex text is not even built otherwise.
-    if (m_Log.IsEnabled()) {
-        char hex[2 * kChallengeLength + 1] = {};
-        int32_t length = sizeof hex;
-        if (CLogwriter::ToStringMessage(m_Challenge, kChallengeLength, hex, &length))
-            m_Log.WriteLog(kTolvexModuleName, "CreateLoginData()", nullptr, "Challenge=0x%s", hex);
-    }
-    return true;
-}
-
 // Enciphers the password bytes into credential with DES, under the device key
 // of the library's own code (version 1) or a key derived from a fresh
 // challenge (version 2). *pLength: the enciphered length.
@@ -108,7 +72,7 @@ bool EncipherPassword(const char *password, uint32_t passwordLength, SecretBytes
         result =
             SD_DesEncryptDev(0, credential.data(), static_cast<int32_t>(passwordLength), &capacity);
     } else if (m_TcpSocketIFMajorVersion == 2) {
-        if (!FetchChallenge())
+        if (!SD_FetchChallenge("CreateLoginData()"))
             return false;
         WipedKey derived;
         if (CDesEncrypt::CreateDesKey(m_Challenge, kChallengeLength, derived.key) == 0)
@@ -130,7 +94,7 @@ bool EncipherPassword(const char *password, uint32_t passwordLength, SecretBytes
 bool DigestPassword(const char *password, uint32_t passwordLength, SecretBytes &credential,
                     uint32_t *pLength)
 {
-    if (!FetchChallenge())
+    if (!SD_FetchChallenge("CreateLoginData()"))
         return false;
     SecretBytes message(kChallengeLength + passwordLength);
     std::memcpy(message.data(), m_Challenge, kChallengeLength);
@@ -151,6 +115,20 @@ bool DigestPassword(const char *password, uint32_t passwordLength, SecretBytes &
 }
 
 }  // namespace
+
+bool SD_FetchChallenge(const char *function)
+{
+    if (SD_GetChallengeValue(m_Challenge, kChallengeLength) != S_OK)
+        return false;
+    // Formatted only with the log on: the hex text is not even built otherwise.
+    if (m_Log.IsEnabled()) {
+        char hex[2 * kChallengeLength + 1] = {};
+        int32_t length = sizeof hex;
+        if (CLogwriter::ToStringMessage(m_Challenge, kChallengeLength, hex, &length))
+            m_Log.WriteLog(kTolvexModuleName, function, nullptr, "Challenge=0x%s", hex);
+    }
+    return true;
+}
 
 uint8_t *CreateLoginData(const char *encName, const char *id, const char *password, int32_t *size)
 {

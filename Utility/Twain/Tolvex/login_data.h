@@ -32,6 +32,12 @@ constexpr uint32_t kMaxLoginDataPassword = 256;
 // Release the block with ReleaseLoginData.
 uint8_t *CreateLoginData(const char *encName, const char *id, const char *password, int32_t *size);
 
+// Fetches a fresh challenge (SD_GetChallengeValue) into m_Challenge and, with
+// the log on, writes its hex in the line "Challenge=0x..." of function (the
+// caller's name in the log). False when the upload does not give all 16
+// bytes. Blocks for the exchange (its own bounds).
+bool SD_FetchChallenge(const char *function);
+
 // Wipes size bytes of a block made by CreateLoginData and frees it. Null is
 // accepted.
 void ReleaseLoginData(uint8_t *block, int32_t size);
