@@ -351,16 +351,17 @@ int32_t WIRELINK_CALL ND_Cancel(void)
 
 int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
 {
-    Link &link = TheLink();
-    return GuardBoundary(link.log.writer(), "wirelink.dll", "ND_GetLastFailure()", int32_t{WL_E_IO},
-                         [&]() -> int32_t {
-                             if (result == nullptr)
-                                 return WL_E_INVALID_ARG;
-                             *result = link.lastFailure;
-                             if (waitedMs != nullptr)
-                                 *waitedMs = link.lastFailureWaitedMs;
-                             return WL_OK;
-                         });
+    const auto body = [&]() -> int32_t {
+        const Link &link = TheLink();
+        if (result == nullptr)
+            return WL_E_INVALID_ARG;
+        *result = link.lastFailure;
+        if (waitedMs != nullptr)
+            *waitedMs = link.lastFailureWaitedMs;
+        return WL_OK;
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_GetLastFailure()", WL_E_IO,
+                         body);
 }
 
 }  // extern "C"

@@ -20,11 +20,17 @@ std::atomic<bool> classesRegistered{true};
 // A BSTR's block: the byte length, then the text and its NUL.
 constexpr size_t kLengthBytes = sizeof(uint32_t);
 
-void EnsureMessageQueue()
+// False when the thread should have a queue and could not get one (memory).
+bool EnsureMessageQueue()
 {
+    if (&HostCreateMessageWindow == nullptr || &HostDestroyMessageWindow == nullptr)
+        return true;
     // A window made and dropped at once leaves the thread its queue.
-    if (&HostCreateMessageWindow != nullptr && &HostDestroyMessageWindow != nullptr)
-        HostDestroyMessageWindow(HostCreateMessageWindow(nullptr, nullptr));
+    HWND window = HostCreateMessageWindow(nullptr, nullptr);
+    if (window == nullptr)
+        return false;
+    HostDestroyMessageWindow(window);
+    return true;
 }
 
 }  // namespace
@@ -106,7 +112,8 @@ HRESULT VariantClear(VARIANT *pvarg)
 
 HRESULT CoInitialize(LPVOID)
 {
-    EnsureMessageQueue();
+    if (!EnsureMessageQueue())
+        return E_OUTOFMEMORY;
     return apartmentDepth++ == 0 ? S_OK : S_FALSE;
 }
 

@@ -134,8 +134,14 @@ BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 HWND HostCreateMessageWindow(WNDPROC proc, void *context)
 {
-    OwnQueue();
-    return new HostWindow{proc, context, GetCurrentThreadId()};
+    // Null without memory (for the queue or the window), as on Windows: the
+    // callers look for it, and no exception may leave a C function.
+    try {
+        OwnQueue();
+        return new HostWindow{proc, context, GetCurrentThreadId()};
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void *HostGetWindowContext(HWND hwnd)

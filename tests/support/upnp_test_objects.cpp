@@ -39,19 +39,6 @@ HRESULT TestDevice::QueryInterface(REFIID riid, void **ppvObject)
     return S_OK;
 }
 
-ULONG TestDevice::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&count_));
-}
-
-ULONG TestDevice::Release()
-{
-    LONG count = InterlockedDecrement(&count_);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT TestDevice::Answer(const std::optional<std::string> &text, HRESULT result, BSTR *out)
 {
     if (out == nullptr)
@@ -154,19 +141,6 @@ HRESULT TestDevices::QueryInterface(REFIID riid, void **ppvObject)
     return S_OK;
 }
 
-ULONG TestDevices::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&count_));
-}
-
-ULONG TestDevices::Release()
-{
-    LONG count = InterlockedDecrement(&count_);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT TestDevices::get_Count(LONG *plCount)
 {
     if (plCount == nullptr)
@@ -224,19 +198,6 @@ HRESULT TestDeviceFinder::QueryInterface(REFIID riid, void **ppvObject)
     *ppvObject = static_cast<IUPnPDeviceFinder *>(this);
     AddRef();
     return S_OK;
-}
-
-ULONG TestDeviceFinder::AddRef()
-{
-    return static_cast<ULONG>(InterlockedIncrement(&count_));
-}
-
-ULONG TestDeviceFinder::Release()
-{
-    LONG count = InterlockedDecrement(&count_);
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
 }
 
 HRESULT TestDeviceFinder::FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDevices)

@@ -38,8 +38,7 @@ public:
     static TestDevice *Create(const TestDeviceAnswers &answers);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
     HRESULT STDMETHODCALLTYPE get_IsRootDevice(VARIANT_BOOL *) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_RootDevice(IUPnPDevice **) override { return E_NOTIMPL; }
@@ -77,8 +76,7 @@ public:
     static TestDevices *Create(const std::vector<TestDeviceAnswers> &devices);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
     HRESULT STDMETHODCALLTYPE get_Count(LONG *plCount) override;
     HRESULT STDMETHODCALLTYPE get__NewEnum(LPUNKNOWN *ppunk) override;
@@ -105,8 +103,7 @@ public:
     static TestDeviceFinder *Create();
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
+    HOST_REFERENCE_COUNTED
     HOST_DISPATCH_NOT_IMPLEMENTED
     // Returns a TestDevices of foundDevices, or findResult when that fails.
     HRESULT STDMETHODCALLTYPE FindByType(BSTR bstrTypeURI, DWORD dwFlags,

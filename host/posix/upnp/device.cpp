@@ -5,10 +5,7 @@
 #include <new>
 
 namespace host_upnp {
-namespace {
 
-// A new BSTR of the UTF-8 text; null without memory. Bytes that are not
-// UTF-8 (a device's description is outside input) are replaced.
 BSTR Utf8ToBstr(const std::string &text)
 {
     gchar *valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
@@ -23,6 +20,8 @@ BSTR Utf8ToBstr(const std::string &text)
     g_free(wide);
     return result;
 }
+
+namespace {
 
 HRESULT HandOut(const std::string &text, BSTR *out)
 {

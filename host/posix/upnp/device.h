@@ -18,6 +18,10 @@ struct FoundDevice {
     std::string location;      // URL of the description document
 };
 
+// A new BSTR of the UTF-8 text (bytes that are not UTF-8, as a device may
+// send, are replaced). Null without memory.
+BSTR Utf8ToBstr(const std::string &text);
+
 // A new device object (count 1) answering from found. Null without memory.
 IUPnPDevice *NewDevice(const FoundDevice &found);
 

@@ -145,12 +145,7 @@ private:
             }
             break;
         case Report::Removed: {
-            glong length = 0;
-            gunichar2 *wide = g_utf8_to_utf16(report.udn.c_str(), -1, nullptr, &length, nullptr);
-            BSTR udn = wide != nullptr ? SysAllocStringLen(reinterpret_cast<const OLECHAR *>(wide),
-                                                           static_cast<UINT>(length))
-                                       : nullptr;
-            g_free(wide);
+            BSTR udn = Utf8ToBstr(report.udn);
             if (udn != nullptr)
                 self->callback_->DeviceRemoved(self->handle_, udn);
             SysFreeString(udn);

@@ -8,7 +8,8 @@
  * Apartments: CoInitialize marks the calling thread initialised (the first
  * call gives S_OK, further ones S_FALSE, each balanced by CoUninitialize) and
  * gives it a message queue (host/posix/messages.h), as a single-threaded
- * apartment has one. CoCreateInstance needs an initialised thread
+ * apartment has one; without memory for the queue it gives E_OUTOFMEMORY and
+ * leaves the thread as it was. CoCreateInstance needs an initialised thread
  * (CO_E_NOTINITIALIZED otherwise) and knows one class: CLSID_UPnPDeviceFinder
  * (host/posix/upnp.h); any other identifier gives REGDB_E_CLASSNOTREG.
  */

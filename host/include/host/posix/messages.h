@@ -79,7 +79,8 @@ HOST_MESSAGES_EXPORT BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wP
 typedef LRESULT (*WNDPROC)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 /* A window owned by the calling thread (which gets a queue), whose messages
- * DispatchMessageA hands to proc. context is the owner's, for proc. */
+ * DispatchMessageA hands to proc. context is the owner's, for proc. Null
+ * without memory. */
 HWND HostCreateMessageWindow(WNDPROC proc, void *context);
 void *HostGetWindowContext(HWND hwnd);
 /* Queues a message for the window in its owning thread's queue. Same results
