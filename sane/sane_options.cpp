@@ -290,10 +290,7 @@ SANE_Parameters SaneOptions::Estimate() const
     geometry.pixelsPerLine =
         static_cast<int32_t>(std::lround(request.width / 25.4 * request.resolution));
     geometry.lines = static_cast<int32_t>(std::lround(request.height / 25.4 * request.resolution));
-    const int bits = request.colour == ScanColour::Color  ? 24
-                     : request.colour == ScanColour::Gray ? 8
-                                                          : 1;
-    geometry.bytesPerLine = (geometry.pixelsPerLine * bits + 7) / 8;
+    geometry.bytesPerLine = (geometry.pixelsPerLine * BitsPerPixel(request.colour) + 7) / 8;
     return PageParameters(request.colour, geometry);
 }
 

@@ -31,11 +31,6 @@ int32_t ToUnits(double mm)
     return static_cast<int32_t>(std::lround(mm * kUnitsPerMm));
 }
 
-int BitsPerPixel(ScanColour colour)
-{
-    return colour == ScanColour::Color ? 24 : colour == ScanColour::Gray ? 8 : 1;
-}
-
 int32_t PixelType(int major, ScanColour colour)
 {
     const int32_t pixelClass = colour == ScanColour::Color  ? kClassColor
@@ -61,6 +56,11 @@ SANE_Status StatusOf(int32_t result)
 }
 
 }  // namespace
+
+int BitsPerPixel(ScanColour colour)
+{
+    return colour == ScanColour::Color ? 24 : colour == ScanColour::Gray ? 8 : 1;
+}
 
 SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
                           const std::string &password, const std::string &account,

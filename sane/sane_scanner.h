@@ -17,6 +17,9 @@
 #include "page_spool.h"
 
 enum class ScanColour { Color, Gray, Lineart };
+
+// The bits of one pixel in colour: 24, 8 or 1.
+int BitsPerPixel(ScanColour colour);
 enum class ScanFeed { Flatbed, Adf, AdfDuplex };
 
 // What one scan asks of the device.

@@ -1,7 +1,8 @@
 // The base of the discovery library's unit tests: a scratch folder as the
 // current directory (where "Ravel.txt" goes) with a registry of its own, the
 // log set up as the library's entry point sets it up, a Sleep hook that
-// records the waits, and a notice listener on a free loopback port.
+// records the waits, and a notice listener on a free loopback port; with a
+// test device finder for the searches (RavelFinderTest).
 #ifndef QUARTO_TEST_RAVEL_TEST_FIXTURE_H
 #define QUARTO_TEST_RAVEL_TEST_FIXTURE_H
 
@@ -18,6 +19,7 @@
 #include "notice_send.h"
 #include "ravel_module.h"
 #include "scratch_dir.h"
+#include "upnp_test_objects.h"
 
 inline std::vector<uint32_t> &RavelSleeps()
 {
@@ -87,6 +89,26 @@ protected:
     LogScratch scratch_{""};
     CurrentDirectoryScope inScratch_{scratch_.dir.path()};
     std::unique_ptr<NoticeListener> listener_ = std::make_unique<NoticeListener>();
+};
+
+// RavelTest with a test device finder, the one TestDeviceFinder::Hand gives
+// the searches until a test sets TestDeviceFinder::Current() to null.
+class RavelFinderTest : public RavelTest {
+protected:
+    void SetUp() override
+    {
+        RavelTest::SetUp();
+        finder_ = TestDeviceFinder::Create();
+        TestDeviceFinder::Current() = finder_;
+    }
+    void TearDown() override
+    {
+        TestDeviceFinder::Current() = nullptr;
+        finder_->Release();
+        RavelTest::TearDown();
+    }
+
+    TestDeviceFinder *finder_ = nullptr;
 };
 
 #endif

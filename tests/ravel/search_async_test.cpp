@@ -31,20 +31,8 @@ TestReport Only(TestReport::Kind kind)
     return TestReport{kind, {}, {}};
 }
 
-class AsyncSearch : public RavelTest {
+class AsyncSearch : public RavelFinderTest {
 protected:
-    void SetUp() override
-    {
-        RavelTest::SetUp();
-        finder_ = TestDeviceFinder::Create();
-        TestDeviceFinder::Current() = finder_;
-    }
-    void TearDown() override
-    {
-        TestDeviceFinder::Current() = nullptr;
-        finder_->Release();
-        RavelTest::TearDown();
-    }
     HRESULT Search(const char *type = "urn:schemas-upnp-org:device:Printer:1")
     {
         BSTR text = type != nullptr ? TestBstr(type) : nullptr;
@@ -52,8 +40,6 @@ protected:
         SysFreeString(text);
         return hr;
     }
-
-    TestDeviceFinder *finder_ = nullptr;
 };
 
 TEST_F(AsyncSearch, ReportsRunInTheLoopOnePerSecondUntilQuit)

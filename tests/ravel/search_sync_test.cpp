@@ -18,23 +18,7 @@ TestDeviceAnswers Named(const char *name)
     return answers;
 }
 
-class SyncSearch : public RavelTest {
-protected:
-    void SetUp() override
-    {
-        RavelTest::SetUp();
-        finder_ = TestDeviceFinder::Create();
-        TestDeviceFinder::Current() = finder_;
-    }
-    void TearDown() override
-    {
-        TestDeviceFinder::Current() = nullptr;
-        finder_->Release();
-        RavelTest::TearDown();
-    }
-
-    TestDeviceFinder *finder_ = nullptr;
-};
+class SyncSearch : public RavelFinderTest {};
 
 TEST_F(SyncSearch, WritesEachFriendlyNameAsItIs)
 {

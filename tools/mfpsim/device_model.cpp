@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include "command_table.h"
+#include "page_answers.h"
 #include "reply_check.h"
 #include "reply_format.h"
 
@@ -66,17 +67,17 @@ OutFrame AnswerWith(const std::string &echo, char letter, const InquiryAnswer &a
     return Data(NotSupportedReply(echo, replyLetter));
 }
 
-InquiryAnswer Number(int32_t value)
-{
-    InquiryAnswer answer;
-    answer.form = InquiryAnswer::Form::Number;
-    answer.number = value;
-    return answer;
-}
-
 InquiryAnswer NumberOrNotSupported(std::optional<int32_t> value)
 {
-    return value ? Number(*value) : InquiryAnswer{};
+    return value ? NumberAnswer(*value) : InquiryAnswer{};
+}
+
+// The acknowledgement of a command in the form of code: the reply to the
+// row's inquiry with kind 'C', which the library reads without sending it.
+std::vector<OutFrame> Acknowledgement(uint32_t code, const InquiryAnswer &answer)
+{
+    const std::string expected = InquiryText(code, KIND_ACK);
+    return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(), answer)};
 }
 
 }  // namespace
@@ -149,9 +150,7 @@ std::vector<OutFrame> DeviceModel::AnswerLogin(const Request &request,
     // logout always comes in its own.
     const uint32_t form =
         kind == LoginKind::Administrator && !logout ? scenario_.login.adminAckCode : request.code;
-    const std::string expected = InquiryText(form, KIND_ACK);
-    return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
-                       Number(accepted ? 1 : 0))};
+    return Acknowledgement(form, NumberAnswer(accepted ? 1 : 0));
 }
 
 std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
@@ -161,21 +160,23 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
         errorStack_.clear();
         disk_.Forget(connection.number);
     }
+    // What the disk or the scanner made of the command: its error goes on
+    // the stack, its acknowledgement (if any) is the reply.
+    const auto answerOutcome = [&](const auto &outcome) -> std::vector<OutFrame> {
+        if (outcome.error)
+            PushError(*outcome.error);
+        if (!outcome.ack || !HasAcknowledgement(request.code))
+            return {};
+        return Acknowledgement(request.code, NumberAnswer(*outcome.ack));
+    };
     if (scenario_.disk.enabled && scenario_.acks.count(request.code) == 0) {
         std::optional<Challenge> challenge;
         if (DiskModel::NeedsChallenge(request, InterfaceMajor(), connection.tls))
             challenge = logins_.TakeChallenge(connection.number);
         const std::optional<DiskModel::Outcome> outcome = disk_.Command(
             request, scenario_.disk, connection, InterfaceMajor(), challenge, scenario_.scanning);
-        if (outcome) {
-            if (outcome->error)
-                PushError(*outcome->error);
-            if (!outcome->ack || !HasAcknowledgement(request.code))
-                return {};
-            const std::string expected = InquiryText(request.code, KIND_ACK);
-            return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
-                               Number(*outcome->ack))};
-        }
+        if (outcome)
+            return answerOutcome(*outcome);
     }
     if (scenario_.login.enabled && LoginKindOf(request.code) &&
         scenario_.acks.count(request.code) == 0)
@@ -183,15 +184,8 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
     if (scenario_.scanning.enabled && scenario_.acks.count(request.code) == 0) {
         const std::optional<ScanModel::Outcome> outcome =
             scan_.Command(request, scenario_.scanning, Capabilities());
-        if (outcome) {
-            if (outcome->error)
-                PushError(*outcome->error);
-            if (!outcome->ack || !HasAcknowledgement(request.code))
-                return {};
-            const std::string expected = InquiryText(request.code, KIND_ACK);
-            return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
-                               Number(*outcome->ack))};
-        }
+        if (outcome)
+            return answerOutcome(*outcome);
     }
     if (!HasAcknowledgement(request.code))
         return {};
@@ -201,41 +195,40 @@ std::vector<OutFrame> DeviceModel::AnswerCommand(const Request &request,
         PushError(number == scenario_.refusalErrors.end() ? scenario_.refusalError
                                                           : number->second);
     }
-    // The acknowledgement is the reply to the row's inquiry with kind 'C',
-    // which the library reads without sending it.
-    const std::string expected = InquiryText(request.code, KIND_ACK);
-    return {AnswerWith(expected.substr(0, expected.size() - 1), expected.back(),
-                       NumberOrNotSupported(ack))};
+    return Acknowledgement(request.code, NumberOrNotSupported(ack));
 }
 
 std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
                                                  const ConnectionInfo &connection)
 {
     InquiryAnswer answer;
+    // The disk's and the scanner's answers, for codes the scenario does not
+    // answer itself.
+    const bool modelled = request.kind != KIND_ACK && scenario_.inquiries.count(request.code) == 0;
     std::optional<InquiryAnswer> stored;
-    if (scenario_.disk.enabled && request.kind != KIND_ACK &&
-        scenario_.inquiries.count(request.code) == 0)
+    if (modelled && scenario_.disk.enabled)
         stored = disk_.Inquiry(request.code, scenario_.disk, connection.number);
+    std::optional<InquiryAnswer> scanned;
+    if (modelled && scenario_.scanning.enabled)
+        scanned = scan_.Inquiry(request.code, scenario_.scanning);
     if (request.code == CMD_CLEAR_ERRORS) {
         errorStack_.clear();
-        answer = Number(0);
+        answer = NumberAnswer(0);
     } else if (request.code == CMD_ERROR_STACK_DEPTH) {
-        answer = Number(static_cast<int32_t>(errorStack_.size()));
+        answer = NumberAnswer(static_cast<int32_t>(errorStack_.size()));
     } else if (request.code == CMD_CURRENT_ERROR) {
         if (!errorStack_.empty())
-            answer = Number(errorStack_.back());
+            answer = NumberAnswer(errorStack_.back());
     } else if (request.code == XCMD_FORBIDDEN_FUNCTION && scenario_.login.enabled &&
                scenario_.inquiries.count(request.code) == 0) {
-        answer = Number(logins_.ForbiddenFunctions(scenario_.login, connection.number));
+        answer = NumberAnswer(logins_.ForbiddenFunctions(scenario_.login, connection.number));
     } else if (stored) {
         answer = *stored;
         // No selected page left: the error says why.
         if (answer.form == InquiryAnswer::Form::NotSupported)
             PushError(kNoSuchPageError);
-    } else if (scenario_.scanning.enabled && request.kind != KIND_ACK &&
-               scenario_.inquiries.count(request.code) == 0 &&
-               scan_.Inquiry(request.code, scenario_.scanning)) {
-        answer = *scan_.Inquiry(request.code, scenario_.scanning);
+    } else if (scanned) {
+        answer = *scanned;
     } else if (request.kind == KIND_ACK) {
         answer = NumberOrNotSupported(AckValueOf(request.code));
     } else {

@@ -1,9 +1,9 @@
 #include "disk_model.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "command_table.h"
+#include "page_answers.h"
 #include "test_pattern.h"
 
 namespace mfpsim {
@@ -73,15 +73,6 @@ const StoredDocument *FindDocument(const StoredBox &box, int32_t id)
             return &document;
     }
     return nullptr;
-}
-
-InquiryAnswer Number(int64_t value)
-{
-    InquiryAnswer answer;
-    answer.form = InquiryAnswer::Form::Number;
-    answer.number =
-        static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-    return answer;
 }
 
 DiskModel::Outcome Refused(int32_t error)
@@ -282,30 +273,14 @@ std::optional<InquiryAnswer> DiskModel::Inquiry(uint32_t code, const DiskContent
                                                 uint64_t connection) const
 {
     if (code == XCMD_NUMBER_OF_BOXES)
-        return Number(static_cast<int64_t>(disk.boxes.size()));
+        return NumberAnswer(static_cast<int64_t>(disk.boxes.size()));
     const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
     if (!geometry)
         return std::nullopt;
-    const Selection *selection = SelectionOf(connection);
-    switch (code) {
-    case CMD_PIXELS_PER_LINE:
-    case XCMD_PIXELS_PER_LINE:
-        return Number(geometry->pixelsPerLine);
-    case CMD_BYTES_PER_LINE:
-    case XCMD_BYTES_PER_LINE:
-        return Number(geometry->bytesPerLine);
-    case CMD_LINES_PER_PAGE:
-    case XCMD_LINES_PER_PAGE:
-        return Number(geometry->lines);
-    case XCMD_PAGE_DATA_SIZE:
-        if (selection->pages.empty())
-            return InquiryAnswer{};
-        return Number(static_cast<int64_t>(PageBytes(*geometry)));
-    case XCMD_EXIST_NEXT_PAGE:
-        return Number(selection->pages.empty() ? 0 : 1);
-    default:
-        return std::nullopt;
-    }
+    const bool pageLeft = !SelectionOf(connection)->pages.empty();
+    if (code == XCMD_EXIST_NEXT_PAGE)
+        return NumberAnswer(pageLeft ? 1 : 0);
+    return PageInquiry(code, *geometry, pageLeft);
 }
 
 std::optional<DiskModel::Upload> DiskModel::UploadRecord(int32_t kind,
@@ -350,11 +325,7 @@ std::optional<DiskModel::Upload> DiskModel::UploadRecord(int32_t kind,
         const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
         if (!geometry)
             return std::nullopt;
-        std::string bytes(8, '\0');
-        Put16(&bytes, 0, geometry->pixelsPerLine);
-        Put16(&bytes, 2, geometry->bytesPerLine);
-        Put16(&bytes, 4, geometry->lines);
-        upload.bytes = bytes;
+        upload.bytes = ImageInformationRecord(*geometry);
         return upload;
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "command_table.h"
+#include "page_answers.h"
 
 namespace mfpsim {
 namespace {
@@ -98,22 +99,6 @@ int16_t Field16(const std::string &bytes, size_t index)
     const auto low = static_cast<uint8_t>(bytes[2 * index]);
     const auto high = static_cast<uint8_t>(bytes[2 * index + 1]);
     return static_cast<int16_t>(static_cast<uint16_t>(low | (high << 8)));
-}
-
-void Append16(std::string *bytes, int32_t value)
-{
-    const auto field = static_cast<uint16_t>(value);
-    *bytes += static_cast<char>(field & 0xff);
-    *bytes += static_cast<char>(field >> 8);
-}
-
-InquiryAnswer Number(int64_t value)
-{
-    InquiryAnswer answer;
-    answer.form = InquiryAnswer::Form::Number;
-    answer.number =
-        static_cast<int32_t>(std::min<int64_t>(value, std::numeric_limits<int32_t>::max()));
-    return answer;
 }
 
 }  // namespace
@@ -368,39 +353,19 @@ std::optional<ScanModel::Outcome> ScanModel::Command(const Request &request,
 
 std::optional<InquiryAnswer> ScanModel::Inquiry(uint32_t code, const ScanningModel &model) const
 {
-    const PageGeometry geometry = Geometry();
     switch (code) {
-    case CMD_PIXELS_PER_LINE:
-    case XCMD_PIXELS_PER_LINE:
-        return Number(geometry.pixelsPerLine);
-    case CMD_BYTES_PER_LINE:
-    case XCMD_BYTES_PER_LINE:
-        return Number(geometry.bytesPerLine);
-    case CMD_LINES_PER_PAGE:
-    case XCMD_LINES_PER_PAGE:
-        return Number(geometry.lines);
-    case XCMD_PAGE_DATA_SIZE:
-        if (!PageLeft(model))
-            return InquiryAnswer{};
-        return Number(static_cast<int64_t>(PageBytes(geometry)));
     case XCMD_EXIST_NEXT_PAGE:
-        return Number(model.feeder && (backSidePending_ || sheetsLeft_ > 0) ? 1 : 0);
+        return NumberAnswer(model.feeder && (backSidePending_ || sheetsLeft_ > 0) ? 1 : 0);
     case CMD_ADF_PAPER:
-        return Number(model.feeder && sheetsLeft_ > 0 ? 1 : 0);
+        return NumberAnswer(model.feeder && sheetsLeft_ > 0 ? 1 : 0);
     default:
-        return std::nullopt;
+        return PageInquiry(code, Geometry(), PageLeft(model));
     }
 }
 
 std::string ScanModel::ImageInformation() const
 {
-    const PageGeometry geometry = Geometry();
-    std::string bytes;
-    Append16(&bytes, geometry.pixelsPerLine);
-    Append16(&bytes, geometry.bytesPerLine);
-    Append16(&bytes, geometry.lines);
-    Append16(&bytes, 0);  // rotate angle
-    return bytes;
+    return ImageInformationRecord(Geometry());
 }
 
 }  // namespace mfpsim

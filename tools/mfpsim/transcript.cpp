@@ -11,14 +11,19 @@ size_t Cost(const TranscriptEntry &entry)
 
 }  // namespace
 
+void Transcript::DropOldestBeyond(size_t room)
+{
+    while (!entries_.empty() && bytes_ > room) {
+        bytes_ -= Cost(entries_.front());
+        entries_.pop_front();
+    }
+}
+
 void Transcript::SetByteLimit(size_t limit)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     limit_ = limit;
-    while (!entries_.empty() && bytes_ > limit_) {
-        bytes_ -= Cost(entries_.front());
-        entries_.pop_front();
-    }
+    DropOldestBeyond(limit_);
 }
 
 void Transcript::Add(TranscriptEntry entry)
@@ -29,10 +34,7 @@ void Transcript::Add(TranscriptEntry entry)
             ++received_;
         const size_t cost = Cost(entry);
         if (cost <= limit_) {
-            while (!entries_.empty() && bytes_ + cost > limit_) {
-                bytes_ -= Cost(entries_.front());
-                entries_.pop_front();
-            }
+            DropOldestBeyond(limit_ - cost);
             bytes_ += cost;
             entries_.push_back(std::move(entry));
         }

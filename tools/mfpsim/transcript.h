@@ -53,6 +53,9 @@ public:
 
 private:
     std::vector<std::string> PayloadsOf(Direction direction) const;
+    // Drops the oldest entries until the kept ones count at most room bytes.
+    // The caller holds mutex_.
+    void DropOldestBeyond(size_t room);
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
