@@ -2,11 +2,7 @@
 // sequence (select the box, the document and the pages, read the geometry,
 // then per page SD_StartScan and SD_ReadDataBlock until the end of its data),
 // with the file rules, progress and Ctrl-C of tolvex scan.
-#include <chrono>
-#include <cstdio>
 #include <iostream>
-#include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,9 +13,7 @@
 #include "exit_codes.h"
 #include "page_file.h"
 #include "page_scan.h"
-#include "progress_bar.h"
 #include "scan_options.h"
-#include "terminal.h"
 #include "wirelink.h"
 
 namespace {
@@ -112,12 +106,9 @@ int Fetch::ReadGeometry()
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
     if (version != kResultOk && version != 1)
         return ReportStepFailure("reading the interface version", version, 0);
-    const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
+    const int32_t read = ReadAnnouncedGeometry(major, &geometry_);
     if (read != kResultOk)
         return ReportStepFailure("reading the page geometry", read, 0);
-    geometry_.pixelsPerLine = SD_GetPixelsPerLine();
-    geometry_.bytesPerLine = SD_GetBytesPerLine();
-    geometry_.lines = SD_GetLinesPerScan();
     geometry_.bitsPerPixel = BitsOf(geometry_);
     geometry_.resolution = options_.resolution;
     if (geometry_.bitsPerPixel == 0) {
