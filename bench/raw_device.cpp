@@ -1,30 +1,10 @@
 #include "raw_device.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "frame.h"
-
-namespace {
-
-constexpr uint16_t kPlainPort = 59158;
-
-bool WriteAll(int fd, const uint8_t *data, size_t count)
-{
-    while (count > 0) {
-        const ssize_t done = write(fd, data, count);
-        if (done <= 0)
-            return false;
-        data += done;
-        count -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
-}  // namespace
+#include "loopback_socket.h"
 
 RawDevice::~RawDevice()
 {
@@ -34,14 +14,8 @@ RawDevice::~RawDevice()
 
 bool RawDevice::Connect(const std::string &address, std::string *problem)
 {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(kPlainPort);
-    const int on = 1;
-    if (socket_ < 0 || inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1 ||
-        setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
-        connect(socket_, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+    socket_ = ConnectPlainPort(address);
+    if (socket_ < 0) {
         *problem = "the baseline cannot connect to " + address;
         return false;
     }
@@ -54,7 +28,7 @@ bool RawDevice::Send(const std::string &payload)
     EncodeFrameHeader(FRAME_DATA, static_cast<uint32_t>(payload.size()),
                       reinterpret_cast<uint8_t *>(&frame[0]));
     frame += payload;
-    return WriteAll(socket_, reinterpret_cast<const uint8_t *>(frame.data()), frame.size());
+    return SendAll(socket_, frame.data(), frame.size());
 }
 
 bool RawDevice::ReadExactly(void *data, size_t count)

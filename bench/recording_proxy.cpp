@@ -10,42 +10,13 @@
 #include <random>
 
 #include "frame.h"
+#include "loopback_socket.h"
 
 namespace {
 
-constexpr uint16_t kPlainPort = 59158;
 constexpr int kAddressTries = 16;
 constexpr int kAcceptWaitMs = 30000;
 constexpr int kQuietLimitMs = 60000;  // a session silent this long has failed
-
-int ConnectTo(const std::string &address)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(kPlainPort);
-    const int on = 1;
-    if (s < 0 || inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1 ||
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
-        connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
-        if (s >= 0)
-            close(s);
-        return -1;
-    }
-    return s;
-}
-
-bool WriteAll(int fd, const char *data, size_t count)
-{
-    while (count > 0) {
-        const ssize_t done = send(fd, data, count, MSG_NOSIGNAL);
-        if (done <= 0)
-            return false;
-        data += done;
-        count -= static_cast<size_t>(done);
-    }
-    return true;
-}
 
 // Splits one direction's bytes into frames; calls back with each whole
 // frame's bytes (header and payload).
@@ -86,10 +57,8 @@ bool RecordingProxy::Start(const std::string &device, std::string *problem)
 {
     device_ = device;
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> octet(1, 254);
     for (int attempt = 0; attempt < kAddressTries && listener_ < 0; ++attempt) {
-        address_ = "127." + std::to_string(octet(random)) + "." + std::to_string(octet(random)) +
-                   "." + std::to_string(octet(random));
+        address_ = RandomLoopbackAddress(random);
         const int s = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in at{};
         at.sin_family = AF_INET;
@@ -116,7 +85,7 @@ void RecordingProxy::Relay()
     if (poll(&waiting, 1, kAcceptWaitMs) != 1)
         return;
     const int client = accept(listener_, nullptr, nullptr);
-    const int device = client >= 0 ? ConnectTo(device_) : -1;
+    const int device = client >= 0 ? ConnectPlainPort(device_) : -1;
     const int on = 1;
     if (client >= 0)
         setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -145,7 +114,7 @@ void RecordingProxy::Relay()
                                           [this](const std::string &, uint32_t length) {
                                               events_.push_back("D" + std::to_string(length));
                                           });
-            ok = ok && WriteAll(side == 0 ? device : client, buffer.data(), count);
+            ok = ok && SendAll(side == 0 ? device : client, buffer.data(), count);
         }
     }
     if (client >= 0)

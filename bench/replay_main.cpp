@@ -10,10 +10,7 @@
 // the file in one write whenever it is full. See docs/benchmarks.md.
 //
 //   bench_replay ADDRESS SCRIPT OUTPUT HEADER-FILE HEADER-BYTES SETTLE-MS WRITE-BYTES
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -29,11 +26,11 @@
 #include <vector>
 
 #include "frame.h"
+#include "loopback_socket.h"
 #include "replay_script.h"
 
 namespace {
 
-constexpr uint16_t kPlainPort = 59158;
 constexpr size_t kMaxWriteBlock = 16 << 20;
 constexpr size_t kMaxSlots = 32;
 constexpr uint32_t kFirstGuess = 65536;
@@ -43,20 +40,6 @@ bool WriteAll(int fd, const uint8_t *data, size_t count)
 {
     while (count > 0) {
         const ssize_t done = write(fd, data, count);
-        if (done <= 0)
-            return false;
-        data += done;
-        count -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
-bool SendAll(int fd, const std::string &bytes)
-{
-    const char *data = bytes.data();
-    size_t count = bytes.size();
-    while (count > 0) {
-        const ssize_t done = send(fd, data, count, MSG_NOSIGNAL);
         if (done <= 0)
             return false;
         data += done;
@@ -265,22 +248,6 @@ private:
     uint32_t guess_ = kFirstGuess;
 };
 
-int Connect(const std::string &address)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(kPlainPort);
-    const int on = 1;
-    timeval quiet = {kQuietLimitS, 0};
-    if (s < 0 || inet_pton(AF_INET, address.c_str(), &to.sin_addr) != 1 ||
-        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0 ||
-        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &quiet, sizeof quiet) != 0 ||
-        connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
-        return -1;
-    return s;
-}
-
 int Fail(const std::string &what)
 {
     std::fprintf(stderr, "bench_replay: %s\n", what.c_str());
@@ -311,7 +278,7 @@ int main(int argc, char **argv)
     if (!headerRead || headerBytes > block)
         return Fail(std::string("cannot read the header of ") + argv[4]);
 
-    const int device = Connect(argv[1]);
+    const int device = ConnectPlainPort(argv[1], kQuietLimitS);
     if (device < 0)
         return Fail(std::string("cannot connect to ") + argv[1]);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[6])));
@@ -325,7 +292,7 @@ int main(int argc, char **argv)
     Reader reader(device, file, out.get(), block);
     reader.Put(header.data(), header.size());
     for (const ReplayStep &step : script.steps) {
-        const bool ok = !step.send.empty() ? SendAll(device, step.send)
+        const bool ok = !step.send.empty() ? SendAll(device, step.send.data(), step.send.size())
                         : step.image       ? reader.Image(step.frames)
                                            : reader.Skip(step.frames);
         if (!ok)

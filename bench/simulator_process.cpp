@@ -1,10 +1,7 @@
 #include "simulator_process.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,24 +9,20 @@
 #include <random>
 #include <thread>
 
+#include "loopback_socket.h"
+
 namespace {
 
 constexpr int kAddressTries = 16;
 constexpr auto kStartLimit = std::chrono::seconds(10);
-constexpr uint16_t kPlainPort = 59158;
 
 bool Accepts(const std::string &address)
 {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    const int s = ConnectPlainPort(address);
     if (s < 0)
         return false;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(kPlainPort);
-    inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-    const bool connected = connect(s, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
     close(s);
-    return connected;
+    return true;
 }
 
 }  // namespace
@@ -38,10 +31,8 @@ bool SimulatorProcess::Start(const std::string &program, const std::string &scen
                              std::string *problem)
 {
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> octet(1, 254);
     for (int attempt = 0; attempt < kAddressTries; ++attempt) {
-        address_ = "127." + std::to_string(octet(random)) + "." + std::to_string(octet(random)) +
-                   "." + std::to_string(octet(random));
+        address_ = RandomLoopbackAddress(random);
         pid_ = fork();
         if (pid_ == 0) {
             const int quiet = open("/dev/null", O_WRONLY);

@@ -213,6 +213,23 @@ TEST_F(CliBoxTest, FetchAPageRangeIntoOnePdf)
                                 report;
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
 }
+
+// Without --resolution the tool does not know the document's: the PDF page
+// is drawn at 72 dpi, a pixel a point, not at an infinite size.
+TEST_F(CliBoxTest, FetchIntoAPdfAtAnUnknownResolution)
+{
+    const ProgramRun run =
+        Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", "notes.pdf"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("notes.pdf: 850 x 1100 pixels, 8 bits per pixel, 0 dpi, "),
+              std::string::npos)
+        << run.out;
+    const std::string report = dir_.file("image-reader.txt");
+    const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
+                                " " + dir_.file("notes.pdf") + " pdf gray 850 1100 72 1 2>" +
+                                report;
+    EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+}
 #endif
 
 TEST_F(CliBoxTest, FetchEveryPageByDefaultAndKeepExistingFiles)

@@ -148,38 +148,52 @@ int RunBoxes(const ConnectOptions &connect)
     return code;
 }
 
+int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *error)
+{
+    records->clear();
+    LibraryBlock block;
+    int32_t size = 0;
+    int32_t count = 0;
+    const int32_t result =
+        SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, error);
+    if (result != kResultOk)
+        return result;
+    // Each record's size follows from the block and the count; the ID
+    // leads it, the page count and the name follow where the record holds
+    // them.
+    const size_t total = count > 0 ? static_cast<size_t>(count) : 0;
+    const size_t recordSize = total > 0 && size > 0 ? static_cast<size_t>(size) / total : 0;
+    for (size_t i = 0; recordSize >= 4 && i < total; ++i) {
+        const unsigned char *at = block.bytes() + i * recordSize;
+        DocumentRecord record;
+        record.id = static_cast<int32_t>(Field32(at));
+        if (recordSize >= kDocumentPagesOffset + 2)
+            record.pages = at[kDocumentPagesOffset] | at[kDocumentPagesOffset + 1] << 8;
+        if (recordSize >= kDocumentNameOffset + kDocumentNameRoom)
+            record.name = TextField(at + kDocumentNameOffset, kDocumentNameRoom);
+        records->push_back(record);
+    }
+    return result;
+}
+
 int RunDocuments(const ConnectOptions &connect, const BoxOptions &options)
 {
     return WithBox(connect, options, [&options]() {
-        LibraryBlock block;
-        int32_t size = 0;
-        int32_t count = 0;
+        std::vector<DocumentRecord> records;
         uint32_t error = 0;
-        const int32_t result =
-            SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, &error);
+        const int32_t result = ReadDocumentRecords(&records, &error);
         if (result != kResultOk)
             return ReportBoxStepFailure(
                 "reading the documents of box " + std::to_string(options.box), result, error);
-        // Each record's size follows from the block and the count; the ID
-        // leads it, the page count follows where the record holds one.
-        const size_t records = count > 0 ? static_cast<size_t>(count) : 0;
-        const size_t recordSize = records > 0 && size > 0 ? static_cast<size_t>(size) / records : 0;
-        size_t shown = 0;
-        for (size_t i = 0; recordSize >= 4 && i < records; ++i, ++shown) {
-            const unsigned char *record = block.bytes() + i * recordSize;
-            std::cout << "document " << static_cast<int32_t>(Field32(record));
-            if (recordSize >= kDocumentPagesOffset + 2) {
-                const int pages = record[kDocumentPagesOffset] | record[kDocumentPagesOffset + 1]
-                                                                     << 8;
-                std::cout << ": " << pages << (pages == 1 ? " page" : " pages");
-            }
-            if (recordSize >= kDocumentNameOffset + kDocumentNameRoom) {
-                const std::string name = TextField(record + kDocumentNameOffset, kDocumentNameRoom);
-                if (!name.empty())
-                    std::cout << ", \"" << name << "\"";
-            }
+        for (const DocumentRecord &record : records) {
+            std::cout << "document " << record.id;
+            if (record.pages >= 0)
+                std::cout << ": " << record.pages << (record.pages == 1 ? " page" : " pages");
+            if (!record.name.empty())
+                std::cout << ", \"" << record.name << "\"";
             std::cout << "\n";
         }
+        const size_t shown = records.size();
         std::cout << shown << (shown == 1 ? " document" : " documents") << " in box " << options.box
                   << "\n";
         return static_cast<int>(kExitSuccess);

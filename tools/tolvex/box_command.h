@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "Tolvex.h"
 #include "device_session.h"
@@ -82,6 +83,18 @@ int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
     SD_DisconnectDevice();
     return result;
 }
+// One document of the selected box, from its information record
+// (docs/boxes.md): its ID, its page count (-1 where the record is too short
+// to hold one) and its name (empty where the record holds none).
+struct DocumentRecord {
+    int32_t id = 0;
+    int pages = -1;
+    std::string name;
+};
+// The selected box's documents (SD_GetDocumentInformation2): the whole
+// records within the block the library handed over. The library's result;
+// *error the device's error number.
+int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *error);
 // The failure line of a box or document step, as ReportStepFailure, with the
 // meaning of the disk's error numbers.
 int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t deviceError);

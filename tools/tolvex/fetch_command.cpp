@@ -2,32 +2,24 @@
 // sequence (select the box, the document and the pages, read the geometry,
 // then per page SD_StartScan and SD_ReadDataBlock until the end of its data),
 // with the file rules, progress and Ctrl-C of tolvex scan.
-#include <chrono>
-#include <cstdio>
 #include <iostream>
-#include <memory>
-#include <new>
 #include <string>
+#include <vector>
 
 #include "Tolvex.h"
 #include "box_command.h"
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
-#include "library_block.h"
 #include "page_file.h"
 #include "page_scan.h"
-#include "progress_bar.h"
 #include "scan_options.h"
-#include "terminal.h"
 #include "wirelink.h"
 
 namespace {
 
 constexpr int32_t kResultOk = 0;
 constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
-constexpr int32_t kDocumentInfoKind = 260;
-constexpr size_t kDocumentPagesOffset = 4;
 
 struct PageRange {
     int first = 0;  // 0: every page of the document
@@ -64,25 +56,13 @@ bool ParsePages(const std::string &text, PageRange *range)
 // record; 0 when the device does not say.
 int PagesOfDocument(int64_t document)
 {
-    LibraryBlock block;
-    int32_t size = 0;
-    int32_t count = 0;
+    std::vector<DocumentRecord> records;
     uint32_t error = 0;
-    if (SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, &error) !=
-            kResultOk ||
-        count <= 0 || size <= 0)
+    if (ReadDocumentRecords(&records, &error) != kResultOk)
         return 0;
-    const size_t recordSize = static_cast<size_t>(size) / static_cast<size_t>(count);
-    if (recordSize < kDocumentPagesOffset + 2)
-        return 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const unsigned char *record = block.bytes() + static_cast<size_t>(i) * recordSize;
-        const int32_t id = static_cast<int32_t>(
-            static_cast<uint32_t>(record[0]) | static_cast<uint32_t>(record[1]) << 8 |
-            static_cast<uint32_t>(record[2]) << 16 | static_cast<uint32_t>(record[3]) << 24);
-        if (id == document)
-            return record[kDocumentPagesOffset] | record[kDocumentPagesOffset + 1] << 8;
-    }
+    for (const DocumentRecord &record : records)
+        if (record.id == document)
+            return record.pages > 0 ? record.pages : 0;
     return 0;
 }
 
@@ -126,12 +106,9 @@ int Fetch::ReadGeometry()
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
     if (version != kResultOk && version != 1)
         return ReportStepFailure("reading the interface version", version, 0);
-    const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
+    const int32_t read = ReadAnnouncedGeometry(major, &geometry_);
     if (read != kResultOk)
         return ReportStepFailure("reading the page geometry", read, 0);
-    geometry_.pixelsPerLine = SD_GetPixelsPerLine();
-    geometry_.bytesPerLine = SD_GetBytesPerLine();
-    geometry_.lines = SD_GetLinesPerScan();
     geometry_.bitsPerPixel = BitsOf(geometry_);
     geometry_.resolution = options_.resolution;
     if (geometry_.bitsPerPixel == 0) {

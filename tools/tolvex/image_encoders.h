@@ -22,4 +22,9 @@ std::unique_ptr<ImageWriter> CreatePdfWriter(std::FILE *file, const std::string 
 // "writing \"path\" failed: what".
 std::string ImageWriteFailure(const std::string &path, const std::string &what);
 
+// Closes *file (an encoder's stream) and sets it null; nothing when it is
+// null already. False with *problem when a write to it had failed or the
+// close did, with what the system said.
+bool CloseImageFile(std::FILE **file, const std::string &path, std::string *problem);
+
 #endif

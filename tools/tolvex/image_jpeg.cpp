@@ -1,11 +1,9 @@
 // JPEG pages with libjpeg-turbo: gray or colour (YCbCr), baseline, at the
 // given quality; the resolution in the JFIF header (dots per inch). One page
 // per file; JPEG has no 1-bit form.
-#include <cerrno>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>  // needs size_t and FILE first
@@ -111,15 +109,7 @@ bool JpegWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pr
 
 bool JpegWriter::Close(std::string *problem)
 {
-    if (file_ == nullptr)
-        return true;
-    const bool written = std::ferror(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (written && closed)
-        return true;
-    *problem = ImageWriteFailure(path_, std::strerror(errno));
-    return false;
+    return CloseImageFile(&file_, path_, problem);
 }
 
 }  // namespace

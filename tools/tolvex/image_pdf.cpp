@@ -1,6 +1,8 @@
 // PDF pages with PoDoFo: each page one image at the page's size (pixels at
 // the resolution, in points), so a reader drawing the page at the scan's
-// resolution gets the scan's pixels back. Images are lossless: 1-bit gray
+// resolution gets the scan's pixels back; a page whose resolution is not
+// known (tolvex fetch without --resolution) is drawn at 72 dpi, a pixel a
+// point. Images are lossless: 1-bit gray
 // for lineart, 8-bit gray, 8-bit RGB, each Flate-compressed. PoDoFo offers
 // no CCITT encoder, so lineart is Flate-compressed 1-bit too.
 //
@@ -223,7 +225,9 @@ bool PdfWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
         *problem = ImageWriteFailure(path_, "the file is closed");
         return false;
     }
-    const double scale = 72.0 / page.resolution;  // points per pixel
+    // Points per pixel. An unknown resolution (0) would make the page
+    // infinitely large.
+    const double scale = page.resolution > 0 ? 72.0 / page.resolution : 1.0;
     try {
         // The image first: a streamed document writes one stream at a time,
         // and the page's drawing is the next.

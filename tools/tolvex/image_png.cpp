@@ -2,10 +2,8 @@
 // in pHYs (pixels per metre, rounded). One page per file.
 #include <png.h>
 
-#include <cerrno>
 #include <cmath>
 #include <csetjmp>
-#include <cstring>
 #include <vector>
 
 #include "image_encoders.h"
@@ -92,16 +90,7 @@ bool PngWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
 
 bool PngWriter::Close(std::string *problem)
 {
-    if (file_ == nullptr)
-        return true;
-    const bool written = std::ferror(file_) == 0;
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (written && closed)
-        return true;
-    *problem = ImageWriteFailure(path_, std::strerror(written ? errno : savedErrno));
-    return false;
+    return CloseImageFile(&file_, path_, problem);
 }
 
 }  // namespace

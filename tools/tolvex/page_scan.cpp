@@ -26,12 +26,6 @@ constexpr uint64_t kLargestPage = 0xffffffffull - 2048;
 // Empty blocks in a row that do not end the page: then the device is stuck.
 constexpr int kMaxEmptyBlocks = 16;
 
-int ReportCancelled(const std::string &what)
-{
-    std::cerr << "tolvex: cancelled " << what << "\n";
-    return kExitCancelled;
-}
-
 std::string Seconds(std::chrono::steady_clock::duration elapsed)
 {
     char text[32];
@@ -77,7 +71,34 @@ std::string KeepPartial(PageOutput &file, const PageGeometry &geometry)
            ")";
 }
 
+// Tells the device to abort the transfer; what it answered, in words.
+std::string AbortTransfer()
+{
+    uint32_t error = 0;
+    const int32_t aborted = SD_AbortTransfer(&error);
+    return aborted == kResultOk
+               ? "the device aborted the transfer"
+               : "the device did not confirm the abort (" + ResultText(aborted) + ")";
+}
+
 }  // namespace
+
+int32_t ReadAnnouncedGeometry(int major, PageGeometry *geometry)
+{
+    const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
+    if (read == kResultOk) {
+        geometry->pixelsPerLine = SD_GetPixelsPerLine();
+        geometry->bytesPerLine = SD_GetBytesPerLine();
+        geometry->lines = SD_GetLinesPerScan();
+    }
+    return read;
+}
+
+int ReportCancelled(const std::string &what)
+{
+    std::cerr << "tolvex: cancelled " << what << "\n";
+    return kExitCancelled;
+}
 
 int CheckPageGeometry(const PageGeometry &geometry)
 {
@@ -258,13 +279,7 @@ int PageScan::Transfer(PageOutput &file, int page)
 // keeps what came, and the tool fails as for a device fault.
 int PageScan::AbortAndKeep(PageOutput &file)
 {
-    uint32_t error = 0;
-    const int32_t aborted = SD_AbortTransfer(&error);
-    std::cerr << "tolvex: "
-              << (aborted == kResultOk
-                      ? "the device aborted the transfer"
-                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
-              << "; " << KeepPartial(file, geometry_) << "\n";
+    std::cerr << "tolvex: " << AbortTransfer() << "; " << KeepPartial(file, geometry_) << "\n";
     return kExitConnection;
 }
 
@@ -279,12 +294,7 @@ int PageScan::Cancelled(PageOutput &file)
                   << "\n";
         return kExitCancelled;
     }
-    uint32_t error = 0;
-    const int32_t aborted = SD_AbortTransfer(&error);
-    std::cerr << "tolvex: cancelled; "
-              << (aborted == kResultOk
-                      ? "the device aborted the transfer"
-                      : "the device did not confirm the abort (" + ResultText(aborted) + ")")
-              << "; " << KeepPartial(file, geometry_) << "\n";
+    std::cerr << "tolvex: cancelled; " << AbortTransfer() << "; " << KeepPartial(file, geometry_)
+              << "\n";
     return kExitCancelled;
 }

@@ -14,6 +14,15 @@
 #include "page_output.h"
 #include "scan_options.h"
 
+// Reads the page the device announces for the settings it holds
+// (SD_UpdateAreaParameters, or its second form where the interface's major
+// version is not 1) into geometry's pixels per line, bytes per line and
+// lines. The library's result.
+int32_t ReadAnnouncedGeometry(int major, PageGeometry *geometry);
+
+// "tolvex: cancelled WHAT" on standard error; kExitCancelled.
+int ReportCancelled(const std::string &what);
+
 // The geometry the device announced against what a real page has (docs/cli.md:
 // up to 65535 pixels a line, 65535 lines, 4 GiB a page, and bytes per line that
 // agree with the bits per pixel). kExitSuccess, or kExitConnection with the

@@ -2,22 +2,16 @@
 // (SD_StartScan, SD_ReadDataBlock until the end of the data, SD_ExistNextPage).
 #include "scan_command.h"
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <iostream>
-#include <memory>
-#include <new>
 #include <string>
 
 #include "Tolvex.h"
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
-#include "page_output.h"
+#include "page_file.h"
 #include "page_scan.h"
-#include "progress_bar.h"
-#include "terminal.h"
 #include "wirelink.h"
 
 namespace {
@@ -26,12 +20,6 @@ constexpr int32_t kResultOk = 0;
 // The tool's settings values (the device's own numbers, passed unchanged).
 constexpr int16_t kScanTypeFlatbed = 0;
 constexpr int16_t kScanTypeFeeder = 1;
-
-int ReportCancelled(const std::string &what)
-{
-    std::cerr << "tolvex: cancelled " << what << "\n";
-    return kExitCancelled;
-}
 
 // The resolution and the source against what the device reported at connect.
 int CheckAgainstDevice(const ScanOptions &options)
@@ -97,15 +85,11 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     const int32_t sent = SD_SetImageSize(rect, 300);
     if (sent != kResultOk)
         return ReportStepFailure("selecting the image area", sent, 0);
-    const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
+    const int32_t read = ReadAnnouncedGeometry(major, geometry);
     if (read == WL_CANCELLED)
         return ReportCancelled("before the scan began");
     if (read != kResultOk)
         return ReportStepFailure("reading the page geometry", read, 0);
-
-    geometry->pixelsPerLine = SD_GetPixelsPerLine();
-    geometry->bytesPerLine = SD_GetBytesPerLine();
-    geometry->lines = SD_GetLinesPerScan();
     geometry->bitsPerPixel = BitsPerPixelFor(options);
     geometry->resolution = options.resolution;
     return CheckPageGeometry(*geometry);
