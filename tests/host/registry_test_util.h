@@ -1,10 +1,12 @@
-// Small readers over the registry API shared by the host tests.
+// Small readers over the registry API shared by the host tests; the writer
+// is the shared one of registry_value_writer.h.
 #ifndef QUARTO_TEST_HOST_REGISTRY_TEST_UTIL_H
 #define QUARTO_TEST_HOST_REGISTRY_TEST_UTIL_H
 
 #include <string>
 
 #include "host/win32.h"
+#include "registry_value_writer.h"
 
 // A value as RegQueryValueExA hands it out.
 struct QueriedValue {
@@ -31,21 +33,6 @@ inline QueriedValue QueryValue(HKEY root, const char *key, const char *name)
     }
     RegCloseKey(handle);
     return value;
-}
-
-// Creates key under root and sets one value; the first failing result.
-inline LSTATUS SetValue(HKEY root, const char *key, const char *name, DWORD type,
-                        const std::string &data)
-{
-    HKEY handle = nullptr;
-    LSTATUS result = RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                                     nullptr, &handle, nullptr);
-    if (result != ERROR_SUCCESS)
-        return result;
-    result = RegSetValueExA(handle, name, 0, type, reinterpret_cast<const BYTE *>(data.data()),
-                            static_cast<DWORD>(data.size()));
-    RegCloseKey(handle);
-    return result;
 }
 
 #endif

@@ -102,15 +102,22 @@ void ExpectMachineCases()
         ExpectValue(HKEY_LOCAL_MACHINE, expected);
 }
 
+// text with CRLF line ends.
+std::string Crlf(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 // text as UTF-16LE with a BOM and CRLF line ends, as regedit exports.
 std::string AsRegeditExport(const std::string &text)
 {
-    std::string crlf;
-    for (char c : text) {
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
+    const std::string crlf = Crlf(text);
     int units =
         MultiByteToWideChar(CP_UTF8, 0, crlf.data(), static_cast<int>(crlf.size()), nullptr, 0);
     std::u16string wide(static_cast<size_t>(units), u'\0');
@@ -244,17 +251,6 @@ struct WriteCase {
     std::vector<Write> writes;
     std::string after;
 };
-
-std::string Crlf(const std::string &text)
-{
-    std::string out;
-    for (char c : text) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
-    return out;
-}
 
 std::string Stored(Form form, const std::string &text)
 {

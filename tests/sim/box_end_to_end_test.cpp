@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Tolvex.h"
+#include "expected_scan_files.h"
 #include "host/win32.h"
 #include "image_stream.h"
 #include "test_pattern.h"
@@ -214,19 +215,6 @@ TEST_P(BoxEndToEnd, LockedDocumentsAreNotDeleted)
     EXPECT_EQ(DocumentIds(), std::vector<uint32_t>{1});
 }
 
-// The image bytes of one stored page as the device sends them: the test
-// pattern's rows, bottom row first.
-std::string ExpectedPage(const mfpsim::PageGeometry &geometry)
-{
-    std::string bytes;
-    std::vector<uint8_t> row(static_cast<size_t>(geometry.bytesPerLine));
-    for (int32_t y = geometry.lines - 1; y >= 0; --y) {
-        mfpsim::PatternRow(geometry, y, row.data());
-        bytes.append(reinterpret_cast<const char *>(row.data()), row.size());
-    }
-    return bytes;
-}
-
 std::string ReadPage()
 {
     std::vector<uint8_t> block(1 << 20);
@@ -261,7 +249,8 @@ TEST_P(BoxEndToEnd, FetchingAPageRangeDeliversTheStoredPages)
     EXPECT_EQ(SD_GetPixelsPerLine(), geometry.pixelsPerLine);
     EXPECT_EQ(SD_GetBytesPerLine(), geometry.bytesPerLine);
     EXPECT_EQ(SD_GetLinesPerScan(), geometry.lines);
-    const std::string expected = ExpectedPage(geometry);
+    // The test pattern, as the shared expectation of tests/support has it.
+    const std::string expected = DevicePage(8, geometry.pixelsPerLine, geometry.lines);
 
     for (int page = 1; page <= 2; ++page) {
         SCOPED_TRACE(page);

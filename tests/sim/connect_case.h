@@ -107,9 +107,20 @@ inline const std::string kChallenge = Esc("*s261U");
 inline const std::string kForbidden = Esc("*s20005E");
 inline const std::string kUserLogout = Esc("*w-1L");
 inline const std::string kStackDepth = Esc("*s257E");
+// User "demo" and account "sales" by DES (8-byte blocks): under the device
+// key on interface version 1, over TCP and TLS alike, and an account of
+// login type 2 under the challenge key on version 2.
+inline const std::string kUserDes = LoginShape('L', 4 + 1 + 8);
+inline const std::string kAccountDes = LoginShape('A', 5 + 1 + 16);
 
 // The requests in order: pieces joined.
 std::vector<std::string> Sequence(std::initializer_list<std::vector<std::string>> parts);
+
+// The test name of a row: its name.
+inline std::string ConnectCaseName(const ::testing::TestParamInfo<ConnectCase> &info)
+{
+    return info.param.name;
+}
 
 // A test over a table of ConnectCase.
 class ConnectMatrix : public TolvexSession, public ::testing::WithParamInterface<ConnectCase> {

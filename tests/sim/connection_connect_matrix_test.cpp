@@ -15,11 +15,8 @@
 
 namespace {
 
-// User "demo" and account "sales": DES under the device key (v1, 8-byte
-// blocks), MD5 (16 bytes) or DES under the challenge key (v2).
-const std::string kUserDes = LoginShape('L', 4 + 1 + 8);
+// User "demo" and account "sales" by MD5 (16 bytes), on interface version 2.
 const std::string kUserMd5 = LoginShape('L', 4 + 1 + 16);
-const std::string kAccountDes = LoginShape('A', 5 + 1 + 16);
 const std::string kAccountMd5 = LoginShape('A', 5 + 1 + 16);
 
 void RefuseDeviceInformationWithStatus2(mfpsim::Scenario &s)
@@ -303,10 +300,7 @@ TEST_P(ConnectMatrix, Plain)
     RunCase(GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Connect, ConnectMatrix, ::testing::ValuesIn(kPlainCases),
-                         [](const ::testing::TestParamInfo<ConnectCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Connect, ConnectMatrix, ::testing::ValuesIn(kPlainCases), ConnectCaseName);
 
 class ConnectLifecycle : public TolvexSession {};
 

@@ -8,8 +8,6 @@ namespace {
 
 const std::string kUserClear = LoginShape('L', 4 + 1 + 4);     // "demo", "demo"
 const std::string kAccountClear = LoginShape('A', 5 + 1 + 8);  // "sales", "12345678"
-const std::string kUserDes = LoginShape('L', 4 + 1 + 8);
-const std::string kAccountDes = LoginShape('A', 5 + 1 + 16);
 
 const ConnectCase kTlsCases[] = {
     Case("v2_user")
@@ -117,8 +115,6 @@ TEST_P(ConnectMatrix, Tls)
 }
 
 INSTANTIATE_TEST_SUITE_P(ConnectTls, ConnectMatrix, ::testing::ValuesIn(kTlsCases),
-                         [](const ::testing::TestParamInfo<ConnectCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         ConnectCaseName);
 
 }  // namespace

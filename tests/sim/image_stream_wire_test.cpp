@@ -4,6 +4,7 @@
 // error, a stall, a dropped connection, a cancel).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +20,21 @@ std::string Device(const std::string &scanning)
     return R"({"scanning": )" + scanning + "}";
 }
 
-void SetSmallPage(RawClient &client)
+// A device of the given scanning settings, a client on it, the small page
+// set and the scan of the first page started.
+struct SmallPageScan {
+    std::unique_ptr<mfpsim::Simulator> sim;
+    std::unique_ptr<RawClient> client;
+};
+
+void StartSmallPageScan(const std::string &scanning, SmallPageScan *scan)
 {
-    for (const char *command : {"*f10P", "*f4Q"})
-        ASSERT_TRUE(client.Send(Esc(command)));
+    scan->sim = StartSimulator(ScenarioOf(Device(scanning)));
+    ASSERT_TRUE(scan->sim);
+    scan->client = std::make_unique<RawClient>(scan->sim->address(), mfpsim::kPlainPort);
+    ASSERT_TRUE(scan->client->connected());
+    for (const char *command : {"*f10P", "*f4Q", "*w1S"})
+        ASSERT_TRUE(scan->client->Send(Esc(command)));
 }
 
 // Reads data frames until a zero-length one or anything else; their sizes
@@ -52,12 +64,9 @@ Received ReadPage(RawClient &client, size_t expectedBytes)
 
 TEST(ScanWire, APageGoesOutInFramesOfTheConfiguredSizeAndEndsEmpty)
 {
-    auto sim = StartSimulator(ScenarioOf(Device(R"({"frame_size": 50})")));
-    ASSERT_TRUE(sim);
-    RawClient client(sim->address(), mfpsim::kPlainPort);
-    ASSERT_TRUE(client.connected());
-    SetSmallPage(client);
-    ASSERT_TRUE(client.Send(Esc("*w1S")));
+    SmallPageScan scan;
+    ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(R"({"frame_size": 50})", &scan));
+    RawClient &client = *scan.client;
     const Received page = ReadPage(client, 120);
     EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 50, 20}));  // rows split across frames
     EXPECT_TRUE(page.ended);
@@ -66,7 +75,7 @@ TEST(ScanWire, APageGoesOutInFramesOfTheConfiguredSizeAndEndsEmpty)
     // The top row last.
     EXPECT_EQ(page.bytes.substr(90, 6), std::string("\x00\x00\x00\x01\x00\x01", 6));
     // The transcript holds the image frames as sent, the end included.
-    const std::vector<std::string> sent = sim->transcript().Sent();
+    const std::vector<std::string> sent = scan.sim->transcript().Sent();
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0] + sent[1] + sent[2], page.bytes);
     EXPECT_EQ(sent[3], "");
@@ -98,13 +107,12 @@ TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
     // A device error: the page ends short and the error is on the stack.
     {
         SCOPED_TRACE("error");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"frame_size": 50, "page_faults": [{"page": 1, "after_bytes": 70,
-                                                   "action": "error", "error": 10001}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(
+            StartSmallPageScan(R"({"frame_size": 50, "page_faults": [{"page": 1, "after_bytes": 70,
+                                                   "action": "error", "error": 10001}]})",
+                               &scan));
+        RawClient &client = *scan.client;
         const Received page = ReadPage(client, 120);
         EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 20}));
         ASSERT_TRUE(client.Send(Esc("*s259E")));
@@ -113,12 +121,11 @@ TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
     // A stall: nothing more of the page, but the device still answers.
     {
         SCOPED_TRACE("stall");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"frame_size": 50, "page_faults": [{"after_bytes": 30, "action": "stall"}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 30, "action": "stall"}]})",
+            &scan));
+        RawClient &client = *scan.client;
         EXPECT_EQ(client.ReadReply().size(), 30u);
         ASSERT_TRUE(client.Send(Esc("*s257E")));
         EXPECT_EQ(client.ReadReply(), Esc("*s257d0V"));
@@ -126,12 +133,11 @@ TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
     // A dropped connection.
     {
         SCOPED_TRACE("close");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"frame_size": 50, "page_faults": [{"after_bytes": 60, "action": "close"}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 60, "action": "close"}]})",
+            &scan));
+        RawClient &client = *scan.client;
         std::string bytes;
         ASSERT_TRUE(client.ReadUntilClosed(&bytes));
         EXPECT_EQ(bytes.size(), 2 * kFrameHeaderSize + 60);
@@ -139,13 +145,12 @@ TEST(ScanWire, FaultsCutAPageAfterTheirBytes)
     // A cancel from the device, on the second page only.
     {
         SCOPED_TRACE("cancel");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"source": "feeder", "sheets": 2, "frame_size": 200,
-                "page_faults": [{"page": 2, "after_bytes": 0, "action": "cancel"}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(
+            StartSmallPageScan(R"({"source": "feeder", "sheets": 2, "frame_size": 200,
+                "page_faults": [{"page": 2, "after_bytes": 0, "action": "cancel"}]})",
+                               &scan));
+        RawClient &client = *scan.client;
         EXPECT_TRUE(ReadPage(client, 120).ended);
         ASSERT_TRUE(client.Send(Esc("*w1S")));
         FrameType type = FRAME_DATA;
@@ -161,12 +166,11 @@ TEST(ScanWire, FaultsThatSendMoreThanThePage)
     // then the rest of the page and its end.
     {
         SCOPED_TRACE("duplicate");
-        auto sim = StartSimulator(ScenarioOf(Device(
-            R"({"frame_size": 50, "page_faults": [{"after_bytes": 50, "action": "duplicate"}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(
+            R"({"frame_size": 50, "page_faults": [{"after_bytes": 50, "action": "duplicate"}]})",
+            &scan));
+        RawClient &client = *scan.client;
         const Received page = ReadPage(client, 170);
         EXPECT_EQ(page.sizes, (std::vector<size_t>{50, 50, 50, 20}));
         EXPECT_EQ(page.bytes.substr(0, 50), page.bytes.substr(50, 50));
@@ -175,12 +179,10 @@ TEST(ScanWire, FaultsThatSendMoreThanThePage)
     // A page that never ends: filler frames after its 120 bytes.
     {
         SCOPED_TRACE("endless");
-        auto sim = StartSimulator(
-            ScenarioOf(Device(R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})")));
-        ASSERT_TRUE(sim);
-        RawClient client(sim->address(), mfpsim::kPlainPort);
-        SetSmallPage(client);
-        ASSERT_TRUE(client.Send(Esc("*w1S")));
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(
+            R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})", &scan));
+        RawClient &client = *scan.client;
         const Received page = ReadPage(client, 400);
         EXPECT_GE(page.bytes.size(), 400u);
         EXPECT_FALSE(page.ended);

@@ -14,6 +14,7 @@
 #include "Tolvex.h"
 #include "login_data.h"
 #include "login_negotiation.h"
+#include "module_state_snapshot.h"
 #include "state_module.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
@@ -43,9 +44,8 @@ protected:
     {
         ND_Close();
         ND_SetUsingSSL(0);
-        m_IsSSLAvailable = 0;
-        m_TcpSocketIFMajorVersion = 1;
         sim_.reset();
+        savedState_.Restore();
     }
 
     // Starts the device of jsonText and opens the link to it as a connect
@@ -84,22 +84,28 @@ protected:
     ScratchDir dir_;
     TestRegistry registry_{dir_};
     std::unique_ptr<mfpsim::Simulator> sim_;
+
+private:
+    ModuleStateSnapshot savedState_;  // put back after each case
 };
 
+// A login and what must come of it. A field not named keeps its default:
+// plain TCP, no account login asked for, no account, no account
+// acknowledgement, an empty error stack, no challenge.
 struct NegotiationCase {
     const char *name;
     int major;
-    bool tls;
-    int accountLoginType;
+    bool tls = false;
+    int accountLoginType = 0;
     const char *user;
     const char *password;
-    const char *account;
-    const char *accountPassword;
+    const char *account = nullptr;
+    const char *accountPassword = nullptr;
     HRESULT result;
     std::vector<std::string> userAcks;
-    std::vector<std::string> accountAcks;
-    std::vector<int32_t> errorStack;
-    size_t challenges;  // challenge uploads the device answered
+    std::vector<std::string> accountAcks = {};
+    std::vector<int32_t> errorStack = {};
+    size_t challenges = 0;  // challenge uploads the device answered
 };
 
 const std::string kAccepted = Esc("*s20102r1V");
@@ -108,149 +114,107 @@ const std::string kAccountAccepted = Esc("*s20109r1V");
 const std::string kAccountRefused = Esc("*s20109r0V");
 
 const NegotiationCase kNegotiationCases[] = {
-    {"v1 DES user",
-     1,
-     false,
-     0,
-     kDemoUser,
-     kDemoPassword,
-     nullptr,
-     nullptr,
-     S_OK,
-     {kAccepted},
-     {},
-     {},
-     0},
-    {"v1 DES user and account",
-     1,
-     false,
-     1,
-     kDemoUser,
-     kDemoPassword,
-     kSalesAccount,
-     kSalesPassword,
-     S_OK,
-     {kAccepted},
-     {kAccountAccepted},
-     {},
-     0},
-    {"v1 wrong password",
-     1,
-     false,
-     0,
-     kDemoUser,
-     "demon",
-     nullptr,
-     nullptr,
-     E_FAIL,
-     {kRefused},
-     {},
-     {10005},
-     0},
-    {"v2 MD5 user",
-     2,
-     false,
-     0,
-     kDemoUser,
-     kDemoPassword,
-     nullptr,
-     nullptr,
-     S_OK,
-     {kAccepted},
-     {},
-     {},
-     1},
-    {"v2 MD5 user, MD5 account (type 1)",
-     2,
-     false,
-     1,
-     kDemoUser,
-     kDemoPassword,
-     kSalesAccount,
-     kSalesPassword,
-     S_OK,
-     {kAccepted},
-     {kAccountAccepted},
-     {},
-     2},
-    {"v2 MD5 user, DES account under the challenge key (type 2)",
-     2,
-     false,
-     2,
-     kDemoUser,
-     kDemoPassword,
-     kSalesAccount,
-     kSalesPassword,
-     S_OK,
-     {kAccepted},
-     {kAccountAccepted},
-     {},
-     2},
-    {"v2 wrong account password",
-     2,
-     false,
-     2,
-     kDemoUser,
-     kDemoPassword,
-     kSalesAccount,
-     "1234567",
-     E_FAIL,
-     {kAccepted},
-     {kAccountRefused},
-     {10005},
-     2},
-    {"v2 unknown user",
-     2,
-     false,
-     0,
-     "guest",
-     "demo",
-     nullptr,
-     nullptr,
-     E_FAIL,
-     {kRefused},
-     {},
-     {10005},
-     1},
-    {"v2 forbidden functions refuse the connection",
-     2,
-     false,
-     1,
-     kLimitedUser,
-     kLimitedPassword,
-     kSalesAccount,
-     kSalesPassword,
-     E_FAIL,
-     {kAccepted},
-     {},
-     {},
-     1},
-    {"v2 TLS clear user and account",
-     2,
-     true,
-     2,
-     kDemoUser,
-     kDemoPassword,
-     kSalesAccount,
-     kSalesPassword,
-     S_OK,
-     {kAccepted},
-     {kAccountAccepted},
-     {},
-     0},
-    {"v2 TLS wrong password",
-     2,
-     true,
-     0,
-     kDemoUser,
-     "Demo",
-     nullptr,
-     nullptr,
-     E_FAIL,
-     {kRefused},
-     {},
-     {10005},
-     0},
+    {.name = "v1 DES user",
+     .major = 1,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted}},
+    {.name = "v1 DES user and account",
+     .major = 1,
+     .accountLoginType = 1,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .account = kSalesAccount,
+     .accountPassword = kSalesPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted},
+     .accountAcks = {kAccountAccepted}},
+    {.name = "v1 wrong password",
+     .major = 1,
+     .user = kDemoUser,
+     .password = "demon",
+     .result = E_FAIL,
+     .userAcks = {kRefused},
+     .errorStack = {10005}},
+    {.name = "v2 MD5 user",
+     .major = 2,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted},
+     .challenges = 1},
+    {.name = "v2 MD5 user, MD5 account (type 1)",
+     .major = 2,
+     .accountLoginType = 1,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .account = kSalesAccount,
+     .accountPassword = kSalesPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted},
+     .accountAcks = {kAccountAccepted},
+     .challenges = 2},
+    {.name = "v2 MD5 user, DES account under the challenge key (type 2)",
+     .major = 2,
+     .accountLoginType = 2,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .account = kSalesAccount,
+     .accountPassword = kSalesPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted},
+     .accountAcks = {kAccountAccepted},
+     .challenges = 2},
+    {.name = "v2 wrong account password",
+     .major = 2,
+     .accountLoginType = 2,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .account = kSalesAccount,
+     .accountPassword = "1234567",
+     .result = E_FAIL,
+     .userAcks = {kAccepted},
+     .accountAcks = {kAccountRefused},
+     .errorStack = {10005},
+     .challenges = 2},
+    {.name = "v2 unknown user",
+     .major = 2,
+     .user = "guest",
+     .password = "demo",
+     .result = E_FAIL,
+     .userAcks = {kRefused},
+     .errorStack = {10005},
+     .challenges = 1},
+    {.name = "v2 forbidden functions refuse the connection",
+     .major = 2,
+     .accountLoginType = 1,
+     .user = kLimitedUser,
+     .password = kLimitedPassword,
+     .account = kSalesAccount,
+     .accountPassword = kSalesPassword,
+     .result = E_FAIL,
+     .userAcks = {kAccepted},
+     .challenges = 1},
+    {.name = "v2 TLS clear user and account",
+     .major = 2,
+     .tls = true,
+     .accountLoginType = 2,
+     .user = kDemoUser,
+     .password = kDemoPassword,
+     .account = kSalesAccount,
+     .accountPassword = kSalesPassword,
+     .result = S_OK,
+     .userAcks = {kAccepted},
+     .accountAcks = {kAccountAccepted}},
+    {.name = "v2 TLS wrong password",
+     .major = 2,
+     .tls = true,
+     .user = kDemoUser,
+     .password = "Demo",
+     .result = E_FAIL,
+     .userAcks = {kRefused},
+     .errorStack = {10005}},
 };
 
 TEST_F(LoginEndToEnd, TheDeviceChecksWhatTheNegotiationSends)

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "frame_bytes.h"
+
 RawClient::RawClient(const std::string &address, uint16_t port)
 {
     sockaddr_in where = {};
@@ -40,9 +42,7 @@ bool RawClient::SendRaw(const std::string &bytes)
 
 bool RawClient::Send(const std::string &payload, FrameType type)
 {
-    uint8_t header[kFrameHeaderSize];
-    EncodeFrameHeader(type, static_cast<uint32_t>(payload.size()), header);
-    return SendRaw(std::string(reinterpret_cast<char *>(header), sizeof header) + payload);
+    return SendRaw(FrameBytes(payload, type));
 }
 
 bool RawClient::ReadExact(char *out, size_t count)

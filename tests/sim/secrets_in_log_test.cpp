@@ -7,12 +7,12 @@
 // Likewise for box passwords and the credentials made from them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Tolvex.h"
 #include "host/win32.h"
+#include "log_test_support.h"
 #include "state_module.h"
 #include "tolvex_session.h"
 
@@ -88,9 +88,8 @@ protected:
         registry_.load(
             SessionRegistry(5000, "\"All\"=dword:00000001\n", "\"TraceWire\"=dword:00000001\n"));
         // Both libraries write "TwainDriverLibrary.log" into the current
-        // folder; the writer reads its switch when the library is loaded.
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
+        // folder (the scratch folder, inScratch_); the writer reads its switch
+        // when the library is loaded.
         SD_AttachProcess();
     }
     void TearDown() override
@@ -99,10 +98,9 @@ protected:
         // The log off again, as at load.
         registry_.load("Windows Registry Editor Version 5.00\n");
         SD_AttachProcess();
-        std::filesystem::current_path(previousFolder_);
     }
 
-    std::filesystem::path previousFolder_;
+    CurrentDirectoryScope inScratch_{dir_.path()};  // left after TearDown
 };
 
 TEST_F(SecretsInLog, NoPasswordCredentialOrDigestInTheLog)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "loopback_listener.h"
 #include "raw_client.h"
 #include "sim_test_support.h"
@@ -17,13 +18,6 @@ using mfpsim::Fault;
 using mfpsim::FaultAction;
 using mfpsim::Simulator;
 using mfpsim::TranscriptEntry;
-
-std::string FrameBytes(const std::string &payload, FrameType type = FRAME_DATA)
-{
-    uint8_t header[kFrameHeaderSize];
-    EncodeFrameHeader(type, static_cast<uint32_t>(payload.size()), header);
-    return std::string(reinterpret_cast<char *>(header), sizeof header) + payload;
-}
 
 Fault MakeFault(FaultAction action)
 {

@@ -5,7 +5,8 @@
 #ifndef QUARTO_TEST_MODULE_STATE_SNAPSHOT_H
 #define QUARTO_TEST_MODULE_STATE_SNAPSHOT_H
 
-#include <cstring>
+#include <algorithm>
+#include <cstddef>
 
 #include "state_module.h"
 
@@ -15,51 +16,46 @@ public:
 
     void Take()
     {
-        log_ = m_Log;
-        std::memcpy(confFileName_, m_ConfFileName, sizeof confFileName_);
-        isSslAvailable_ = m_IsSSLAvailable;
-        majorVersion_ = m_TcpSocketIFMajorVersion;
-        std::memcpy(challenge_, m_Challenge, sizeof challenge_);
-        deviceInfo_ = m_DeviceInfo;
-        deviceCapability_ = m_DeviceCapability;
-        targetDeviceId_ = m_TargetDeviceID;
-        scanStarted_ = m_bScanStarted;
-        compressionMode_ = m_CompressionMode;
-        xResolution_ = m_XResolution;
-        yResolution_ = m_YResolution;
-        pixelsPerLine_ = m_PixelsPerLine;
-        bytesPerLine_ = m_BytesPerLine;
-        linesPerPage_ = m_LinesPerPage;
-        bitsPerPixel_ = m_BitsPerPixel;
-        bytesTotal_ = m_BytesTotal;
-        jobRegistered_ = m_fJobRegistered;
-        inverse_ = m_bInverse;
+        EachPiece(*this, [](auto &saved, const auto &live) { Copy(live, saved); });
     }
 
     void Restore() const
     {
-        m_Log = log_;
-        std::memcpy(m_ConfFileName, confFileName_, sizeof confFileName_);
-        m_IsSSLAvailable = isSslAvailable_;
-        m_TcpSocketIFMajorVersion = majorVersion_;
-        std::memcpy(m_Challenge, challenge_, sizeof challenge_);
-        m_DeviceInfo = deviceInfo_;
-        m_DeviceCapability = deviceCapability_;
-        m_TargetDeviceID = targetDeviceId_;
-        m_bScanStarted = scanStarted_;
-        m_CompressionMode = compressionMode_;
-        m_XResolution = xResolution_;
-        m_YResolution = yResolution_;
-        m_PixelsPerLine = pixelsPerLine_;
-        m_BytesPerLine = bytesPerLine_;
-        m_LinesPerPage = linesPerPage_;
-        m_BitsPerPixel = bitsPerPixel_;
-        m_BytesTotal = bytesTotal_;
-        m_fJobRegistered = jobRegistered_;
-        m_bInverse = inverse_;
+        EachPiece(*this, [](const auto &saved, auto &live) { Copy(saved, live); });
     }
 
 private:
+    // The one list of the state: visit(saved, live) for each piece, saved
+    // const when self is.
+    template <typename Self, typename Visit> static void EachPiece(Self &self, Visit visit)
+    {
+        visit(self.log_, m_Log);
+        visit(self.confFileName_, m_ConfFileName);
+        visit(self.isSslAvailable_, m_IsSSLAvailable);
+        visit(self.majorVersion_, m_TcpSocketIFMajorVersion);
+        visit(self.challenge_, m_Challenge);
+        visit(self.deviceInfo_, m_DeviceInfo);
+        visit(self.deviceCapability_, m_DeviceCapability);
+        visit(self.targetDeviceId_, m_TargetDeviceID);
+        visit(self.scanStarted_, m_bScanStarted);
+        visit(self.compressionMode_, m_CompressionMode);
+        visit(self.xResolution_, m_XResolution);
+        visit(self.yResolution_, m_YResolution);
+        visit(self.pixelsPerLine_, m_PixelsPerLine);
+        visit(self.bytesPerLine_, m_BytesPerLine);
+        visit(self.linesPerPage_, m_LinesPerPage);
+        visit(self.bitsPerPixel_, m_BitsPerPixel);
+        visit(self.bytesTotal_, m_BytesTotal);
+        visit(self.jobRegistered_, m_fJobRegistered);
+        visit(self.inverse_, m_bInverse);
+    }
+
+    template <typename T> static void Copy(const T &from, T &to) { to = from; }
+    template <typename T, size_t N> static void Copy(const T (&from)[N], T (&to)[N])
+    {
+        std::copy(from, from + N, to);
+    }
+
     CLogwriter log_;
     char confFileName_[kConfFileNameSize] = {};
     int32_t isSslAvailable_ = 0;

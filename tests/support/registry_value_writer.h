@@ -19,19 +19,27 @@ inline std::string MultiStringData(const std::vector<std::string> &texts)
     return data + std::string(1, '\0');
 }
 
-// Creates the key below root when needed and writes the value; true on success.
+// Creates key below root when needed and sets one value; the first failing
+// result.
+inline LSTATUS SetValue(HKEY root, const char *key, const char *name, DWORD type,
+                        const std::string &data)
+{
+    HKEY handle = nullptr;
+    LSTATUS result = RegCreateKeyExA(root, key, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                                     nullptr, &handle, nullptr);
+    if (result != ERROR_SUCCESS)
+        return result;
+    result = RegSetValueExA(handle, name, 0, type, reinterpret_cast<const BYTE *>(data.data()),
+                            static_cast<DWORD>(data.size()));
+    RegCloseKey(handle);
+    return result;
+}
+
+// SetValue; true on success.
 inline bool WriteRegistryValue(HKEY root, const std::string &subKey, const std::string &name,
                                DWORD type, const std::string &data)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const LSTATUS written =
-        RegSetValueExA(key, name.c_str(), 0, type, reinterpret_cast<const BYTE *>(data.data()),
-                       static_cast<DWORD>(data.size()));
-    RegCloseKey(key);
-    return written == ERROR_SUCCESS;
+    return SetValue(root, subKey.c_str(), name.c_str(), type, data) == ERROR_SUCCESS;
 }
 
 #endif

@@ -204,9 +204,7 @@ TEST_F(LinkFailureTest, TimeOutBreaksTheLinkUntilClose)
     OpenDevice();
     ASSERT_EQ(WL_OK, ND_Write("ask", 3, nullptr));
     std::string bytes;
-    int32_t result = Read(64, &bytes, 0);
-    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
-        result = Read(64, &bytes, 1);
+    int32_t result = ReadUntilSettled(64, &bytes);
     ASSERT_EQ(WL_E_TIMEOUT, result);
     int32_t failure = WL_OK;
     uint32_t waited = 0;
@@ -243,16 +241,12 @@ TEST_F(LinkFailureTest, ReplyLimitForAnAnswerStallLimitForWhatFollows)
     OpenDevice();
     ASSERT_EQ(WL_OK, ND_Write("start", 5, nullptr));
     std::string bytes;
-    int32_t result = Read(64, &bytes, 0);
-    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
-        result = Read(64, &bytes, 1);
+    int32_t result = ReadUntilSettled(64, &bytes);
     ASSERT_EQ(WL_OK, result);
     EXPECT_EQ("first block", bytes);
     // No request is waiting: the next block may take the stall limit.
     auto start = std::chrono::steady_clock::now();
-    result = Read(64, &bytes, 0);
-    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
-        result = Read(64, &bytes, 1);
+    result = ReadUntilSettled(64, &bytes);
     EXPECT_EQ(WL_E_TIMEOUT, result);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
     EXPECT_NE(std::string::npos, LogText().find("no byte from the device for 600 ms"));
@@ -272,9 +266,7 @@ TEST_F(LinkFailureTest, ReplyLimitForAnAnswerStallLimitForWhatFollows)
     OpenDevice();
     ASSERT_EQ(WL_OK, ND_Write("ask", 3, nullptr));
     start = std::chrono::steady_clock::now();
-    result = Read(64, &bytes, 0);
-    for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
-        result = Read(64, &bytes, 1);
+    result = ReadUntilSettled(64, &bytes);
     EXPECT_EQ(WL_E_TIMEOUT, result);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     int32_t failure = WL_OK;

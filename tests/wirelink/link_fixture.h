@@ -4,12 +4,12 @@
 #ifndef WIRELINK_LINK_FIXTURE_H
 #define WIRELINK_LINK_FIXTURE_H
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "log_test_support.h"
 #include "scratch_dir.h"
 #include "test_device.h"
 #include "test_registry.h"
@@ -19,8 +19,6 @@ class LinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        previousFolder_ = std::filesystem::current_path();
-        std::filesystem::current_path(dir_.path());
         Configure("");
         ND_SetUsingSSL(0);
         device_.reset(new TestDevice());
@@ -30,7 +28,6 @@ protected:
     {
         ND_Close();
         device_.reset();
-        std::filesystem::current_path(previousFolder_);
     }
 
     // Loads the registry: logging on, short time-outs, then userValues
@@ -70,12 +67,23 @@ protected:
         return result;
     }
 
+    // One ND_Read of a fresh request (retry 0), then its retries while the
+    // link answers pending, at most 1000: the first other result (pending
+    // when none came), and the bytes of the last read.
+    int32_t ReadUntilSettled(uint32_t capacity, std::string *bytes)
+    {
+        int32_t result = Read(capacity, bytes, 0);
+        for (int i = 0; i < 1000 && result == WL_PENDING; ++i)
+            result = Read(capacity, bytes, 1);
+        return result;
+    }
+
     ScratchDir dir_;
     TestRegistry registry_{dir_};
     std::unique_ptr<TestDevice> device_;
 
 private:
-    std::filesystem::path previousFolder_;
+    CurrentDirectoryScope inScratch_{dir_.path()};  // left after TearDown
 };
 
 // A DWORD registry line: "name"=dword:hex.

@@ -16,13 +16,6 @@ bool WaitFor(SOCKET s, short events)
 
 }  // namespace
 
-std::string FrameBytes(const std::string &payload, FrameType type)
-{
-    uint8_t header[kFrameHeaderSize];
-    EncodeFrameHeader(type, static_cast<uint32_t>(payload.size()), header);
-    return std::string(reinterpret_cast<char *>(header), sizeof(header)) + payload;
-}
-
 PeerConnection::PeerConnection(SOCKET s, SSL *ssl) : socket_(s), ssl_(ssl)
 {
     int noDelay = 1;

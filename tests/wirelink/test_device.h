@@ -19,6 +19,7 @@
 #include <openssl/ssl.h>
 
 #include "frame.h"
+#include "frame_bytes.h"
 #include "test_identity.h"
 
 const int kPeerWaitMs = 10000;
@@ -120,8 +121,5 @@ private:
 // Whether closing a socket with SO_LINGER 0 makes the other end see a reset
 // here (Wine, for one, closes it in order). Probed with a pair on loopback.
 bool HostSendsResets();
-
-// A frame's bytes: header and payload.
-std::string FrameBytes(const std::string &payload, FrameType type = FRAME_DATA);
 
 #endif

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "escape_text.h"
 #include "wire_trace.h"
 
 namespace {
@@ -12,20 +13,18 @@ struct TraceCase {
     size_t visible;
 };
 
-const std::string kEsc = "\x1b";
-
 const TraceCase kCases[] = {
-    {kEsc + "*w12Lsecretsecret", 6},    // user login: ESC*w12L
-    {kEsc + "*w5Apass1", 5},            // account login
-    {kEsc + "*w-3Mabc", 6},             // a negative number still masks
-    {kEsc + "*h7p12Bdigest-bytes", 8},  // ESC*h7p12B
-    {"xx" + kEsc + "*w3Lpwd", 7},       // the command need not open the frame
-    {kEsc + "*w3L", 5},                 // nothing behind the letter
-    {kEsc + "*a300R", 7},               // an ordinary command: all shown
-    {kEsc + "*wL", 4},                  // no number: not the template
-    {kEsc + "*w12X", 6},                // another letter
-    {kEsc + "*h7pB", 6},                // second number missing
-    {kEsc + "*w", 3},                   // cut short
+    {Esc("*w12Lsecretsecret"), 6},    // user login: ESC*w12L
+    {Esc("*w5Apass1"), 5},            // account login
+    {Esc("*w-3Mabc"), 6},             // a negative number still masks
+    {Esc("*h7p12Bdigest-bytes"), 8},  // ESC*h7p12B
+    {"xx" + Esc("*w3Lpwd"), 7},       // the command need not open the frame
+    {Esc("*w3L"), 5},                 // nothing behind the letter
+    {Esc("*a300R"), 7},               // an ordinary command: all shown
+    {Esc("*wL"), 4},                  // no number: not the template
+    {Esc("*w12X"), 6},                // another letter
+    {Esc("*h7pB"), 6},                // second number missing
+    {Esc("*w"), 3},                   // cut short
     {"", 0},
 };
 
@@ -40,7 +39,7 @@ TEST(WireTrace, MasksWhatFollowsCredentialCommands)
 
 TEST(WireTrace, DescribesHexAndMaskedCount)
 {
-    std::string login = kEsc + "*w12Lsecretsecret";
+    std::string login = Esc("*w12Lsecretsecret");
     std::string text =
         DescribePayload(reinterpret_cast<const uint8_t *>(login.data()), login.size());
     EXPECT_EQ("1b2a7731324c <12 bytes masked>", text);
