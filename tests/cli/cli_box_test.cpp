@@ -15,49 +15,16 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "run_program.h"
-#include "scratch_dir.h"
-#include "simulator.h"
-#include "test_registry.h"
+#include "cli_scan_fixture.h"
 
 namespace {
 
-class CliBoxTest : public ::testing::Test {
+// The default device for every test; a test may start another.
+class CliBoxTest : public CliDeviceToolTest {
 protected:
     void SetUp() override { StartDevice(mfpsim::DefaultScenario()); }
-    void StartDevice(const mfpsim::Scenario &scenario)
-    {
-        std::string problem;
-        sim_ = mfpsim::Simulator::Start(scenario, mfpsim::SimulatorOptions(), &problem);
-        ASSERT_NE(sim_, nullptr) << problem;
-    }
-    ProgramRun Tool(const std::string &command, const std::vector<std::string> &args,
-                    std::map<std::string, std::string> env = {}, const std::string &input = "",
-                    const std::function<void(int)> &whileRunning = {})
-    {
-        std::vector<std::string> all = {TOLVEX_CLI_PATH, command,  "--host",
-                                        sim_->address(), "--user", "demo"};
-        all.insert(all.end(), args.begin(), args.end());
-        env.emplace("TOLVEX_PASSWORD", "demo");
-        return RunProgram(all, dir_, env, input, whileRunning);
-    }
-    // "" when the file is the pattern, else the reader's complaint.
-    std::string CheckPattern(const std::string &name, int bits, int width, int height)
-    {
-        const std::string report = dir_.file("reader.txt");
-        const std::string command = std::string(QUARTO_PYTHON) + " " + QUARTO_BMP_READER + " " +
-                                    dir_.file(name) + " " + std::to_string(bits) + " " +
-                                    std::to_string(width) + " " + std::to_string(height) + " 2>" +
-                                    report;
-        return std::system(command.c_str()) == 0 ? "" : "reader: " + ReadTextFile(report);
-    }
-
-    ScratchDir dir_;
-    TestRegistry registry_{dir_};
-    std::unique_ptr<mfpsim::Simulator> sim_;
 };
 
 const std::map<std::string, std::string> kBoxPassword = {{"TOLVEX_BOX_PASSWORD", "1234"}};
@@ -340,22 +307,12 @@ TEST_F(CliBoxTest, JobsCountAndFirstJob)
 // tolvex scan: the device is told to abort and the file keeps what came.
 TEST_F(CliBoxTest, InterruptMidPageCancelsTheFetch)
 {
-    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-    mfpsim::ScheduledPageFault stall;
-    stall.fault.action = mfpsim::PageFault::Action::Stall;
-    stall.fault.afterBytes = 8 * 65536;  // of 935000: past 50%
-    scenario.scanning.pageFaults.push_back(stall);
-    StartDevice(scenario);
-    const std::string errFile = dir_.file("stderr.txt");
+    // Past 50% of the page's 935000 bytes.
+    StartDevice(
+        WithPageFault(mfpsim::DefaultScenario(), {mfpsim::PageFault::Action::Stall, 8 * 65536}));
     const ProgramRun run =
         Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "--progress"}, {}, "",
-             [&](int pid) {
-                 const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-                 while (ReadTextFile(errFile).find("fetch-1.bmp: 50%") == std::string::npos &&
-                        std::chrono::steady_clock::now() < limit)
-                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                 kill(pid, SIGINT);
-             });
+             InterruptOnceErrorShows("fetch-1.bmp: 50%"));
     EXPECT_EQ(run.exitCode, 5) << run.err;
     EXPECT_NE(run.err.find("tolvex: cancelled; the device aborted the transfer; the partial "
                            "page is in \"fetch-1.bmp\""),

@@ -1,17 +1,22 @@
-// The fixture of the tolvex scan tests: the device simulator on a loopback
-// address of its own, the tool run as a child in a scratch folder with a
-// registry of its own, and the bitmap reader against the test pattern.
+// The fixture of the tolvex scan tests, and of the box tests (fetch writes
+// the same pages): the device simulator on a loopback address of its own,
+// the tool run as a child in a scratch folder with a registry of its own, and
+// the bitmap reader against the test pattern.
 #ifndef QUARTO_TEST_CLI_SCAN_FIXTURE_H
 #define QUARTO_TEST_CLI_SCAN_FIXTURE_H
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_program.h"
@@ -28,7 +33,16 @@ const std::vector<std::string> kSmallArea = {"--resolution", "75", "-x", "20", "
 constexpr int kSmallWidth = 59;
 constexpr int kSmallHeight = 29;
 
-class CliScanTest : public ::testing::Test {
+// The little-endian 32-bit field at offset of a file's bytes.
+inline uint32_t Le32(const std::string &data, size_t offset)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | static_cast<uint8_t>(data[offset + i]);
+    return value;
+}
+
+class CliDeviceToolTest : public ::testing::Test {
 protected:
     void StartDevice(const mfpsim::Scenario &scenario)
     {
@@ -46,13 +60,41 @@ protected:
         return scenario;
     }
 
-    ProgramRun Scan(const std::vector<std::string> &args,
+    // scenario with fault cutting the page-th page it sends.
+    static mfpsim::Scenario WithPageFault(mfpsim::Scenario scenario, const mfpsim::PageFault &fault,
+                                          int32_t page = 1)
+    {
+        mfpsim::ScheduledPageFault scheduled;
+        scheduled.page = page;
+        scheduled.fault = fault;
+        scenario.scanning.pageFaults.push_back(scheduled);
+        return scenario;
+    }
+
+    // Runs the tool's command against the device as user "demo" (password
+    // "demo" unless env says otherwise), with input as its standard input.
+    ProgramRun Tool(const std::string &command, const std::vector<std::string> &args,
+                    std::map<std::string, std::string> env = {}, const std::string &input = "",
                     const std::function<void(int)> &whileRunning = {})
     {
-        std::vector<std::string> all = {TOLVEX_CLI_PATH, "scan",   "--host",
+        std::vector<std::string> all = {TOLVEX_CLI_PATH, command,  "--host",
                                         sim_->address(), "--user", "demo"};
         all.insert(all.end(), args.begin(), args.end());
-        return RunProgram(all, dir_, kDemoPassword, "", whileRunning);
+        env.insert(kDemoPassword.begin(), kDemoPassword.end());
+        return RunProgram(all, dir_, env, input, whileRunning);
+    }
+
+    // For Tool's whileRunning: Ctrl-C (SIGINT to the tool by its id) once
+    // its standard error shows text, or after 30 s.
+    std::function<void(int)> InterruptOnceErrorShows(const std::string &text) const
+    {
+        return [errFile = dir_.file("stderr.txt"), text](int pid) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ReadTextFile(errFile).find(text) == std::string::npos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            kill(pid, SIGINT);
+        };
     }
 
     // Runs the bitmap reader; "" when the file is the pattern, else its
@@ -70,6 +112,15 @@ protected:
     ScratchDir dir_;
     TestRegistry registry_{dir_};
     std::unique_ptr<mfpsim::Simulator> sim_;
+};
+
+class CliScanTest : public CliDeviceToolTest {
+protected:
+    ProgramRun Scan(const std::vector<std::string> &args,
+                    const std::function<void(int)> &whileRunning = {})
+    {
+        return Tool("scan", args, {}, "", whileRunning);
+    }
 };
 
 }  // namespace

@@ -5,13 +5,10 @@
 // for the lossless formats and within a tolerance for JPEG; feeder batches
 // into one PDF and one TIFF; pages cut short by Ctrl-C and by a dropped
 // connection; the file rules.
-#include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "cli_scan_fixture.h"
 
@@ -78,12 +75,8 @@ TEST_F(CliScanTest, ABitmapRecordsTheResolution)
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string data = ReadTextFile(dir_.file("page.bmp"));
     ASSERT_GE(data.size(), 54u);
-    for (size_t offset : {38u, 42u}) {
-        uint32_t perMetre = 0;
-        for (int i = 3; i >= 0; --i)
-            perMetre = perMetre << 8 | static_cast<uint8_t>(data[offset + i]);
-        EXPECT_EQ(perMetre, 5906u) << offset;  // 150 / 0.0254, rounded
-    }
+    for (size_t offset : {38u, 42u})
+        EXPECT_EQ(Le32(data, offset), 5906u) << offset;  // 150 / 0.0254, rounded
 }
 
 TEST_F(CliScanTest, ABatchFromTheFeederGoesIntoOneFileOfEveryPage)
@@ -191,23 +184,12 @@ TEST_F(CliScanTest, JpegQualityReachesTheEncoder)
 // signal. The PNG holds the 493 rows, the bottom of the page.
 TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
 {
-    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-    mfpsim::ScheduledPageFault stall;
-    stall.fault.action = mfpsim::PageFault::Action::Stall;
-    stall.fault.afterBytes = 14 * 65536;
-    scenario.scanning.pageFaults.push_back(stall);
-    StartDevice(scenario);
-    const std::string errFile = dir_.file("stderr.txt");
+    StartDevice(
+        WithPageFault(mfpsim::DefaultScenario(), {mfpsim::PageFault::Action::Stall, 14 * 65536}));
 
     // -y 271 mm: 3201 units of 1/300 inch, 800 lines at 75 dpi.
-    const ProgramRun run =
-        Scan({"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"}, [&](int pid) {
-            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (ReadTextFile(errFile).find("page.png: 60%") == std::string::npos &&
-                   std::chrono::steady_clock::now() < limit)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            kill(pid, SIGINT);
-        });
+    const ProgramRun run = Scan({"--resolution", "75", "-y", "271", "--progress", "-o", "page.png"},
+                                InterruptOnceErrorShows("page.png: 60%"));
 
     EXPECT_EQ(run.exitCode, 5) << run.err;
     EXPECT_NE(run.err.find("the partial page is in \"page.png\" (493 of 800 lines)"),
@@ -225,13 +207,8 @@ TEST_F(CliScanTest, AFailureMidBatchKeepsTheEarlierPagesAndTheRowsThatCame)
     const char *const formats[] = {"pdf", "tiff"};
     for (const char *format : formats) {
         SCOPED_TRACE(format);
-        mfpsim::Scenario scenario = FeederDevice(3);
-        mfpsim::ScheduledPageFault drop;
-        drop.page = 2;
-        drop.fault.action = mfpsim::PageFault::Action::Close;
-        drop.fault.afterBytes = 10 * kLine + 5;
-        scenario.scanning.pageFaults.push_back(drop);
-        StartDevice(scenario);
+        StartDevice(
+            WithPageFault(FeederDevice(3), {mfpsim::PageFault::Action::Close, 10 * kLine + 5}, 2));
         const std::string file = std::string("pages.") + format;
         std::vector<std::string> args = kSmallArea;
         args.insert(args.end(), {"--source", "adf", "--batch", "-o", file});

@@ -22,14 +22,6 @@
 
 namespace {
 
-uint32_t Le32(const std::string &data, size_t offset)
-{
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<uint8_t>(data[offset + i]);
-    return value;
-}
-
 struct PageCase {
     const char *mode;
     int bits;
@@ -142,22 +134,12 @@ TEST_F(CliScanTest, InterruptMidPageCancelsAndKeepsThePartialFile)
     constexpr uint64_t kLine = 1860;
     constexpr uint64_t kStallAfterBytes = 14 * 65536;
     constexpr uint32_t kRowsThatCame = kStallAfterBytes / kLine;  // 493
-    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-    mfpsim::ScheduledPageFault stall;
-    stall.fault.action = mfpsim::PageFault::Action::Stall;
-    stall.fault.afterBytes = kStallAfterBytes;
-    scenario.scanning.pageFaults.push_back(stall);
-    StartDevice(scenario);
-    const std::string errFile = dir_.file("stderr.txt");
+    StartDevice(WithPageFault(mfpsim::DefaultScenario(),
+                              {mfpsim::PageFault::Action::Stall, kStallAfterBytes}));
 
-    const ProgramRun run = Scan({"--resolution", "75", "--progress"}, [&](int pid) {
-        // Half the page has arrived once the progress says so; the rest stalls.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (ReadTextFile(errFile).find("scan-1.bmp: 50%") == std::string::npos &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        kill(pid, SIGINT);
-    });
+    // Half the page has arrived once the progress says so; the rest stalls.
+    const ProgramRun run =
+        Scan({"--resolution", "75", "--progress"}, InterruptOnceErrorShows("scan-1.bmp: 50%"));
 
     EXPECT_EQ(run.exitCode, 5) << run.err;
     EXPECT_NE(run.err.find("tolvex: cancelled; the device aborted the transfer; the partial "
@@ -288,13 +270,8 @@ TEST_F(CliScanTest, APageBeyondItsAnnouncedSizeFailsAndKeepsTheAnnouncedBytes)
 {
     for (const BrokenPageCase &c : kBrokenPageCases) {
         SCOPED_TRACE(c.name);
-        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-        mfpsim::ScheduledPageFault fault;
-        fault.fault.action = c.action;
-        fault.fault.afterBytes = c.afterBytes;
-        scenario.scanning.pageFaults.push_back(fault);
         sim_.reset();
-        StartDevice(scenario);
+        StartDevice(WithPageFault(mfpsim::DefaultScenario(), {c.action, c.afterBytes}));
         std::vector<std::string> args = kSmallArea;
         args.insert(args.end(), {"--mode", "gray", "--format", c.format, "--force"});
         const std::string name = std::string("scan-1.") + c.format;
@@ -324,12 +301,8 @@ TEST_F(CliScanTest, APageBeyondItsAnnouncedSizeFailsAndKeepsTheAnnouncedBytes)
 // with an error that asks to read again, and another empty block: bounded.
 TEST_F(CliScanTest, EmptyBlocksThatNeverEndThePageAreBounded)
 {
-    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-    mfpsim::ScheduledPageFault cut;
-    cut.fault.action = mfpsim::PageFault::Action::Error;
-    cut.fault.afterBytes = 59 * 10;
-    cut.fault.error = 1024;
-    scenario.scanning.pageFaults.push_back(cut);
+    mfpsim::Scenario scenario =
+        WithPageFault(mfpsim::DefaultScenario(), {mfpsim::PageFault::Action::Error, 59 * 10, 1024});
     mfpsim::Fault again;
     again.action = mfpsim::FaultAction::EmptyAfter;
     again.code = 49;
@@ -385,12 +358,9 @@ TEST_F(CliScanTest, APageThatBreaksOffNamesItsCause)
                    "\"StallLimitMs\"=dword:0000012c\n");
     for (const CutPageCase &c : kCutPageCases) {
         SCOPED_TRACE(c.name);
-        mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-        mfpsim::ScheduledPageFault fault;
-        fault.fault.action = c.action;
-        fault.fault.afterBytes = c.afterBytes;
+        mfpsim::Scenario scenario =
+            WithPageFault(mfpsim::DefaultScenario(), {c.action, c.afterBytes});
         scenario.scanning.frameSize = 59 * 5;  // rows of 59 bytes, 5 a frame
-        scenario.scanning.pageFaults.push_back(fault);
         sim_.reset();
         StartDevice(scenario);
         std::vector<std::string> args = kSmallArea;
@@ -412,12 +382,7 @@ TEST_F(CliScanTest, APageThatBreaksOffNamesItsCause)
 // symbolic link stands in for the device here.
 TEST_F(CliScanTest, APageWithoutDataLeavesAPathThatIsNotAPlainFile)
 {
-    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
-    mfpsim::ScheduledPageFault fault;
-    fault.fault.action = mfpsim::PageFault::Action::Close;
-    fault.fault.afterBytes = 0;
-    scenario.scanning.pageFaults.push_back(fault);
-    StartDevice(scenario);
+    StartDevice(WithPageFault(mfpsim::DefaultScenario(), {mfpsim::PageFault::Action::Close, 0}));
     WriteTextFile(dir_.file("target"), "kept");
     const std::filesystem::path link = dir_.file("page.bmp");
     std::filesystem::create_symlink(dir_.file("target"), link);

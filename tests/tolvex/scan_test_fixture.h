@@ -45,14 +45,6 @@ inline const std::string kPageSizeInquiry = Inquiry("21001");
 inline const std::string kAbortCommand = Esc("*h0E");
 inline const std::string kResetCommand = Esc("E");
 
-template <typename T> std::vector<T> Concat(std::vector<std::vector<T>> parts)
-{
-    std::vector<T> all;
-    for (auto &part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // ---- The device's test pattern ----
 // DevicePage and RowBytes of tests/support/expected_scan_files.h.
 
