@@ -296,7 +296,7 @@ const FailureCase kFailureCases[] = {
      {},
      E_FAIL,
      kUntouched,
-     Concat<std::string>({{kDataRequest}, kEndlessPageInquiries, {kResetCommand}}),
+     Sent{kDataRequest} + kEndlessPageInquiries + Sent{kResetCommand},
      kHeaders + kRow1,
      0},
     // SD_ScanToFile
@@ -377,11 +377,11 @@ const FailureCase kFailureCases[] = {
      0},
     {"empty blocks that never end the page: transfer aborted",
      FileOp::ScanToFile,
-     Concat<ScriptedReply>({EndlessPage(), {AckReply("21109", "1")}}),
+     EndlessPage() + Replies{AckReply("21109", "1")},
      {},
      E_FAIL,
      kUntouched,
-     Concat<std::string>({{kStartCommand}, kEndlessPageInquiries, {kAbortCommand}}),
+     Sent{kStartCommand} + kEndlessPageInquiries + Sent{kAbortCommand},
      kHeaders + kRow1,
      0},
 };
