@@ -9,7 +9,6 @@
 #include <glib.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <map>
 #include <memory>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "blocking_search.h"
 #include "device.h"
 #include "search.h"
 
@@ -165,52 +165,6 @@ private:
     std::unique_ptr<Search> worker_;
     std::mutex lock_;
     std::deque<Report> reports_;
-};
-
-// FindByType's sink: the devices present when the window ends.
-class BlockingSearch final : public SearchSink {
-public:
-    void Available(const FoundDevice &device) override
-    {
-        try {
-            std::lock_guard<std::mutex> hold(lock_);
-            for (const FoundDevice &known : devices_)
-                if (known.udn == device.udn)
-                    return;
-            devices_.push_back(device);
-        } catch (...) {
-        }
-    }
-    void Unavailable(const std::string &udn) override
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        for (auto it = devices_.begin(); it != devices_.end(); ++it)
-            if (it->udn == udn) {
-                devices_.erase(it);
-                return;
-            }
-    }
-    void WindowEnded() override
-    {
-        {
-            std::lock_guard<std::mutex> hold(lock_);
-            ended_ = true;
-        }
-        done_.notify_all();
-    }
-
-    std::vector<FoundDevice> WaitForEnd()
-    {
-        std::unique_lock<std::mutex> hold(lock_);
-        done_.wait(hold, [&] { return ended_; });
-        return devices_;
-    }
-
-private:
-    std::mutex lock_;
-    std::condition_variable done_;
-    bool ended_ = false;
-    std::vector<FoundDevice> devices_;
 };
 
 class DeviceFinder final : public IUPnPDeviceFinder {
