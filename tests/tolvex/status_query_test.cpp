@@ -30,8 +30,8 @@ const ScannerStatusCase kScannerStatusCases[] = {
      {kDepthInquiry, kErrorInquiry}},
     {"EmptyStack", {DepthReply(0)}, S_FALSE, kUnwritten, {kDepthInquiry}},
     {"DepthNotSupported", {{WL_OK, Esc("*s257dN")}}, S_FALSE, kUnwritten, {kDepthInquiry}},
-    {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, kErrorStackUnreadable, {kDepthInquiry}},
-    {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, kErrorStackUnreadable, {kDepthInquiry}},
+    {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, TOLVEX_ERR_STACK_UNREADABLE, {kDepthInquiry}},
+    {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, TOLVEX_ERR_STACK_UNREADABLE, {kDepthInquiry}},
     {"DepthCancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, {kDepthInquiry}},
     // A stack with entries but no current error: err was cleared first.
     {"CurrentErrorNotSupported",
