@@ -31,7 +31,11 @@ const ScannerStatusCase kScannerStatusCases[] = {
     {"EmptyStack", {DepthReply(0)}, S_FALSE, kUnwritten, {kDepthInquiry}},
     {"DepthNotSupported", {{WL_OK, Esc("*s257dN")}}, S_FALSE, kUnwritten, {kDepthInquiry}},
     {"DepthReadFails", {{WL_E_TIMEOUT}}, E_FAIL, TOLVEX_ERR_STACK_UNREADABLE, {kDepthInquiry}},
-    {"DepthMalformed", {{WL_OK, Esc("*s258d1V")}}, E_FAIL, TOLVEX_ERR_STACK_UNREADABLE, {kDepthInquiry}},
+    {"DepthMalformed",
+     {{WL_OK, Esc("*s258d1V")}},
+     E_FAIL,
+     TOLVEX_ERR_STACK_UNREADABLE,
+     {kDepthInquiry}},
     {"DepthCancelled", {{WL_CANCELLED}}, WL_CANCELLED, kUnwritten, {kDepthInquiry}},
     // A stack with entries but no current error: err was cleared first.
     {"CurrentErrorNotSupported",
