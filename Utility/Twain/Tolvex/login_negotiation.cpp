@@ -42,7 +42,8 @@ HRESULT InquireLoginValue(uint32_t inquiry, const char *start, const char *end, 
 }
 
 // Resolves a refused inquiry of SD_GetLoginType into *pError (when not null):
-// the device status when it lies in 10003 to 10006, else 10007.
+// the device status when it lies in TOLVEX_ERR_USER_LOGIN_REFUSED to
+// TOLVEX_ERR_LOGIN_DENIED, else TOLVEX_ERR_NOT_PASSED_ON.
 HRESULT ResolveLoginTypeRefusal(uint32_t *pError)
 {
     int32_t status = 0;

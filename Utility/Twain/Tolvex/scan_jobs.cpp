@@ -24,7 +24,7 @@ constexpr AcknowledgedCommand kRegisterScanJob{
     {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_JOB_REFUSED,
      TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_JOB_NOT_REGISTERED, TOLVEX_ERR_SCANNER_REFUSED,
      TOLVEX_ERR_SCANNER_UNAVAILABLE}};
-// 10502 is passed on by the registration only.
+// TOLVEX_ERR_JOB_NOT_REGISTERED is passed on by the registration only.
 constexpr AcknowledgedCommand kUnregisterScanJob{
     XCMD_SCAN_JOB,
     AckSendFailure::Fail,

@@ -84,8 +84,8 @@ HRESULT SD_MapAcknowledgement(const AcknowledgedCommand &command, HRESULT ackRes
 // The refusal resolution: reads the device's status with SD_GetScannerStatus
 // (into a status that starts at 0). A negative result gives E_FAIL and leaves
 // *pError alone. Otherwise S_FALSE, and *pError (when pError is not null)
-// receives the status when it is in command.passThrough, else 10007; an empty
-// error stack leaves the status at 0 and so gives 10007. Writes the status
+// receives the status when it is in command.passThrough, else TOLVEX_ERR_NOT_PASSED_ON; an empty
+// error stack leaves the status at 0 and so gives TOLVEX_ERR_NOT_PASSED_ON. Writes the status
 // lines when command.logFunction is set.
 HRESULT SD_ResolveRefusal(const AcknowledgedCommand &command, uint32_t *pError);
 
