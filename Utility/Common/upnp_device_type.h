@@ -1,12 +1,13 @@
-// The UPnP device type that the simulator announces (mfpsim --upnp), and that
-// tolvex discover looks for unless told otherwise.
-#ifndef MFPSIM_UPNP_DEVICE_TYPE_H
-#define MFPSIM_UPNP_DEVICE_TYPE_H
+// The UPnP device type of the Quarto multifunction devices: what the device
+// simulator announces (mfpsim --upnp), and what tolvex discover and the SANE
+// backend search for unless told otherwise.
+#ifndef QUARTO_COMMON_UPNP_DEVICE_TYPE_H
+#define QUARTO_COMMON_UPNP_DEVICE_TYPE_H
 
-namespace mfpsim {
+namespace quarto {
 
-constexpr char kSimulatorDeviceTypeText[] = "urn:schemas-nordvale-com:device:QuartoMFP:1";
+constexpr char kUpnpDeviceType[] = "urn:schemas-nordvale-com:device:QuartoMFP:1";
 
-}  // namespace mfpsim
+}  // namespace quarto
 
 #endif

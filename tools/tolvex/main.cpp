@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         std::string(kExitCodeHelp));
 
     DiscoverOptions discoverOptions;
-    discoverOptions.type = mfpsim::kSimulatorDeviceTypeText;
+    discoverOptions.type = quarto::kUpnpDeviceType;
     CLI::App *discover = app.add_subcommand(
         "discover", "watch UPnP devices arrive and depart (until Ctrl-C or --for), or with "
                     "--sync make one blocking search and list the devices found");
