@@ -6,8 +6,9 @@
  * our own declarations of the UPnP interfaces (the Windows SDK header is not
  * at hand in every tool chain) in their published slot order, so their
  * vtables are those of the system's device finder. Elsewhere: the same
- * interfaces over our stand-ins (host/posix/com.h, host/posix/messages.h,
- * host/posix/upnp.h), whose device finder searches with GUPnP.
+ * interfaces over our stand-ins (host/posix/com.h, host/posix/automation.h,
+ * host/posix/messages.h, host/posix/upnp.h), whose device finder searches with
+ * GUPnP.
  *
  * C++ only.
  */
@@ -29,6 +30,7 @@ void HostDestroyMessageWindow(HWND hwnd);
 }
 #else
 #include "host/posix/com.h"
+#include "host/posix/automation.h"
 #include "host/posix/messages.h"
 #endif
 
