@@ -87,7 +87,7 @@ extern "C" int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError)
     const auto body = [&]() -> int32_t {
         return SendScanJob("SD_RegisterScanJob()", kRegisterScanJob, kRegisterJob, 1, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_RegisterScanJob()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
@@ -98,7 +98,7 @@ extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
             return S_OK;
         return SendScanJob("SD_UnregisterScanJob()", kUnregisterScanJob, kUnregisterJob, 0, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UnregisterScanJob()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
@@ -130,7 +130,7 @@ extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
             return E_FAIL;
         }
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartPushScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
@@ -185,7 +185,7 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
                        static_cast<int32_t>(m_BytesTotal));
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError)
@@ -194,5 +194,5 @@ extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
         return SD_AcknowledgedCommand(kDocumentFilter, SD_SendCommand(kDocumentFilter.code, mask),
                                       pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentFilter()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
