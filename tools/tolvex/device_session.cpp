@@ -14,9 +14,6 @@ namespace {
 
 constexpr size_t kMaxHostLength = 255;
 constexpr size_t kMaxPassword = 8;  // bytes; the library refuses longer ones
-// dwError after a link that opened and an information record that the
-// device refused: the status it passes on (TOLVEX_ERR_REFUSED), or
-// TOLVEX_ERR_NOT_PASSED_ON.
 // The magnitudes that the transport's open reports (wirelink.h).
 constexpr uint32_t kLargestTransportError = 14;
 
@@ -64,6 +61,8 @@ int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
                      "the library's log names the step)\n";
         return kExitConnection;
     }
+    // dwError after a link that opened and an information record that the
+    // device refused: the status it passes on, or TOLVEX_ERR_NOT_PASSED_ON.
     if (error == TOLVEX_ERR_REFUSED || error == TOLVEX_ERR_NOT_PASSED_ON) {
         std::cerr << "the device refused its information record (device error " << error;
         if (const char *meaning = DeviceErrorMeaning(error))
