@@ -44,6 +44,9 @@ void AddConnectOptions(CLI::App *command, ConnectOptions *options)
 
 }  // namespace
 
+// An exception out of the command line's own set-up is a fault of the tool
+// itself; terminate's report of it is the right end.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char **argv)
 {
     CLI::App app{"tolvex: talk to a networked scanner through the Tolvex library."};
