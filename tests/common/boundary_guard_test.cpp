@@ -62,8 +62,8 @@ TEST_P(BoundaryGuardTest, ResultAndLogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BoundaryGuardTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<GuardCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<GuardCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 // A body without a result: the exception stops at the guard all the same,
