@@ -107,7 +107,7 @@ void NoticeListener::Serve()
         char buffer[kNoticeLimit];
         for (int rounds = 0; rounds < 20 && text.size() < kNoticeLimit && Readable(peer, 100);
              ++rounds) {
-            int got = recv(peer, buffer, static_cast<int>(kNoticeLimit - text.size()), 0);
+            const auto got = recv(peer, buffer, static_cast<int>(kNoticeLimit - text.size()), 0);
             if (got <= 0)
                 break;
             text.append(buffer, static_cast<size_t>(got));
