@@ -92,7 +92,7 @@
     XX(TOLVEX_UPLOAD_DEVICE_INFO2, 264, "the device information record, second form")  \
     XX(TOLVEX_UPLOAD_SCAN_IMAGE_INFO, 265, "the scan image information record")
 
-#define TOLVEX_CODE_ENUMERATOR(name, value, meaning) name = value,
+#define TOLVEX_CODE_ENUMERATOR(name, value, meaning) name = (value),
 
 typedef enum tolvex_result { TOLVEX_RESULT_MAP(TOLVEX_CODE_ENUMERATOR) } tolvex_result;
 typedef enum tolvex_device_error {

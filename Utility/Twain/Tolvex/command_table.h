@@ -101,7 +101,7 @@ std::vector<uint32_t> SD_AllCommandCodes();
     XX(XCMD_SCAN_PARAMETERS, 1044) /* '#' = data length */                                     \
     XX(XCMD_ADMIN_LOGIN, 1045)     /* '#' = login data length, -1 logs out */
 
-#define TOLVEX_COMMAND_CODE_ENUMERATOR(name, code) name = code,
+#define TOLVEX_COMMAND_CODE_ENUMERATOR(name, code) name = (code),
 enum CommandCode : uint16_t { TOLVEX_COMMAND_CODE_MAP(TOLVEX_COMMAND_CODE_ENUMERATOR) };
 #undef TOLVEX_COMMAND_CODE_ENUMERATOR
 
