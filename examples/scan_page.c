@@ -152,7 +152,7 @@ static int ScanPage(const char *path, int32_t dpi)
     uint8_t *block;
     FILE *file;
     int failed;
-    int32_t started;
+    int32_t result;
 
     if (PreparePage(dpi, &bytesPerLine, &lines) != 0)
         return 1;
@@ -170,12 +170,14 @@ static int ScanPage(const char *path, int32_t dpi)
         return 1;
     }
     /* An error left on the device's stack by an earlier refusal would hold
-     * up the end of the page (docs/boxes.md). */
-    SD_ClearErrors();
-    started = SD_StartScan(1, &value, &error);
-    if (started != EXAMPLE_S_OK) {
+     * up the end of the page (docs/boxes.md). S_FALSE: nothing to clear. */
+    result = SD_ClearErrors();
+    if (result != EXAMPLE_S_OK && result != EXAMPLE_S_FALSE) {
+        fprintf(stderr, "scan_page: clearing the device's errors: %s\n", ExampleResultText(result));
+        failed = 1;
+    } else if ((result = SD_StartScan(1, &value, &error)) != EXAMPLE_S_OK) {
         fprintf(stderr, "scan_page: starting the page: %s (device error %u)\n",
-                ExampleResultText(started), (unsigned)error);
+                ExampleResultText(result), (unsigned)error);
         failed = 1;
     } else {
         failed = TransferPage(file, block, (long long)bytesPerLine * lines, &received);
@@ -191,7 +193,8 @@ static int ScanPage(const char *path, int32_t dpi)
         failed = 1;
     }
     if (failed) {
-        remove(path);
+        if (remove(path) != 0)
+            perror(path);
         return 1;
     }
     if (received < (long long)bytesPerLine * lines)
