@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"emptyReportedMatchesOnlyEmpty", {"uuid:a-1", ""}, "", true, 1},
         ListCase{"firstMatchWins", {"uuid:b", "uuid:a-1", "uuid:a-1"}, "uuid:a-1", true, 1},
         ListCase{"emptyList", {}, "uuid:a-1", false, -1}),
-    [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(DeviceList, RemovingMovesLaterEntriesDown)
 {
