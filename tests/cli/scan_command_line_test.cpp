@@ -68,6 +68,15 @@ TEST(CliScanUsage, MistakesOnTheScanCommandLineExitWithTwo)
         {"two page numbers", {"-o", "%d-%d.bmp"}, "one \"%d\""},
         {"another percent sequence", {"-o", "scan-%s.bmp"}, "one \"%d\""},
         {"a stray option", {"--colour"}, "--colour"},
+        {"a TIFF to standard output",
+         {"-o", "-", "--format", "tiff"},
+         "a tiff file cannot go to standard output"},
+        {"a bitmap to standard output",
+         {"-o", "-", "--format", "bmp"},
+         "a bmp file cannot go to standard output"},
+        {"a batch of PNG pages to standard output",
+         {"--batch", "-o", "-", "--format", "png"},
+         "several pages go to standard output as pnm"},
     };
     for (const ScanUsageCase &c : cases)
         ExpectScanUsageError(c);

@@ -32,7 +32,8 @@ struct BoxOptions {
     int resolution = 0;  // 0: the document's own
     bool force = false;
     bool progress = false;
-    bool yes = false;  // delete without asking
+    bool standardOutputIsPipe = false;  // as ScanOptions'
+    bool yes = false;                   // delete without asking
 };
 
 // --box and --box-password; with document also --document.

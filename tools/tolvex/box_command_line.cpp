@@ -22,11 +22,14 @@ void AddFetchOptions(CLI::App *command, BoxOptions *options)
     command->add_option("--pages", options->pages,
                         "a page (3) or a range of pages (2-5); default every page");
     command->add_option("-o,--output", options->output,
-                        "the file; %d stands for the page number (default fetch-%d.bmp, or the "
-                        "format's extension; fetch.tif and fetch.pdf hold every page)");
+                        "the file, - for standard output; %d stands for the page number (default "
+                        "fetch-%d.bmp, or the format's extension; fetch.tif and fetch.pdf hold "
+                        "every page; standard output when it is a pipe)");
     command
-        ->add_option("--format", options->format,
-                     "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, else bmp)")
+        ->add_option(
+            "--format", options->format,
+            "png, tiff, jpeg, pdf, pnm, bmp or raw (default: from -o's extension, else bmp; pnm "
+            "to standard output)")
         ->transform(CLI::CheckedTransformer(ScanFormatNames(), CLI::ignore_case));
     command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
         ->check(CLI::Range(1, 100));
@@ -36,6 +39,7 @@ void AddFetchOptions(CLI::App *command, BoxOptions *options)
         ->check(CLI::Range(1, 32767));
     command->add_flag("--force", options->force, "replace files that exist");
     options->progress = StandardErrorIsTerminal();
+    options->standardOutputIsPipe = StandardOutputIsPipe();
     command->add_flag("--progress,!--no-progress", options->progress,
                       "show the progress on standard error (default: on a terminal)");
 }

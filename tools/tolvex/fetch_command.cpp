@@ -149,7 +149,7 @@ int Fetch::Run(PageRange range)
     const int finished = scan.Finish();
     if (finished != kExitSuccess)
         return finished;
-    std::cout << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
+    SummaryStream(scan_.output) << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
     return kExitSuccess;
 }
 
@@ -161,7 +161,9 @@ bool CompleteOutput(const BoxOptions &options, bool severalPages, ScanOptions *f
     ScanOptions scan;
     scan.format = options.format;
     scan.quality = options.quality;
-    scan.output = options.output.empty() ? DefaultOutput(options.format, "fetch") : options.output;
+    scan.output = options.output;
+    scan.outputStem = "fetch";
+    scan.standardOutputIsPipe = options.standardOutputIsPipe;
     scan.batch = severalPages;
     if (!CompleteScanOptions(&scan, problem)) {
         if (severalPages && problem->find("--batch") != std::string::npos)
@@ -189,7 +191,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         return kExitUsage;
     }
     const std::string firstFile = PageFileName(files.output, range.first > 0 ? range.first : 1);
-    if (!options.force && PageFile::Exists(firstFile)) {
+    if (!options.force && !IsStandardOutput(firstFile) && PageFile::Exists(firstFile)) {
         std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
         return kExitOutputFile;
     }

@@ -116,7 +116,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
     const int finished = scan.Finish();
     if (finished != kExitSuccess)
         return finished;
-    std::cout << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
+    SummaryStream(options.output) << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
     return kExitSuccess;
 }
 
@@ -150,7 +150,7 @@ int RunScan(const ConnectOptions &connect, const ScanOptions &options)
 {
     // Refused before the device is bothered; later pages are checked as they come.
     const std::string first = PageFileName(options.output, 1);
-    if (!options.force && PageFile::Exists(first)) {
+    if (!options.force && !IsStandardOutput(first) && PageFile::Exists(first)) {
         std::cerr << "tolvex: \"" << first << "\" exists (--force replaces it)\n";
         return kExitOutputFile;
     }

@@ -37,18 +37,20 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
         ->transform(CLI::CheckedTransformer(sources, CLI::ignore_case));
     command
         ->add_option("--format", options->format,
-                     "png, tiff, jpeg, pdf, bmp or raw (default: from -o's extension, "
-                     "else bmp)")
+                     "png, tiff, jpeg, pdf, pnm, bmp or raw (default: from -o's extension, "
+                     "else bmp; pnm to standard output)")
         ->transform(CLI::CheckedTransformer(ScanFormatNames(), CLI::ignore_case));
     command->add_option("--quality", options->quality, "JPEG quality, 1 to 100 (default 90)")
         ->check(CLI::Range(1, 100));
     command->add_option("-o,--output", options->output,
-                        "the file; %d stands for the page number (default scan-%d.bmp, "
-                        "or the format's extension; scan.tif and scan.pdf hold every page)");
+                        "the file, - for standard output; %d stands for the page number (default "
+                        "scan-%d.bmp, or the format's extension; scan.tif and scan.pdf hold "
+                        "every page; standard output when it is a pipe)");
     command->add_flag("--batch", options->batch,
                       "scan until the feeder is empty and report the page count");
     command->add_flag("--force", options->force, "replace files that exist");
     options->progress = StandardErrorIsTerminal();
+    options->standardOutputIsPipe = StandardOutputIsPipe();
     command->add_flag("--progress,!--no-progress", options->progress,
                       "show the progress on standard error (default: on a terminal)");
 }
