@@ -134,6 +134,10 @@ TEST_F(CliBoxTest, UsageMistakesAreCaughtBeforeTheDevice)
          "fetch",
          {"--box", "1", "--document", "1", "--pages", "1-2", "-o", "one.bmp"},
          "-o needs \"%d\""},
+        {"UnknownExtension",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "1", "-o", "page.gif"},
+         "does not say a format"},
         {"DeleteOffATerminalWithoutYes", "delete", {"--box", "1", "--document", "1"}, "--yes"},
     };
     for (const auto &c : cases) {

@@ -87,16 +87,17 @@ TEST_F(CliStandardOutputTest, AFeederBatchIsOneStreamOfPages)
 TEST_F(CliStandardOutputTest, FetchWritesPnmToAFileAndToAPipe)
 {
     StartDevice(mfpsim::DefaultScenario());
-    ProgramRun run = Tool("fetch", {"--box", "2", "--document", "1", "--pages", "1-2",
-                                    "--resolution", "75", "--format", "pnm"},
+    ProgramRun run = Tool("fetch",
+                          {"--box", "2", "--document", "1", "--pages", "1-2", "--resolution", "75",
+                           "--format", "pnm"},
                           {{"TOLVEX_BOX_PASSWORD", "1234"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // 1240 x 1754 units of 1/300 inch at 75 dpi: 310 x 438 pixels.
     for (const char *file : {"fetch-1.pnm", "fetch-2.pnm"})
         EXPECT_EQ(CheckPnm(dir_, file, "color", 310, 438, 1), "") << file;
 
-    run = ThroughPipe("fetch", {"--box", "2", "--document", "1", "--pages", "1-2",
-                                "--resolution", "75"},
+    run = ThroughPipe("fetch",
+                      {"--box", "2", "--document", "1", "--pages", "1-2", "--resolution", "75"},
                       {{"TOLVEX_BOX_PASSWORD", "1234"}});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(CheckPnm(dir_, "piped", "color", 310, 438, 2), "");

@@ -68,6 +68,8 @@ TEST(CliScanUsage, MistakesOnTheScanCommandLineExitWithTwo)
         {"two page numbers", {"-o", "%d-%d.bmp"}, "one \"%d\""},
         {"another percent sequence", {"-o", "scan-%s.bmp"}, "one \"%d\""},
         {"a stray option", {"--colour"}, "--colour"},
+        {"an extension of no format the tool writes", {"-o", "page.gif"}, "does not say a format"},
+        {"a name without an extension", {"-o", "noext"}, "\"noext\": the name does not say"},
         {"a TIFF to standard output",
          {"-o", "-", "--format", "tiff"},
          "a tiff file cannot go to standard output"},

@@ -153,7 +153,7 @@ ScanFormat FormatOfName(const std::string &name)
             lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0)
             return known.format;
     }
-    return ScanFormat::Bmp;
+    return ScanFormat::FromName;
 }
 
 bool IsImageFormat(ScanFormat format)
@@ -194,8 +194,17 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
          (IsImageFormat(options->format) && ImageFormatStreams(ImageFormatOf(options->format)))))
         options->output = kStandardOutputName;
     if (options->format == ScanFormat::FromName)
-        options->format =
-            IsStandardOutput(options->output) ? ScanFormat::Pnm : FormatOfName(options->output);
+        options->format = IsStandardOutput(options->output) ? ScanFormat::Pnm
+                          : options->output.empty()         ? ScanFormat::Bmp
+                                                            : FormatOfName(options->output);
+    if (options->format == ScanFormat::FromName) {
+        // A name the tool does not know is no bitmap by default: a viewer
+        // would take "page.gif" for what its name says.
+        *problem = "-o \"" + options->output +
+                   "\": the name does not say a format the tool writes (.png .tif .tiff .jpg "
+                   ".jpeg .pdf .pnm .bmp .raw); give one of them or --format";
+        return false;
+    }
     if (!CheckFormat(*options, problem))
         return false;
     if (options->format == ScanFormat::Jpeg && options->quality == 0)

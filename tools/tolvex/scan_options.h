@@ -14,8 +14,8 @@
 enum class ScanMode { Color, Gray, Lineart };
 enum class ScanSource { Flatbed, Adf, AdfDuplex };
 // FromName: the format the extension of -o names (.png .tif .tiff .jpg
-// .jpeg .pdf .pnm .bmp .raw, any case), else bmp, and pnm for standard
-// output; CompleteScanOptions settles it.
+// .jpeg .pdf .pnm .bmp .raw, any case), bmp without -o and pnm for standard
+// output; CompleteScanOptions settles it and refuses any other name.
 enum class ScanFormat { FromName, Bmp, Raw, Png, Tiff, Jpeg, Pdf, Pnm };
 
 // A negative value: not given on the command line.
@@ -57,7 +57,8 @@ struct AreaUnits {
 // Checks the options and fills in what follows from them: the format from
 // the output name, the output name by format, the mode's depth, the JPEG
 // quality. False with *problem (one sentence, no "tolvex:" prefix) for a
-// combination the scan cannot take: a depth the mode does not have, 4- or
+// combination the scan cannot take: an output name whose extension names no
+// format (without --format), a depth the mode does not have, 4- or
 // 12-bit gray in any format but raw, lineart as JPEG, --quality for another
 // format, a format not in this build, a format that cannot go to standard
 // output (or several pages of one that holds one), both --size and an area, an area
@@ -83,7 +84,7 @@ int BitsPerPixelFor(const ScanOptions &options);
 // CompleteScanOptions.
 std::string PageFileName(const std::string &output, int page);
 
-// The format the extension of name names (see ScanFormat), else Bmp.
+// The format the extension of name names (see ScanFormat), else FromName.
 ScanFormat FormatOfName(const std::string &name);
 
 // Whether the format goes through the page writer (png, tiff, jpeg, pdf, pnm),
