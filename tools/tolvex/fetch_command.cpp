@@ -11,6 +11,7 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "output_check.h"
 #include "page_file.h"
 #include "page_scan.h"
 #include "scan_options.h"
@@ -110,6 +111,11 @@ int Fetch::ReadGeometry()
         return ReportStepFailure("reading the page geometry", read, 0);
     geometry_.bitsPerPixel = BitsOf(geometry_);
     geometry_.resolution = options_.resolution;
+    if (geometry_.bitsPerPixel == 1 && scan_.format == ScanFormat::Jpeg) {
+        std::cerr << "tolvex: the document's pages are lineart, and JPEG has no 1-bit pixels: "
+                     "fetch them as png, tiff, pdf or pnm\n";
+        return kExitUsage;
+    }
     if (geometry_.bitsPerPixel == 0) {
         std::cerr << "tolvex: the device announced a page the tool cannot take: "
                   << geometry_.pixelsPerLine << " pixels in " << geometry_.bytesPerLine
@@ -184,6 +190,10 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
                   << "\": give a page (3) or a range (2-5) of pages 1 to " << kLargestPage << "\n";
         return kExitUsage;
     }
+    const int folder = CheckOutputFolder(
+        PageFileName(options.output, range.first > 0 ? range.first : 1), options.force);
+    if (folder != kExitSuccess)
+        return folder;
     ScanOptions files;
     std::string problem;
     if (!CompleteOutput(options, range.first != range.last, &files, &problem)) {
@@ -191,10 +201,9 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         return kExitUsage;
     }
     const std::string firstFile = PageFileName(files.output, range.first > 0 ? range.first : 1);
-    if (!options.force && !IsStandardOutput(firstFile) && PageFile::Exists(firstFile)) {
-        std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
-        return kExitOutputFile;
-    }
+    const int checked = CheckOutputPath(firstFile, options.force);
+    if (checked != kExitSuccess)
+        return checked;
     return WithBox(connect, options, [&] {
         uint32_t error = 0;
         const int32_t selected = SD_SetDocumentID(static_cast<int32_t>(options.document), &error);

@@ -10,6 +10,7 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "output_check.h"
 #include "page_file.h"
 #include "page_scan.h"
 #include "wirelink.h"
@@ -149,11 +150,9 @@ int Scan(const ScanOptions &options, const CancelOnInterrupt &cancel)
 int RunScan(const ConnectOptions &connect, const ScanOptions &options)
 {
     // Refused before the device is bothered; later pages are checked as they come.
-    const std::string first = PageFileName(options.output, 1);
-    if (!options.force && !IsStandardOutput(first) && PageFile::Exists(first)) {
-        std::cerr << "tolvex: \"" << first << "\" exists (--force replaces it)\n";
-        return kExitOutputFile;
-    }
+    const int checked = CheckOutputPath(PageFileName(options.output, 1), options.force);
+    if (checked != kExitSuccess)
+        return checked;
     const int connected = ConnectDevice(connect);
     if (connected != kExitSuccess)
         return connected;

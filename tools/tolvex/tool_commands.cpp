@@ -8,6 +8,7 @@
 #include "device_commands.h"
 #include "exit_codes.h"
 #include "log_switch.h"
+#include "output_check.h"
 #include "scan_command.h"
 #include "scan_command_line.h"
 #include "upnp_device_type.h"
@@ -91,6 +92,10 @@ void AddDeleteOptions(CLI::App *command, ToolOptions *options)
 
 int RunScanCommand(ToolOptions *options)
 {
+    const int folder =
+        CheckOutputFolder(PageFileName(options->scan.output, 1), options->scan.force);
+    if (folder != kExitSuccess)
+        return folder;
     std::string problem;
     if (!CompleteScanOptions(&options->scan, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
