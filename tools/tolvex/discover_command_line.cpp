@@ -5,15 +5,18 @@
 
 void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options)
 {
-    command->add_option("--type", options->type,
-                        "the device type URI to search for, passed on unchanged (default: the "
-                        "simulator's, " +
-                            options->type +
-                            "; upnp:rootdevice and ssdp:all "
-                            "where the device finder takes them)");
+    command
+        ->add_option("--type", options->type,
+                     "the device type URI to search for, passed on unchanged (default: the "
+                     "simulator's, " +
+                         options->type +
+                         "; upnp:rootdevice and ssdp:all "
+                         "where the device finder takes them)")
+        ->option_text("URN");
     CLI::Option *seconds =
         command->add_option("--for", options->seconds, "search this many seconds, then stop")
-            ->check(CLI::Range(1, 86400));
+            ->check(CLI::Range(1, 86400))
+            ->option_text("SECONDS");
     command
         ->add_flag("--sync", options->sync,
                    "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "

@@ -106,6 +106,9 @@ std::ostream &SummaryStream(const std::string &output);
 // path as the tool's lines name it: "standard output" for "-".
 std::string ShownName(const std::string &path);
 
+// --format's choices as the help shows them.
+constexpr char kFormatChoices[] = "png|tiff|jpeg|pdf|pnm|bmp|raw";
+
 // The names --format takes (scan and fetch), lower case.
 const std::map<std::string, ScanFormat> &ScanFormatNames();
 

@@ -37,11 +37,15 @@ void AddConnectOptions(CLI::App *command, ToolOptions *options)
     ConnectOptions *connect = &options->connect;
     command
         ->add_option("--host", connect->host, "the device's IP address or host name, without port")
-        ->required();
+        ->required()
+        ->option_text("ADDR (required)");
     command->add_flag("--ssl", connect->ssl, "connect over SSL (port 59159 instead of 59158)");
-    command->add_option("--user", connect->user, "the user name, when the device asks for one");
-    command->add_option("--account", connect->account,
-                        "the account name, when the device asks for one");
+    command->add_option("--user", connect->user, "the user name, when the device asks for one")
+        ->option_text("NAME");
+    command
+        ->add_option("--account", connect->account,
+                     "the account name, when the device asks for one")
+        ->option_text("NAME");
     command->footer(std::string(kPasswordHelp) + "\n" + kExitCodeHelp);
 }
 
@@ -63,7 +67,8 @@ void AddLogOptions(CLI::App *command, ToolOptions *options)
 {
     command->add_option("action", options->logAction, "on, off or status")
         ->required()
-        ->check(CLI::IsMember({"on", "off", "status"}));
+        ->check(CLI::IsMember({"on", "off", "status"}))
+        ->option_text("on|off|status");
     command->footer(std::string(kLogSwitchHelp) + kExitCodeHelp);
 }
 
@@ -119,7 +124,7 @@ const std::vector<ToolCommand> &ToolCommands()
          AddConnectOptions, [](ToolOptions *o) { return RunStatus(o->connect); }},
         {"scan",
          "connect, log in, scan one page (with --batch every page in the feeder) to an image "
-         "file (png, tiff, jpeg, pdf, bmp) or a raw file, and disconnect; Ctrl-C cancels",
+         "file (png, tiff, jpeg, pdf, pnm, bmp) or a raw file, and disconnect; Ctrl-C cancels",
          AddScanCommandOptions, RunScanCommand},
         {"log", "switch the library's diagnostic log on or off, or show the switch", AddLogOptions,
          [](ToolOptions *o) { return RunLog(o->logAction); }},
