@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,12 +90,6 @@ TEST_F(CliBoxTest, RefusalsNameTheDevicesErrorAndItsMeaning)
          {},
          "tolvex: selecting document 5: the device refused it (device error 11002: no such "
          "document in the box)\n"},
-        {"NoSuchPage",
-         "fetch",
-         {"--box", "1", "--document", "1", "--pages", "4"},
-         {},
-         "tolvex: selecting pages 4-4: the device refused it (device error 11003: no such page "
-         "in the document)\n"},
         {"DeleteNoSuchDocument",
          "delete",
          {"--box", "2", "--document", "7", "--yes"},
@@ -138,6 +133,18 @@ TEST_F(CliBoxTest, UsageMistakesAreCaughtBeforeTheDevice)
          "fetch",
          {"--box", "1", "--document", "1", "--pages", "1", "-o", "page.gif"},
          "does not say a format"},
+        {"PagesOutOfOrder",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "3,1"},
+         "in ascending order (1,3,5-7)"},
+        {"PagesOverlapping",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "1-3,2"},
+         "--pages \"1-3,2\""},
+        {"OpenRangeNotLast",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "2-,5"},
+         "--pages \"2-,5\""},
         {"DeleteOffATerminalWithoutYes", "delete", {"--box", "1", "--document", "1"}, "--yes"},
     };
     for (const auto &c : cases) {
@@ -202,6 +209,39 @@ TEST_F(CliBoxTest, FetchIntoAPdfAtAnUnknownResolution)
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
 }
 #endif
+
+// --pages takes a range to the end and a list; a range beyond the document
+// is refused with its page count before any page is started.
+TEST_F(CliBoxTest, FetchOpenRangesListsAndRangesBeyondTheDocument)
+{
+    ProgramRun run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30",
+                                    "--pages", "2-", "-o", "open-%d.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"open-2.bmp", "open-3.bmp"})
+        EXPECT_EQ(CheckPattern(file, 8, 255, 330), "") << file;
+    EXPECT_FALSE(std::ifstream(dir_.file("open-1.bmp")).good());
+
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30", "--pages", "1,3",
+                         "-o", "list-%d.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"list-1.bmp", "list-3.bmp"})
+        EXPECT_EQ(CheckPattern(file, 8, 255, 330), "") << file;
+    EXPECT_FALSE(std::ifstream(dir_.file("list-2.bmp")).good());
+
+    // A page beyond the count never reaches the device's refusal (11003).
+    for (const char *pages : {"4", "2-5", "4-", "1,4"}) {
+        SCOPED_TRACE(pages);
+        run = Tool("fetch",
+                   {"--box", "1", "--document", "1", "--pages", pages, "-o", "beyond-%d.bmp"});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.err,
+                  "tolvex: --pages \"" + std::string(pages) + "\": document 1 has 3 pages\n");
+        EXPECT_FALSE(std::ifstream(dir_.file("beyond-1.bmp")).good());
+        EXPECT_FALSE(std::ifstream(dir_.file("beyond-2.bmp")).good());
+    }
+}
 
 TEST_F(CliBoxTest, FetchEveryPageByDefaultAndKeepExistingFiles)
 {

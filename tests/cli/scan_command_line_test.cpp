@@ -70,6 +70,8 @@ TEST(CliScanUsage, MistakesOnTheScanCommandLineExitWithTwo)
         {"a stray option", {"--colour"}, "--colour"},
         {"an extension of no format the tool writes", {"-o", "page.gif"}, "does not say a format"},
         {"a name without an extension", {"-o", "noext"}, "\"noext\": the name does not say"},
+        {"a batch start without --batch", {"--batch-start", "3"}, "requires --batch"},
+        {"a batch count of 0", {"--batch", "--batch-count", "0"}, "--batch-count"},
         {"a TIFF to standard output",
          {"-o", "-", "--format", "tiff"},
          "a tiff file cannot go to standard output"},

@@ -81,6 +81,28 @@ TEST_F(CliScanTest, BatchScansEveryFeederSheetIntoNumberedFiles)
     EXPECT_EQ(ReadTextFile(dir_.file("page-4.bmp")), "");
 }
 
+// --batch-start numbers the files from N, --batch-count stops after N pages
+// with sheets left in the feeder.
+TEST_F(CliScanTest, BatchStartAndCountNumberAndBoundTheBatch)
+{
+    StartDevice(FeederDevice(5));
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--source", "adf", "--batch", "--batch-start", "7", "--batch-count",
+                             "2", "-o", "page-%d.bmp"});
+
+    const ProgramRun run = Scan(args);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages scanned\n"), std::string::npos) << run.out;
+    for (int page : {7, 8})
+        EXPECT_EQ(
+            CheckPattern("page-" + std::to_string(page) + ".bmp", 24, kSmallWidth, kSmallHeight),
+            "")
+            << page;
+    for (const char *absent : {"page-1.bmp", "page-9.bmp"})
+        EXPECT_FALSE(std::ifstream(dir_.file(absent)).good()) << absent;
+}
+
 TEST_F(CliScanTest, AnEmptyFeederIsRefusedBeforeAnyFileIsMade)
 {
     StartDevice(FeederDevice(0));

@@ -73,8 +73,9 @@ std::string TypoHint(CLI::App &app, int argc, const char *const *argv)
         if (first.empty() || first[0] == '-')
             return "";
         const std::string closest = ClosestWord(first, commands);
-        return closest.empty() ? "" : "tolvex: unknown command \"" + first +
-                                          "\"; did you mean \"" + closest + "\"?";
+        return closest.empty()
+                   ? ""
+                   : "tolvex: unknown command \"" + first + "\"; did you mean \"" + closest + "\"?";
     }
     const std::vector<std::string> options = LongOptions(*command);
     for (int i = 2; i < argc; ++i) {

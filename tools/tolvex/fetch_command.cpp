@@ -3,6 +3,7 @@
 // then per page SD_StartScan and SD_ReadDataBlock until the end of its data),
 // with the file rules, progress and Ctrl-C of tolvex scan.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,44 +14,12 @@
 #include "exit_codes.h"
 #include "output_check.h"
 #include "page_file.h"
+#include "page_list.h"
 #include "page_scan.h"
 #include "scan_options.h"
 #include "wirelink.h"
 
 namespace {
-
-constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
-
-struct PageRange {
-    int first = 0;  // 0: every page of the document
-    int last = 0;
-};
-
-// "A" or "A-B", 1 <= A <= B <= 32767.
-bool ParsePages(const std::string &text, PageRange *range)
-{
-    const auto number = [](const std::string &digits, int *value) {
-        if (digits.empty() || digits.size() > 5)
-            return false;
-        int n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return false;
-            n = n * 10 + (c - '0');
-        }
-        *value = n;
-        return n >= 1 && n <= kLargestPage;
-    };
-    const size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-        if (!number(text, &range->first))
-            return false;
-        range->last = range->first;
-        return true;
-    }
-    return number(text.substr(0, dash), &range->first) &&
-           number(text.substr(dash + 1), &range->last) && range->first <= range->last;
-}
 
 // The page count of document in the selected box, from its information
 // record; 0 when the device does not say.
@@ -89,7 +58,7 @@ public:
         scan_.progress = options.progress;
         scan_.resolution = options.resolution;
     }
-    int Run(PageRange range);
+    int Run(const std::vector<PageRange> &ranges);
 
 private:
     int ReadGeometry();
@@ -125,37 +94,68 @@ int Fetch::ReadGeometry()
     return CheckPageGeometry(geometry_);
 }
 
-int Fetch::Run(PageRange range)
+int Fetch::Run(const std::vector<PageRange> &ranges)
 {
-    uint32_t error = 0;
-    const int32_t selected = range.first == range.last
-                                 ? SD_SetPageNumber(range.first, &error)
-                                 : SD_SetPageRange(range.first, range.last, &error);
-    if (selected != TOLVEX_S_OK)
-        return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
-                                        std::to_string(range.last),
-                                    selected, error);
-    const int geometry = ReadGeometry();
-    if (geometry != kExitSuccess)
-        return geometry;
-    // The device reports the end of a page by an empty error stack: errors
-    // of earlier refusals (a wrong box password, say) would end the first
-    // page as a failure.
-    const int32_t cleared = SD_ClearErrors();
-    if (cleared != TOLVEX_S_OK)
-        return ReportStepFailure("clearing the device's errors", cleared, 0);
-    PageScan scan(scan_, geometry_, cancel_, ReportBoxStepFailure);
+    std::unique_ptr<PageScan> scan;
     int fetched = 0;
-    for (int page = range.first; page <= range.last; ++page) {
-        const int result = scan.Run(page, page == range.first);
-        if (result != kExitSuccess)
-            return result;
-        ++fetched;
+    for (const PageRange &range : ranges) {
+        uint32_t error = 0;
+        const int32_t selected = range.first == range.last
+                                     ? SD_SetPageNumber(range.first, &error)
+                                     : SD_SetPageRange(range.first, range.last, &error);
+        if (selected != TOLVEX_S_OK)
+            return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
+                                            std::to_string(range.last),
+                                        selected, error);
+        if (!scan) {
+            const int geometry = ReadGeometry();
+            if (geometry != kExitSuccess)
+                return geometry;
+        }
+        // The device reports the end of a page by an empty error stack: errors
+        // of earlier refusals (a wrong box password, say) would end the first
+        // page as a failure.
+        const int32_t cleared = SD_ClearErrors();
+        if (cleared != TOLVEX_S_OK)
+            return ReportStepFailure("clearing the device's errors", cleared, 0);
+        if (!scan)
+            scan = std::make_unique<PageScan>(scan_, geometry_, cancel_, ReportBoxStepFailure);
+        for (int page = range.first; page <= range.last; ++page) {
+            const int result = scan->Run(page, page == range.first);
+            if (result != kExitSuccess)
+                return result;
+            ++fetched;
+        }
     }
-    const int finished = scan.Finish();
+    const int finished = scan ? scan->Finish() : kExitSuccess;
     if (finished != kExitSuccess)
         return finished;
     SummaryStream(scan_.output) << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
+    return kExitSuccess;
+}
+
+// The pages of ranges against the document's count (0: the device does not
+// say): open ends become the last page. kExitSuccess, or kExitUsage with the
+// line on standard error for a range beyond the document or an open end the
+// count cannot close.
+int ResolvePages(const std::string &text, int64_t document, int pages,
+                 std::vector<PageRange> *ranges)
+{
+    for (PageRange &range : *ranges) {
+        if (range.last == kOpenEnd) {
+            if (pages <= 0) {
+                std::cerr << "tolvex: --pages \"" << text << "\": the device does not say how "
+                          << "many pages document " << document << " has: give the last page\n";
+                return kExitUsage;
+            }
+            range.last = pages;
+        }
+        if (pages > 0 && (range.first > pages || range.last > pages)) {
+            std::cerr << "tolvex: --pages \"" << text << "\": document " << document << " has "
+                      << pages << (pages == 1 ? " page" : " pages") << "\n";
+            return kExitUsage;
+        }
+    }
     return kExitSuccess;
 }
 
@@ -184,24 +184,25 @@ bool CompleteOutput(const BoxOptions &options, bool severalPages, ScanOptions *f
 
 int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
 {
-    PageRange range;
-    if (!options.pages.empty() && !ParsePages(options.pages, &range)) {
+    std::vector<PageRange> ranges;  // empty: every page of the document
+    if (!options.pages.empty() && !ParsePageList(options.pages, &ranges)) {
         std::cerr << "tolvex: --pages \"" << options.pages
-                  << "\": give a page (3) or a range (2-5) of pages 1 to " << kLargestPage << "\n";
+                  << "\": give a page (3), a range (2-5), a range to the end (2-) or a list of "
+                     "them in ascending order (1,3,5-7), of pages 1 to "
+                  << kLargestPageNumber << "\n";
         return kExitUsage;
     }
-    const int folder = CheckOutputFolder(
-        PageFileName(options.output, range.first > 0 ? range.first : 1), options.force);
+    const int firstPage = ranges.empty() ? 1 : ranges.front().first;
+    const int folder = CheckOutputFolder(PageFileName(options.output, firstPage), options.force);
     if (folder != kExitSuccess)
         return folder;
     ScanOptions files;
     std::string problem;
-    if (!CompleteOutput(options, range.first != range.last, &files, &problem)) {
+    if (!CompleteOutput(options, PageListHoldsSeveral(ranges), &files, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitUsage;
     }
-    const std::string firstFile = PageFileName(files.output, range.first > 0 ? range.first : 1);
-    const int checked = CheckOutputPath(firstFile, options.force);
+    const int checked = CheckOutputPath(PageFileName(files.output, firstPage), options.force);
     if (checked != kExitSuccess)
         return checked;
     return WithBox(connect, options, [&] {
@@ -210,17 +211,22 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         if (selected != TOLVEX_S_OK)
             return ReportBoxStepFailure("selecting document " + std::to_string(options.document),
                                         selected, error);
+        // Checked before anything is fetched: a range beyond the document
+        // is named with its page count.
+        const int pages = PagesOfDocument(options.document);
         int result = kExitSuccess;
-        if (range.first == 0) {
-            const int pages = PagesOfDocument(options.document);
-            range = PageRange{1, pages > 0 ? pages : 1};
+        if (ranges.empty()) {
+            ranges.push_back(PageRange{1, pages > 0 ? pages : 1});
             if (pages <= 0)
                 std::cerr << "tolvex: the device does not say how many pages document "
                           << options.document << " has: fetching page 1\n";
-            if (range.last > 1 && !CompleteOutput(options, true, &files, &problem)) {
-                std::cerr << "tolvex: " << problem << "\n";
-                result = kExitUsage;
-            }
+        } else {
+            result = ResolvePages(options.pages, options.document, pages, &ranges);
+        }
+        if (result == kExitSuccess && PageListHoldsSeveral(ranges) &&
+            !CompleteOutput(options, true, &files, &problem)) {
+            std::cerr << "tolvex: " << problem << "\n";
+            result = kExitUsage;
         }
         if (result == kExitSuccess && options.resolution != 0) {
             int32_t set = SD_SetXResolution(options.resolution, &error);
@@ -231,7 +237,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         }
         if (result == kExitSuccess) {
             Fetch fetch(options, files);
-            result = fetch.Run(range);
+            result = fetch.Run(ranges);
         }
         return result;
     });

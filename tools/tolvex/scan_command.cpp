@@ -101,16 +101,18 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
     PageScan scan(options, geometry, cancel);
     int pages = 0;
     for (;;) {
-        const int result = scan.Run(pages + 1, pages == 0);
+        const int result = scan.Run(options.batchStart + pages, pages == 0);
         if (result != kExitSuccess)
             return result;
         ++pages;
         if (!options.batch)
             return scan.Finish();
+        if (pages == options.batchCount)
+            break;
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
-            return ReportCancelled("after page " + std::to_string(pages));
+            return ReportCancelled("after page " + std::to_string(options.batchStart + pages - 1));
         if (asked != TOLVEX_S_OK || exist == 0)
             break;
     }
@@ -150,7 +152,8 @@ int Scan(const ScanOptions &options, const CancelOnInterrupt &cancel)
 int RunScan(const ConnectOptions &connect, const ScanOptions &options)
 {
     // Refused before the device is bothered; later pages are checked as they come.
-    const int checked = CheckOutputPath(PageFileName(options.output, 1), options.force);
+    const int checked =
+        CheckOutputPath(PageFileName(options.output, options.batchStart), options.force);
     if (checked != kExitSuccess)
         return checked;
     const int connected = ConnectDevice(connect);

@@ -69,8 +69,20 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
                      "scan-%d.bmp, or the format's extension; scan.tif and scan.pdf hold "
                      "every page; standard output when it is a pipe)")
         ->option_text("FILE");
-    command->add_flag("--batch", options->batch,
-                      "scan until the feeder is empty and report the page count");
+    CLI::Option *batch = command->add_flag(
+        "--batch", options->batch, "scan until the feeder is empty and report the page count");
+    command
+        ->add_option("--batch-start", options->batchStart,
+                     "the number of the batch's first page, for %d (default 1)")
+        ->check(CLI::Range(0, 999999999))
+        ->option_text("N")
+        ->needs(batch);
+    command
+        ->add_option("--batch-count", options->batchCount,
+                     "scan at most N pages (default: until the feeder is empty)")
+        ->check(CLI::Range(1, 999999999))
+        ->option_text("N")
+        ->needs(batch);
     command->add_flag("--force", options->force, "replace files that exist");
     options->progress = StandardErrorIsTerminal();
     options->standardOutputIsPipe = StandardOutputIsPipe();

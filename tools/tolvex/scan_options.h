@@ -38,6 +38,8 @@ struct ScanOptions {
     std::string output;  // empty: "scan-%d." and the format's extension; "scan.tif", "scan.pdf"
                          // "-": standard output
     bool batch = false;
+    int batchStart = 1;  // the number of the batch's first page (%d)
+    int batchCount = 0;  // the most pages of the batch; 0: until the feeder is empty
     bool force = false;
     bool progress = false;
     // Standard output is a pipe: without -o the image goes there, as PNM

@@ -97,8 +97,8 @@ void AddDeleteOptions(CLI::App *command, ToolOptions *options)
 
 int RunScanCommand(ToolOptions *options)
 {
-    const int folder =
-        CheckOutputFolder(PageFileName(options->scan.output, 1), options->scan.force);
+    const int folder = CheckOutputFolder(
+        PageFileName(options->scan.output, options->scan.batchStart), options->scan.force);
     if (folder != kExitSuccess)
         return folder;
     std::string problem;
