@@ -118,6 +118,10 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
             caps.color |= classes[i] == kClassColor;
         }
     }
+    int16_t lowDensity = 0, highDensity = 0;
+    SD_GetLDARange(&lowDensity, &highDensity);
+    caps.lowDensity = lowDensity;
+    caps.highDensity = highDensity < lowDensity ? lowDensity : highDensity;
     caps.feeder = SD_EnableADF() != 0;
     caps.duplex = caps.feeder && SD_IsDuplexSupported() != 0;
     _DEVINFO info{};
@@ -173,7 +177,9 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     _SCANPARAM_1 settings{};
     settings.sScanType = request.feed == ScanFeed::Flatbed ? 0 : 1;
     settings.lDuplex = request.feed == ScanFeed::AdfDuplex ? 1 : 0;
-    settings.sLDA = static_cast<int16_t>((lowLda + highLda) / 2);  // the middle: neutral
+    // Without a density asked for the middle of the range: neutral.
+    settings.sLDA =
+        static_cast<int16_t>(request.density >= 0 ? request.density : (lowLda + highLda) / 2);
     settings.lPixelType = PixelType(major_, request.colour);
     settings.lXResolution = request.resolution;
     settings.lYResolution = request.resolution;

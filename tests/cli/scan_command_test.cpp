@@ -103,6 +103,55 @@ TEST_F(CliScanTest, BatchStartAndCountNumberAndBoundTheBatch)
         EXPECT_FALSE(std::ifstream(dir_.file(absent)).good()) << absent;
 }
 
+// The density in the settings record the device received (version 2: 12
+// little-endian 16-bit fields at the end of the payload, the density the
+// seventh), found by its resolution of 75 dpi; -1 when no record came.
+int ReceivedDensity(mfpsim::Simulator &sim)
+{
+    for (const std::string &payload : sim.transcript().Received()) {
+        if (payload.size() < 24)
+            continue;
+        const std::string record = payload.substr(payload.size() - 24);
+        if (record.compare(0, 4, std::string("\x4b\0\x4b\0", 4)) == 0)
+            return static_cast<uint8_t>(record[12]) | static_cast<uint8_t>(record[13]) << 8;
+    }
+    return -1;
+}
+
+// --density (or --brightness) goes to the device within the range it
+// reports (0 to 100 here); without it the middle; outside it exit 2 before
+// any settings are sent.
+TEST_F(CliScanTest, DensityGoesToTheDeviceWithinItsRange)
+{
+    const struct {
+        std::vector<std::string> option;
+        int sent;
+    } cases[] = {{{}, 50},
+                 {{"--density", "77"}, 77},
+                 {{"--brightness", "0"}, 0},
+                 {{"--density", "100"}, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent);
+        StartDevice(mfpsim::DefaultScenario());
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        args.insert(args.end(), {"--force"});
+
+        const ProgramRun run = Scan(args);
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReceivedDensity(*sim_), c.sent);
+    }
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--density", "101", "-o", "beyond.bmp"});
+    StartDevice(mfpsim::DefaultScenario());
+    const ProgramRun run = Scan(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tolvex: --density 101: the device adjusts density 0 to 100\n");
+    EXPECT_EQ(ReceivedDensity(*sim_), -1);
+    EXPECT_FALSE(std::ifstream(dir_.file("beyond.bmp")).good());
+}
+
 TEST_F(CliScanTest, AnEmptyFeederIsRefusedBeforeAnyFileIsMade)
 {
     StartDevice(FeederDevice(0));

@@ -21,7 +21,8 @@ namespace {
 constexpr int16_t kScanTypeFlatbed = 0;
 constexpr int16_t kScanTypeFeeder = 1;
 
-// The resolution and the source against what the device reported at connect.
+// The resolution, the density and the source against what the device
+// reported at connect.
 int CheckAgainstDevice(const ScanOptions &options)
 {
     int16_t lowX = 0, highX = 0, lowY = 0, highY = 0;
@@ -32,6 +33,13 @@ int CheckAgainstDevice(const ScanOptions &options)
     if (options.resolution < low || options.resolution > high) {
         std::cerr << "tolvex: --resolution " << options.resolution << ": the device scans at "
                   << low << " to " << high << " dpi\n";
+        return kExitUsage;
+    }
+    int16_t lowDensity = 0, highDensity = 0;
+    SD_GetLDARange(&lowDensity, &highDensity);
+    if (options.density >= 0 && (options.density < lowDensity || options.density > highDensity)) {
+        std::cerr << "tolvex: --density " << options.density << ": the device adjusts density "
+                  << lowDensity << " to " << highDensity << "\n";
         return kExitUsage;
     }
     if (options.source == ScanSource::Flatbed)
@@ -62,7 +70,9 @@ int SendSettings(int major, const ScanOptions &options)
     _SCANPARAM_1 settings{};
     settings.sScanType = options.source == ScanSource::Flatbed ? kScanTypeFlatbed : kScanTypeFeeder;
     settings.lDuplex = options.source == ScanSource::AdfDuplex ? 1 : 0;
-    settings.sLDA = static_cast<int16_t>((lowLda + highLda) / 2);  // the middle: neutral
+    // Without --density the middle of the range: neutral.
+    settings.sLDA =
+        static_cast<int16_t>(options.density >= 0 ? options.density : (lowLda + highLda) / 2);
     settings.lPixelType = PixelTypeFor(major, options);
     settings.lXResolution = options.resolution;
     settings.lYResolution = options.resolution;

@@ -36,6 +36,12 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
                      "bits per sample: color 8, gray 8 (4 or 12 with --format raw), "
                      "lineart 1")
         ->option_text("N");
+    command
+        ->add_option("--density,--brightness", options->density,
+                     "the device's density adjustment, within the range it reports (info shows "
+                     "it, often 0 to 100; default the middle of it)")
+        ->check(CLI::Range(0, 32767))
+        ->option_text("N");
     command->add_option("--size", options->size, "the area as a paper size")
         ->check(CLI::IsMember({"a4", "letter", "legal"}, CLI::ignore_case))
         ->option_text("a4|letter|legal");

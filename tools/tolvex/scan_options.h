@@ -30,6 +30,7 @@ struct ScanOptions {
     int resolution = 300;  // dots per inch, both ways
     ScanMode mode = ScanMode::Color;
     int depth = 0;     // bits per sample; 0: the mode's usual depth
+    int density = -1;  // the low density adjustment, in the device's range; -1: its middle
     std::string size;  // "a4", "letter", "legal" or empty
     ScanArea area;
     ScanSource source = ScanSource::Flatbed;
