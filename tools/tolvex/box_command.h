@@ -90,7 +90,7 @@ int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
 struct DocumentRecord {
     int32_t id = 0;
     int pages = -1;
-    std::string name;
+    std::string name;  // the device's bytes (Printable for a terminal)
 };
 // The selected box's documents (SD_GetDocumentInformation2): the whole
 // records within the block the library handed over. The library's result;

@@ -22,6 +22,9 @@ void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options)
                    "one blocking search (a few seconds) through SyncFindUPnPDevices; prints "
                    "type, friendly name, UDN and URL of each device found")
         ->excludes(seconds);
+    command->add_flag("--json", options->json,
+                      "each notice (with --sync each device found) as one JSON object per line; "
+                      "the search line goes to standard error");
     command->footer(
         "Notices: the library announces each arrival (alive) and departure (byebye) to port\n"
         "11003 of the first IPv4 address of this machine's host name, where this command\n"

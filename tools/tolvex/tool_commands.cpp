@@ -49,6 +49,14 @@ void AddConnectOptions(CLI::App *command, ToolOptions *options)
     command->footer(std::string(kPasswordHelp) + "\n" + kExitCodeHelp);
 }
 
+// The connect options and --json, for the commands that answer with data.
+void AddConnectOptionsWithJson(CLI::App *command, ToolOptions *options)
+{
+    AddConnectOptions(command, options);
+    command->add_flag("--json", options->connect.json,
+                      "print the answer as one JSON object (docs/cli.md has its fields)");
+}
+
 // The connect options and a box; with document also a document of it.
 void AddBoxOptions(CLI::App *command, ToolOptions *options, bool document)
 {
@@ -81,6 +89,8 @@ void AddDiscoverCommandOptions(CLI::App *command, ToolOptions *options)
 void AddDocumentsOptions(CLI::App *command, ToolOptions *options)
 {
     AddBoxOptions(command, options, false);
+    command->add_flag("--json", options->connect.json,
+                      "print the documents as one JSON object (docs/cli.md has its fields)");
 }
 
 void AddFetchCommandOptions(CLI::App *command, ToolOptions *options)
@@ -117,11 +127,11 @@ const std::vector<ToolCommand> &ToolCommands()
         {"info",
          "connect, log in, print the interface version, the device name and its capabilities, "
          "and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunInfo(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunInfo(o->connect); }},
         {"status",
          "connect, log in, print the depth of the device's error stack and its current error, "
          "and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunStatus(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunStatus(o->connect); }},
         {"scan",
          "connect, log in, scan one page (with --batch every page in the feeder) to an image "
          "file (png, tiff, jpeg, pdf, pnm, bmp) or a raw file, and disconnect; Ctrl-C cancels",
@@ -135,7 +145,7 @@ const std::vector<ToolCommand> &ToolCommands()
         {"boxes",
          "connect, log in, print one line per box on the device's disk (number, type, name), and "
          "disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunBoxes(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunBoxes(o->connect); }},
         {"documents",
          "connect, log in, select a box, print its documents (ID, pages), and disconnect",
          AddDocumentsOptions, [](ToolOptions *o) { return RunDocuments(o->connect, o->box); }},
@@ -150,7 +160,7 @@ const std::vector<ToolCommand> &ToolCommands()
         {"jobs",
          "connect, log in, print the device's active jobs (the count, the ID and page of the "
          "first), and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunJobs(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunJobs(o->connect); }},
     };
     return commands;
 }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "json_text.h"
+
 namespace {
 
 // The text after "name: " when line starts with it.
@@ -53,7 +55,10 @@ PresenceNotice ParsePresenceNotice(const std::string &text)
     return notice;
 }
 
-std::string FormatPresenceNotice(const PresenceNotice &notice)
+namespace {
+
+// The local time now, "YYYY-MM-DD hh:mm:ss".
+std::string TimeStamp()
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -62,9 +67,31 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
         local = *parts;
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     }
+    return stamp;
+}
+
+}  // namespace
+
+std::string PresenceNoticeJson(const PresenceNotice &notice)
+{
+    JsonObject object;
+    object.Add("time", TimeStamp()).Add("event", notice.kind);
+    if (notice.url.empty())
+        object.AddNull("url");
+    else
+        object.Add("url", notice.url);
+    if (notice.udn.empty())
+        object.AddNull("udn");
+    else
+        object.Add("udn", notice.udn);
+    return object.str();
+}
+
+std::string FormatPresenceNotice(const PresenceNotice &notice)
+{
+    const std::string stamp = TimeStamp();
     std::string kind = notice.kind;
     kind.resize(6, ' ');
-    return std::string(stamp) + " " + kind + " " +
-           Printable(notice.url.empty() ? "-" : notice.url) + " " +
+    return stamp + " " + kind + " " + Printable(notice.url.empty() ? "-" : notice.url) + " " +
            Printable(notice.udn.empty() ? "-" : notice.udn);
 }

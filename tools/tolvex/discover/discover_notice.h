@@ -18,4 +18,8 @@ PresenceNotice ParsePresenceNotice(const std::string &text);
 // One line for the terminal: "YYYY-MM-DD hh:mm:ss alive  URL UDN".
 std::string FormatPresenceNotice(const PresenceNotice &notice);
 
+// One JSON object: {"time": "YYYY-MM-DD hh:mm:ss", "event": "alive", "url":
+// URL or null, "udn": UDN or null}.
+std::string PresenceNoticeJson(const PresenceNotice &notice);
+
 #endif

@@ -36,7 +36,7 @@ std::string SearchFailure(int32_t result)
 int RunDiscoverSearch(const DiscoverOptions &options)
 {
     if (options.sync)
-        return RunDiscoverSync(options.type);
+        return RunDiscoverSync(options.type, options.json);
 
     // Before any thread starts, so every thread leaves Ctrl-C to us.
     InterruptWait interrupt;
@@ -49,7 +49,9 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     auto listener = NoticeListener::Start(
         [&](const std::string &text) {
             std::lock_guard<std::mutex> hold(printing);
-            std::cout << FormatPresenceNotice(ParsePresenceNotice(text)) << std::endl;
+            const PresenceNotice notice = ParsePresenceNotice(text);
+            std::cout << (options.json ? PresenceNoticeJson(notice) : FormatPresenceNotice(notice))
+                      << std::endl;
         },
         &problem);
     if (!listener) {
@@ -58,11 +60,13 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     }
     {
         std::lock_guard<std::mutex> hold(printing);
-        std::cout << "Searching for " << options.type << "; notices on " << listener->address()
-                  << ":" << kNoticePort << " ("
-                  << (options.seconds < 0 ? std::string("Ctrl-C ends")
-                                          : "for " + std::to_string(options.seconds) + " s")
-                  << ")" << std::endl;
+        // With --json standard output holds the notices alone.
+        (options.json ? std::cerr : std::cout)
+            << "Searching for " << options.type << "; notices on " << listener->address() << ":"
+            << kNoticePort << " ("
+            << (options.seconds < 0 ? std::string("Ctrl-C ends")
+                                    : "for " + std::to_string(options.seconds) + " s")
+            << ")" << std::endl;
     }
 
     std::atomic<uint32_t> searchThread{0};
