@@ -30,11 +30,13 @@ protected:
 
 const std::map<std::string, std::string> kBoxPassword = {{"TOLVEX_BOX_PASSWORD", "1234"}};
 
-TEST_F(CliBoxTest, BoxesListsNumberTypeAndName)
+TEST_F(CliBoxTest, BoxesListsNumberTypeNameAndProtection)
 {
     const ProgramRun run = Tool("boxes", {});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "box 1: type 0, \"Public\"\nbox 2: type 1, \"Finance\"\n2 boxes\n");
+    // Box 2 has a password.
+    EXPECT_EQ(run.out,
+              "box 1: type 0, \"Public\"\nbox 2: type 1, \"Finance\", protected\n2 boxes\n");
     EXPECT_EQ(Tool("boxes", {"--ssl"}).out, run.out);
 }
 

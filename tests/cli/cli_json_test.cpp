@@ -51,8 +51,9 @@ TEST_F(CliJsonTest, InfoStatusBoxesDocumentsAndJobs)
     EXPECT_EQ(status, json({{"error_stack_depth", 0}, {"current_error", nullptr}}));
 
     const json boxes = Answer("boxes");
-    EXPECT_EQ(boxes, json::parse(R"({"boxes": [{"number": 1, "type": 0, "name": "Public"},
-                                              {"number": 2, "type": 1, "name": "Finance"}]})"));
+    EXPECT_EQ(boxes, json::parse(R"({"boxes": [
+                         {"number": 1, "type": 0, "name": "Public", "protected": false},
+                         {"number": 2, "type": 1, "name": "Finance", "protected": true}]})"));
 
     const json documents = Answer("documents", {"--box", "2"}, {{"TOLVEX_BOX_PASSWORD", "1234"}});
     EXPECT_EQ(documents, json::parse(R"({"box": 2, "documents": [

@@ -23,6 +23,7 @@ constexpr size_t kBoxSize = sizeof(HDDTWAINBOXINFOEX);
 constexpr size_t kBoxNameOffset = 4;
 constexpr size_t kBoxNameRoom = 64;
 constexpr size_t kBoxTypeOffset = 259;
+constexpr size_t kBoxProtectedOffset = 68;  // 1 when the box has a password
 // The document information record (TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED counts them).
 constexpr size_t kDocumentPagesOffset = 4;
 constexpr size_t kDocumentNameOffset = 12;
@@ -143,6 +144,7 @@ int RunBoxes(const ConnectOptions &connect)
                     entry.AddNull("name");
                 else
                     entry.Add("name", name);
+                entry.AddBool("protected", box[kBoxProtectedOffset] != 0);
                 listed.push_back(entry);
                 continue;
             }
@@ -151,6 +153,8 @@ int RunBoxes(const ConnectOptions &connect)
                       << static_cast<int>(box[kBoxTypeOffset]);
             if (!name.empty())
                 std::cout << ", \"" << name << "\"";
+            if (box[kBoxProtectedOffset] != 0)
+                std::cout << ", protected";
             std::cout << "\n";
         }
         if (connect.json)
