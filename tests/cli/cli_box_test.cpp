@@ -194,21 +194,40 @@ TEST_F(CliBoxTest, FetchAPageRangeIntoOnePdf)
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
 }
 
-// Without --resolution the tool does not know the document's: the PDF page
-// is drawn at 72 dpi, a pixel a point, not at an infinite size.
-TEST_F(CliBoxTest, FetchIntoAPdfAtAnUnknownResolution)
+// Without --resolution the pages carry the stored document's resolution
+// (its size in the record against the pixels the device sends: 850 pixels
+// across 8.5 inches is 100 dpi): the summary, the PDF page (8.5 x 11 inches,
+// drawn at 100 dpi to the page's own pixels), and each format's field.
+TEST_F(CliBoxTest, FetchedPagesCarryTheDocumentsResolution)
 {
-    const ProgramRun run =
+    ProgramRun run =
         Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", "notes.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("notes.pdf: 850 x 1100 pixels, 8 bits per pixel, 0 dpi, "),
+    EXPECT_NE(run.out.find("notes.pdf: 850 x 1100 pixels, 8 bits per pixel, 100 dpi, "),
               std::string::npos)
         << run.out;
-    const std::string report = dir_.file("image-reader.txt");
-    const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
-                                " " + dir_.file("notes.pdf") + " pdf gray 850 1100 72 1 2>" +
-                                report;
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+    for (const char *file : {"notes.pdf", "notes.png", "notes.jpg", "notes.tif"}) {
+        SCOPED_TRACE(file);
+        const std::string name = file;
+        const std::string format = name.substr(name.find('.') + 1);
+        if (format != "pdf") {
+            run = Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", file});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        const std::string reader = format == "jpg" ? "jpeg" : format == "tif" ? "tiff" : format;
+        const std::string report = dir_.file("image-reader.txt");
+        const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
+                                    " " + dir_.file(file) + " " + reader +
+                                    " gray 850 1100 100 1 2>" + report;
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+    }
+    // The bitmap's pixels per metre: 100 dpi is 3937.
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", "notes.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string data = ReadTextFile(dir_.file("notes.bmp"));
+    ASSERT_GT(data.size(), 54u);
+    EXPECT_EQ(Le32(data, 38), 3937u);
+    EXPECT_EQ(Le32(data, 42), 3937u);
 }
 #endif
 

@@ -6,7 +6,8 @@ tests/tolvex/bmp_reader.py).
     image_reader.py FILE FORMAT MODE WIDTH HEIGHT DPI PAGES [ROWS]
 
 FORMAT png, tiff, jpeg, pdf or pnm; MODE color, gray or lineart; WIDTH x HEIGHT
-the page the device announced; PAGES the pages the file must hold; ROWS
+the page the device announced; PAGES the pages the file must hold (a TIFF's pages must say their number
+and this count); ROWS
 (default HEIGHT) the rows of the last page, which then shows the bottom
 ROWS rows of the pattern (a page cut short). PNG, TIFF and JPEG are read
 with Pillow, PDF is drawn at DPI by pdftoppm (poppler) and its images
@@ -97,6 +98,11 @@ def read_pillow(path, fmt, mode, width, height, dpi, pages, rows):
             if compression != want:
                 fail("%s: compression %s, expected %s" % (where, compression, want))
         check_dpi(image, dpi, where)
+        if fmt == "tiff":
+            # PageNumber: the page (from 0) and the count, in every page.
+            number = image.tag_v2.get(297)
+            if number is None or tuple(number) != (page, pages):
+                fail("%s: page number %r, expected %r" % (where, number, (page, pages)))
         page_rows = rows if page == pages - 1 else height
         check_pixels(image, mode, width, height, page_rows, fmt != "jpeg", where)
 

@@ -44,6 +44,15 @@ TEST_F(CliScanTest, OnePageOfEachModeIsTheUprightPattern)
                                run.out.substr(run.out.rfind(" in ") + 4));
         EXPECT_EQ(CheckPattern(std::string(c.mode) + ".bmp", c.bits, kSmallWidth, kSmallHeight),
                   "");
+        // The header's sizes fill in (some readers refuse a file size of 0)
+        // and the resolution is in pixels per metre (75 dpi: 2953).
+        const std::string data = ReadTextFile(dir_.file(std::string(c.mode) + ".bmp"));
+        const uint32_t row = (kSmallWidth * c.bits + 31) / 32 * 4;
+        ASSERT_GT(data.size(), 54u);
+        EXPECT_EQ(Le32(data, 2), data.size());
+        EXPECT_EQ(Le32(data, 34), row * kSmallHeight);
+        EXPECT_EQ(Le32(data, 38), 2953u);
+        EXPECT_EQ(Le32(data, 42), 2953u);
     }
 }
 
@@ -222,6 +231,9 @@ TEST_F(CliScanTest, InterruptMidPageCancelsAndKeepsThePartialFile)
     // The height says how many rows the file holds.
     EXPECT_EQ(Le32(data, 22), kRowsThatCame);
     EXPECT_EQ(data.size(), 54 + kRowsThatCame * kLine);
+    // The file and image sizes are those of the rows it holds.
+    EXPECT_EQ(Le32(data, 2), data.size());
+    EXPECT_EQ(Le32(data, 34), kRowsThatCame * kLine);
     EXPECT_NE(run.err.find("(493 of 877 lines)"), std::string::npos);
 
     bool cancelFrame = false;

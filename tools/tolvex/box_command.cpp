@@ -26,6 +26,8 @@ constexpr size_t kBoxTypeOffset = 259;
 constexpr size_t kBoxProtectedOffset = 68;  // 1 when the box has a password
 // The document information record (TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED counts them).
 constexpr size_t kDocumentPagesOffset = 4;
+constexpr size_t kDocumentWidthOffset = 8;  // 1/300 inch, as the height after it
+constexpr size_t kDocumentHeightOffset = 10;
 constexpr size_t kDocumentNameOffset = 12;
 constexpr size_t kDocumentNameRoom = 52;
 constexpr int32_t kCurrentJobFunction = 2;
@@ -187,6 +189,10 @@ int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *erro
         record.id = static_cast<int32_t>(Field32(at));
         if (recordSize >= kDocumentPagesOffset + 2)
             record.pages = at[kDocumentPagesOffset] | at[kDocumentPagesOffset + 1] << 8;
+        if (recordSize >= kDocumentHeightOffset + 2) {
+            record.width = at[kDocumentWidthOffset] | at[kDocumentWidthOffset + 1] << 8;
+            record.height = at[kDocumentHeightOffset] | at[kDocumentHeightOffset + 1] << 8;
+        }
         if (recordSize >= kDocumentNameOffset + kDocumentNameRoom)
             record.name = TextBytes(at + kDocumentNameOffset, kDocumentNameRoom);
         records->push_back(record);

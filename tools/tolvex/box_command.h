@@ -86,10 +86,12 @@ int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
 }
 // One document of the selected box, from its information record
 // (docs/boxes.md): its ID, its page count (-1 where the record is too short
-// to hold one) and its name (empty where the record holds none).
+// to hold one), its size and its name (empty where the record holds none).
 struct DocumentRecord {
     int32_t id = 0;
     int pages = -1;
+    int width = 0;     // 1/300 inch; 0 where the record holds none
+    int height = 0;    // 1/300 inch
     std::string name;  // the device's bytes (Printable for a terminal)
 };
 // The selected box's documents (SD_GetDocumentInformation2): the whole

@@ -21,18 +21,27 @@
 
 namespace {
 
-// The page count of document in the selected box, from its information
-// record; 0 when the device does not say.
-int PagesOfDocument(int64_t document)
+// The record of document in the selected box; an empty one (no pages, no
+// size) when the device does not say.
+DocumentRecord FindDocument(int64_t document)
 {
     std::vector<DocumentRecord> records;
     uint32_t error = 0;
-    if (ReadDocumentRecords(&records, &error) != TOLVEX_S_OK)
+    if (ReadDocumentRecords(&records, &error) == TOLVEX_S_OK)
+        for (const DocumentRecord &record : records)
+            if (record.id == document)
+                return record;
+    return DocumentRecord{};
+}
+
+// The document's resolution: its stored size (1/300 inch) against the
+// pixels the device announces for it; 0 when the record has no size.
+int StoredResolution(const DocumentRecord &record, const PageGeometry &geometry)
+{
+    if (record.width <= 0)
         return 0;
-    for (const DocumentRecord &record : records)
-        if (record.id == document)
-            return record.pages > 0 ? record.pages : 0;
-    return 0;
+    return static_cast<int>(
+        (static_cast<int64_t>(geometry.pixelsPerLine) * 300 + record.width / 2) / record.width);
 }
 
 // The bits per pixel that the geometry implies: 24, 8 or 1; 0 for none.
@@ -52,7 +61,10 @@ int BitsOf(const PageGeometry &geometry)
 
 class Fetch {
 public:
-    Fetch(const BoxOptions &options, const ScanOptions &files) : options_(options), scan_(files)
+    Fetch(const BoxOptions &options, const ScanOptions &files, const DocumentRecord &record)
+        : options_(options),
+          record_(record),
+          scan_(files)
     {
         scan_.force = options.force;
         scan_.progress = options.progress;
@@ -64,6 +76,7 @@ private:
     int ReadGeometry();
 
     const BoxOptions &options_;
+    DocumentRecord record_;
     ScanOptions scan_;  // the page files' rules, as tolvex scan has them
     PageGeometry geometry_;
     CancelOnInterrupt cancel_;
@@ -79,7 +92,11 @@ int Fetch::ReadGeometry()
     if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the page geometry", read, 0);
     geometry_.bitsPerPixel = BitsOf(geometry_);
-    geometry_.resolution = options_.resolution;
+    // The resolution asked for, else the stored document's own, so that the
+    // files say the size the page has.
+    geometry_.resolution =
+        options_.resolution != 0 ? options_.resolution : StoredResolution(record_, geometry_);
+    scan_.resolution = geometry_.resolution;
     if (geometry_.bitsPerPixel == 1 && scan_.format == ScanFormat::Jpeg) {
         std::cerr << "tolvex: the document's pages are lineart, and JPEG has no 1-bit pixels: "
                      "fetch them as png, tiff, pdf or pnm\n";
@@ -213,7 +230,8 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
                                         selected, error);
         // Checked before anything is fetched: a range beyond the document
         // is named with its page count.
-        const int pages = PagesOfDocument(options.document);
+        const DocumentRecord record = FindDocument(options.document);
+        const int pages = record.pages > 0 ? record.pages : 0;
         int result = kExitSuccess;
         if (ranges.empty()) {
             ranges.push_back(PageRange{1, pages > 0 ? pages : 1});
@@ -236,7 +254,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
                 result = ReportBoxStepFailure("setting the resolution", set, error);
         }
         if (result == kExitSuccess) {
-            Fetch fetch(options, files);
+            Fetch fetch(options, files, record);
             result = fetch.Run(ranges);
         }
         return result;
