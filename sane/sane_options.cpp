@@ -151,9 +151,9 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
     }
 
     descriptors_[kOptionStatusGroup] = Group("Status");
-    SANE_Option_Descriptor &status = descriptors_[kOptionStatus] =
-        Option("device-status", "Device status", "The device's current error, or ready.",
-               SANE_TYPE_STRING, SANE_UNIT_NONE, 32);
+    SANE_Option_Descriptor &status = descriptors_[kOptionStatus] = Option(
+        "device-status", "Device status", "The device's current error with its meaning, or ready.",
+        SANE_TYPE_STRING, SANE_UNIT_NONE, 128);
     status.cap = SANE_CAP_SOFT_DETECT;
     SANE_Option_Descriptor &paper = descriptors_[kOptionFeederPaper] =
         Option("feeder-loaded", "Paper in the feeder", "Whether the document feeder holds paper.",

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The meaning of a device error number from the public list, or null.
+const char *DeviceErrorMeaning(uint32_t error)
+{
+#define QUARTO_SANE_MEANING_CASE(name, value, meaning) \
+    case name:                                         \
+        return meaning;
+    switch (error) {
+        TOLVEX_DEVICE_ERROR_MAP(QUARTO_SANE_MEANING_CASE)
+    default:
+        return nullptr;
+    }
+#undef QUARTO_SANE_MEANING_CASE
+}
+
 constexpr uint32_t kBlockSize = 1 << 20;
 // Empty blocks in a row that a page may have before its rows are all in: a
 // device that keeps sending nothing must not hold the front end for ever.
@@ -148,8 +162,10 @@ std::string Scanner::StatusText()
     const int32_t result = SD_GetScannerStatus(&error);
     if (result == TOLVEX_S_FALSE)
         return "ready";
-    if (result == TOLVEX_S_OK)
-        return "error " + std::to_string(error);
+    if (result == TOLVEX_S_OK) {
+        const char *meaning = DeviceErrorMeaning(static_cast<uint32_t>(error));
+        return "error " + std::to_string(error) + (meaning ? std::string(": ") + meaning : "");
+    }
     return "unknown";
 }
 

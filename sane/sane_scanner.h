@@ -64,7 +64,7 @@ public:
 
     const ScannerCapabilities &capabilities() const { return capabilities_; }
 
-    // The device's status as text ("ready", "error N"), and whether paper
+    // The device's status as text ("ready", "error N: meaning"), and whether paper
     // is in the feeder. Each asks the device.
     std::string StatusText();
     bool FeederHasPaper();

@@ -75,7 +75,7 @@ TEST_F(CliJsonTest, NoJobsAndTheCurrentErrorWithItsMeaning)
     const json status = Answer("status");
     ASSERT_TRUE(status["current_error"].is_object()) << raw_;
     EXPECT_EQ(status["current_error"]["number"], 11000);
-    EXPECT_TRUE(status["current_error"].contains("meaning")) << raw_;
+    EXPECT_EQ(status["current_error"]["meaning"], "no such box, or no box selected") << raw_;
 }
 
 TEST_F(CliJsonTest, DeviceTextIsEscapedAndInvalidUtf8Replaced)

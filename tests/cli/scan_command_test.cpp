@@ -161,6 +161,23 @@ TEST_F(CliScanTest, DensityGoesToTheDeviceWithinItsRange)
     EXPECT_FALSE(std::ifstream(dir_.file("beyond.bmp")).good());
 }
 
+// A step the device refuses is named with the device's error number and its
+// meaning from the one list.
+TEST_F(CliScanTest, ARefusedStepNamesTheDeviceErrorAndItsMeaning)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    scenario.acks[1044] = 0;  // the settings record
+    scenario.refusalErrors[1044] = 10018;
+    StartDevice(scenario);
+
+    const ProgramRun run = Scan(kSmallArea);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "tolvex: sending the scan settings: the device refused or does not support "
+                       "it (device error 10018: the device refused the record's low density "
+                       "adjustment)\n");
+}
+
 TEST_F(CliScanTest, AnEmptyFeederIsRefusedBeforeAnyFileIsMade)
 {
     StartDevice(FeederDevice(0));

@@ -163,6 +163,20 @@ class ListAndOptions(ScanimageTest):
         self.assertIn("Access to resource has been denied", result.stderr)
 
 
+def with_an_error_on_the_stack(scenario):
+    scenario["error_stack"] = [11003]
+
+
+class Status(ScanimageTest):
+    scenario_changes = with_an_error_on_the_stack
+
+    def test_the_status_option_shows_the_error_with_its_meaning(self):
+        result = self.scanimage("-d", self.device, "-A")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--device-status <string> [error 11003: no such page in the document]",
+                      result.stdout)
+
+
 class Pages(ScanimageTest):
     def scan(self, mode, resolution, name, *extra):
         result = self.scanimage("-d", self.device, "--format=png", "--mode", mode.capitalize(),
