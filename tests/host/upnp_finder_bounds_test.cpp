@@ -8,8 +8,12 @@
 // and GLib's own definitions give way to them.
 #include "search.h"
 
+#include <arpa/inet.h>
 #include <libgupnp/gupnp.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -73,11 +77,13 @@ std::string Description(const std::string &udn, size_t padding)
 
 // One device per entry, announced over SSDP on 127.0.0.1 and served over
 // HTTP by a GUPnP context, with its document told by its length or sent
-// chunked (no length announced).
+// chunked (no length announced); or, with a silent port, its description URL
+// names that port instead.
 struct ServedDevice {
     std::string udn;
     std::string document;
     bool chunked;
+    int silentPort = 0;
 };
 
 class Responder {
@@ -227,6 +233,55 @@ TEST_F(FinderBounds, DescriptionOverTheBoundIsRefusedUnheld)
     std::sort(logLines.begin(), logLines.end());
     EXPECT_NE(logLines[0].find("uuid:bounds-chunked"), std::string::npos) << logLines[0];
     EXPECT_NE(logLines[1].find("uuid:bounds-long"), std::string::npos) << logLines[1];
+}
+
+// A loopback port that takes connections (the kernel's backlog) and never
+// answers.
+class SilentPort {
+public:
+    SilentPort()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentPort()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A device that never answers the fetch of its description holds back
+// neither the others nor the search's end, which drops the pending fetch.
+TEST_F(FinderBounds, SilentDescriptionHoldsNothingBack)
+{
+    SilentPort silent;
+    ASSERT_NE(silent.port(), 0);
+    Responder responder({{"uuid:bounds-normal", Description("uuid:bounds-normal", 0), false},
+                         {"uuid:bounds-silent", "", false, silent.port()}});
+    ASSERT_TRUE(responder.Ok());
+    std::this_thread::sleep_for(seconds(1));
+    RecordingSink sink;
+    {
+        auto search = host_upnp::Search::Start(kType, 2000, &sink);
+        ASSERT_NE(search, nullptr);
+        ASSERT_TRUE(sink.WaitFor(1, seconds(20)));
+        std::this_thread::sleep_for(seconds(2));
+    }
+    EXPECT_EQ(sink.Events(), std::vector<std::string>{"+uuid:bounds-normal"});
 }
 
 // Announced on two interfaces (each end of a veth pair), its SSDP messages
