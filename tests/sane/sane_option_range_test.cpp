@@ -65,8 +65,8 @@ std::string StartSimulator(const ScratchDir &dir, pid_t *pid)
                                          0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         const char *argv[] = {MFPSIM_PATH, "--address", address.c_str(), nullptr};
-        const int spawned = posix_spawn(pid, MFPSIM_PATH, &actions, nullptr,
-                                        const_cast<char **>(argv), environ);
+        const int spawned =
+            posix_spawn(pid, MFPSIM_PATH, &actions, nullptr, const_cast<char **>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0)
             return "";
@@ -89,8 +89,8 @@ protected:
     void SetUp() override
     {
         const std::string address = StartSimulator(dir_, &simulator_);
-        ASSERT_FALSE(address.empty()) << "the simulator did not start: "
-                                      << ReadTextFile(dir_.file("mfpsim.log"));
+        ASSERT_FALSE(address.empty())
+            << "the simulator did not start: " << ReadTextFile(dir_.file("mfpsim.log"));
         std::ofstream(dir_.file("quarto.conf")) << "user demo\n" << address << "\n";
         setenv("SANE_CONFIG_DIR", dir_.path().c_str(), 1);
         SANE_Int version = 0;
@@ -155,24 +155,24 @@ TEST_F(SaneOptionRangeTest, ValuesOutsideTheRangeAreClampedToItsEnds)
             SCOPED_TRACE(c.sent);
             SANE_Word value = c.sent;
             SANE_Int info = 0;
-            ASSERT_EQ(sane_quarto_control_option(handle_, option, SANE_ACTION_SET_VALUE, &value,
-                                                 &info),
-                      SANE_STATUS_GOOD);
+            ASSERT_EQ(
+                sane_quarto_control_option(handle_, option, SANE_ACTION_SET_VALUE, &value, &info),
+                SANE_STATUS_GOOD);
             EXPECT_EQ(value, c.kept) << "the value written back";
             EXPECT_NE(info & SANE_INFO_INEXACT, 0);
             SANE_Word kept = 0;
-            ASSERT_EQ(sane_quarto_control_option(handle_, option, SANE_ACTION_GET_VALUE, &kept,
-                                                 nullptr),
-                      SANE_STATUS_GOOD);
+            ASSERT_EQ(
+                sane_quarto_control_option(handle_, option, SANE_ACTION_GET_VALUE, &kept, nullptr),
+                SANE_STATUS_GOOD);
             EXPECT_EQ(kept, c.kept) << "the value the backend keeps";
         }
         // Both ends themselves are taken as they are.
         for (const SANE_Word end : {range.min, range.max}) {
             SANE_Word value = end;
             SANE_Int info = 0;
-            ASSERT_EQ(sane_quarto_control_option(handle_, option, SANE_ACTION_SET_VALUE, &value,
-                                                 &info),
-                      SANE_STATUS_GOOD);
+            ASSERT_EQ(
+                sane_quarto_control_option(handle_, option, SANE_ACTION_SET_VALUE, &value, &info),
+                SANE_STATUS_GOOD);
             EXPECT_EQ(value, end);
             EXPECT_EQ(info & SANE_INFO_INEXACT, 0);
         }

@@ -30,13 +30,13 @@ inline bool EveryTestMustRun()
 
 // Ends the current test (or its SetUp) because the machine lacks what it
 // needs, why says what: a skip, or a failure where every test must run.
-#define SKIP_OR_FAIL_FOR_MACHINE(why)                                                          \
-    do {                                                                                       \
-        const std::string quarto_missing_ = (why);                                             \
-        if (EveryTestMustRun())                                                                \
-            GTEST_FAIL() << quarto_missing_ << " (a skip is a failure here: CI=true or "     \
-                         << "QUARTO_REQUIRE_ALL_TESTS)";                                      \
-        GTEST_SKIP() << quarto_missing_;                                                       \
+#define SKIP_OR_FAIL_FOR_MACHINE(why)                                                    \
+    do {                                                                                 \
+        const std::string quarto_missing_ = (why);                                       \
+        if (EveryTestMustRun())                                                          \
+            GTEST_FAIL() << quarto_missing_ << " (a skip is a failure here: CI=true or " \
+                         << "QUARTO_REQUIRE_ALL_TESTS)";                                 \
+        GTEST_SKIP() << quarto_missing_;                                                 \
     } while (0)
 
 #endif
