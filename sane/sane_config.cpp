@@ -61,7 +61,7 @@ bool IsFile(const std::string &path)
 SaneConfig ParseSaneConfig(const std::string &text, std::vector<std::string> *problems)
 {
     SaneConfig config;
-    config.discoverType = mfpsim::kSimulatorDeviceTypeText;
+    config.discoverType = quarto::kUpnpDeviceType;
     std::istringstream in(text);
     std::string line;
     int number = 0;

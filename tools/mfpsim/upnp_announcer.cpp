@@ -14,7 +14,7 @@
 
 namespace mfpsim {
 
-const char *const kSimulatorDeviceType = kSimulatorDeviceTypeText;
+const char *const kSimulatorDeviceType = quarto::kUpnpDeviceType;
 
 namespace {
 

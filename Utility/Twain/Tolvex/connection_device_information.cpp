@@ -86,7 +86,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t 
         // device without a minor version answers S_FALSE.
         return failed ? E_FAIL : result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTcpSocketIFVersion()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint32_t length,
@@ -95,7 +95,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint3
     const auto body = [&]() -> int32_t {
         return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint32_t length,
@@ -104,7 +104,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint
     const auto body = [&]() -> int32_t {
         return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDeviceInformation2()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 HRESULT SD_GetDeviceCapabilities(DEVICECAPABILITY *pDeviceCapInfo)

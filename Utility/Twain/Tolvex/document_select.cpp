@@ -30,46 +30,49 @@ constexpr AcknowledgedCommand kDocumentInfoRefusal{
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentID(int32_t id, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentID()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kSelectDocument, SD_SendCommand(XCMD_DOCUMENT_ID, id),
                                       pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetPageNumber(int32_t page, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageNumber()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kSelectPage, SD_SendCommand(XCMD_PAGE_NUMBER, page), pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetPageRange(int32_t StartPage, int32_t EndPage, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageRange()", E_FAIL, [&] {
+    const auto body = [&] {
         // Sent as signed 16-bit numbers: 40000 goes as -25536.
         const auto first = static_cast<int16_t>(static_cast<uint16_t>(StartPage));
         const auto last = static_cast<int16_t>(static_cast<uint16_t>(EndPage));
         return SD_AcknowledgedCommand(kSelectPageRange,
                                       SD_SendRangeCommand(XCMD_PAGE_RANGE, first, last), pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_DeleteDocument(int32_t id, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DeleteDocument()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kDeleteDocument, SD_SendCommand(XCMD_DELETE_DOCUMENT, id),
                                       pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_t length)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDocumentInformation()", E_FAIL,
-                         [&]() -> int32_t {
-                             int32_t received = 0;
-                             return SD_Upload(UPLOAD_DOCUMENT_INFO,
-                                              static_cast<uint8_t *>(pDocInfo), length, &received);
-                         });
+    const auto body = [&]() -> int32_t {
+        int32_t received = 0;
+        return SD_Upload(UPLOAD_DOCUMENT_INFO, static_cast<uint8_t *>(pDocInfo), length, &received);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pDocInfo,
@@ -77,7 +80,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
                                                           uint32_t *pError)
 {
     constexpr char kFunction[] = "SD_GetDocumentInformation2()";
-    return GuardBoundary(m_Log, kTolvexModuleName, kFunction, E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pDocInfo == nullptr)
             return E_INVALIDARG;
         uint8_t *block = nullptr;
@@ -99,5 +102,6 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "error=%d",
                        pError != nullptr ? static_cast<int32_t>(*pError) : 0);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

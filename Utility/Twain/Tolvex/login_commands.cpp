@@ -90,13 +90,13 @@ extern "C" int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint
     const auto body = [&]() -> int32_t {
         return SendLogin(kUserLogin, XCMD_USER_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogout()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
@@ -104,7 +104,7 @@ extern "C" int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, u
     const auto body = [&]() -> int32_t {
         return SendLogin(kAccountLogin, XCMD_ACCOUNT_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AccountLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
@@ -112,7 +112,7 @@ extern "C" int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uin
     const auto body = [&]() -> int32_t {
         return SendLogin(kAdminLogin, XCMD_ADMIN_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError)
@@ -120,7 +120,7 @@ extern "C" int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError)
     const auto body = [&]() -> int32_t {
         return SendLogout(kAdminLogout, XCMD_ADMIN_LOGIN, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogout()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport)
@@ -128,7 +128,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport)
     const auto body = [&]() -> int32_t {
         return InquireUnsigned(XCMD_PUBLIC_USER_SUPPORT, pPublicSupport);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPublicUserSupport()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pForbiddenFunction)
@@ -136,6 +136,5 @@ extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pFor
     const auto body = [&]() -> int32_t {
         return InquireUnsigned(XCMD_FORBIDDEN_FUNCTION, pForbiddenFunction);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetCurrentUserForbiddenFunction()", E_FAIL,
-                         body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

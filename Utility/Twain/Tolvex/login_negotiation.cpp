@@ -107,7 +107,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
                        "END >> result=%d", static_cast<int>(result));
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetChallengeValue()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError)
@@ -151,7 +151,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t 
         LogLoginType(nullptr, "===== END =====");
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLoginType()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 HRESULT SD_Login(const char *strID, const char *strPwd, const char *strAccountID,

@@ -19,9 +19,10 @@ constexpr uint32_t kScanImageInfoSize = 8;
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPerScanLine,
-                                        int16_t *NumberOfScanLines, int16_t *RotateAngle,
-                                        uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
+                                                   int16_t *BytesPerScanLine,
+                                                   int16_t *NumberOfScanLines, int16_t *RotateAngle,
+                                                   uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         if (PixelsPerScan == nullptr || BytesPerScanLine == nullptr ||
@@ -52,10 +53,10 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
                        *RotateAngle);
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanImageInfo()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
+extern "C" int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
 {
     const auto body = [&]() -> int32_t {
         if (datasize == nullptr)
@@ -67,15 +68,15 @@ int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageDataSize()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
+extern "C" int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
 {
     const auto body = [&]() -> int32_t {
         if (rotation == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_ROTATE_ANGLE, KIND_VALUE, rotation);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetRotateAngle()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

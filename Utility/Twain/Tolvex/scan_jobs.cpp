@@ -73,7 +73,7 @@ extern "C" int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError)
     const auto body = [&]() -> int32_t {
         return SendScanJob("SD_RegisterScanJob()", kRegisterScanJob, kRegisterJob, 1, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_RegisterScanJob()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
@@ -84,7 +84,7 @@ extern "C" int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError)
             return S_OK;
         return SendScanJob("SD_UnregisterScanJob()", kUnregisterScanJob, kUnregisterJob, 0, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UnregisterScanJob()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
@@ -116,7 +116,7 @@ extern "C" int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError)
             return E_FAIL;
         }
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartPushScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
@@ -171,7 +171,7 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
                        static_cast<int32_t>(m_BytesTotal));
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanDocData()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError)
@@ -180,5 +180,5 @@ extern "C" int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
         return SD_AcknowledgedCommand(kDocumentFilter, SD_SendCommand(kDocumentFilter.code, mask),
                                       pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentFilter()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

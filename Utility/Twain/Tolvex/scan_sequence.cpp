@@ -24,7 +24,7 @@ constexpr AcknowledgedCommand kAbortTransfer{
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         if (pValue != nullptr)
@@ -52,10 +52,10 @@ int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *
         m_bScanStarted = 1;
         return sent;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         constexpr const char kFunction[] = "SD_StartScanAll()";
@@ -69,10 +69,10 @@ int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== END =====");
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScanAll()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetScanData(void)
+extern "C" int32_t TOLVEX_CALL SD_GetScanData(void)
 {
     const auto body = [&]() -> int32_t {
         // The device answers with the data itself, not with an acknowledgement.
@@ -82,34 +82,34 @@ int32_t TOLVEX_CALL SD_GetScanData(void)
         m_bScanStarted = 1;
         return sent;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanData()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0),
                                       pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_EndScan(void)
+extern "C" int32_t TOLVEX_CALL SD_EndScan(void)
 {
     const auto body = [&]() -> int32_t {
         // The scan counts as ended even when the reset cannot be sent.
         m_bScanStarted = 0;
         return SD_DoReset();
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EndScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
+extern "C" int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
 {
     const auto body = [&]() -> int32_t {
         if (exist == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_EXIST_NEXT_PAGE, KIND_VALUE, exist);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ExistNextPage()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -85,31 +85,31 @@ extern "C" int32_t TOLVEX_CALL SD_SetCompressionMode(int16_t sMode, uint32_t *pE
             m_CompressionMode = sMode;
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetCompressionMode()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetXResolution(int32_t resolution, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendSetting(kBoxXResolution, resolution, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetXResolution()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetYResolution(int32_t resolution, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendSetting(kBoxYResolution, resolution, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetYResolution()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetCompression(int32_t compress, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendSetting(kBoxCompression, compress, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetCompression()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetFileFormat(int32_t filetype, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendSetting(kBoxFileFormat, filetype, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetFileFormat()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" void TOLVEX_CALL SD_SetInverse(int32_t bInverse)
@@ -118,5 +118,5 @@ extern "C" void TOLVEX_CALL SD_SetInverse(int32_t bInverse)
         // Recorded for the caller only; the data are delivered as the device sends them.
         m_bInverse = bInverse;
     };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetInverse()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }

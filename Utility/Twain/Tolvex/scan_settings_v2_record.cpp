@@ -61,5 +61,5 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uin
                        nullptr);
         return SD_AcknowledgedCommand(kScanParameters, sent, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters2()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
