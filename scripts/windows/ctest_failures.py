@@ -8,10 +8,13 @@ CTEST_OUTPUT is what ctest printed (ctest -O), JUNIT_XML its --output-junit
 file. Prints one line per failed test: its number, "wine" or "own", its name,
 tab-separated.
 
-Wine 8 now and then ends a test program that has finished and passed with a
-segmentation fault of Wine itself: the Linux process of Wine dies of SIGSEGV
-(ctest: SEGFAULT) after GoogleTest's closing "[  PASSED  ]" line, with no
-"[  FAILED  ]" line. Only that is Wine's; every other failure (a failed
+Wine's own failures, the only ones tried again:
+- Wine 8 now and then ends a test program that has finished and passed with a
+  segmentation fault of Wine itself: the Linux process of Wine dies of
+  SIGSEGV (ctest: SEGFAULT) after GoogleTest's closing "[  PASSED  ]" line;
+- the program lost its Wine server ("wine client error:" from Wine's client
+  side, the server having ended under it).
+Either only with no "[  FAILED  ]" line. Every other failure (a failed
 assertion, a time-out, an exit code, a crash of the program, which Wine turns
 into a Windows exception and an exit code) is the test's own.
 """
@@ -49,7 +52,8 @@ def is_wine_crash(reason, output):
     lines = output.splitlines()
     passed = any(line.startswith("[  PASSED  ] ") for line in lines)
     failed = any(line.startswith("[  FAILED  ] ") for line in lines)
-    return reason == "SEGFAULT" and passed and not failed
+    lost_server = any(line.startswith("wine client error:") for line in lines)
+    return not failed and ((reason == "SEGFAULT" and passed) or lost_server)
 
 
 def main():

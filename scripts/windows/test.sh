@@ -21,8 +21,9 @@ wineserver --persistent </dev/null >/dev/null 2>&1 || true
 env LC_ALL="$WINE_LOCALE" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # Wine 8 now and then ends a test program that has finished and passed with a
-# segmentation fault of its own (about one run in a hundred under load). Only
-# those are tried again, each at most twice more, and every retry is reported;
+# segmentation fault of its own (about one run in a hundred under load), and a
+# program can lose its Wine server. Only those are tried again, each at most
+# twice more, and every retry is reported;
 # a failure of the test's own fails the run at once (ctest_failures.py tells
 # them apart), and so does a test that Wine ends in all three tries.
 build="$QUARTO_ROOT/build/windows-test"
@@ -46,7 +47,7 @@ sort_failures() {
   while IFS=$'\t' read -r number verdict name; do
     if [ "$verdict" = wine ]; then
       wine_crashed+=("$number")
-      echo "windows: $name passed, then Wine itself ended it with a segmentation fault (try $try of 3)"
+      echo "windows: $name was ended by Wine itself, not by the test (try $try of 3)"
     else
       own_failures+=("$name")
     fi
