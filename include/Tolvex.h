@@ -188,6 +188,7 @@ TOLVEX_STATIC_ASSERT(sizeof(ACTIVEJOBINFO) == 599, "ACTIVEJOBINFO is 599 bytes")
 TOLVEX_STATIC_ASSERT(offsetof(ACTIVEJOBINFO, wPageNumber) == 554, "ACTIVEJOBINFO layout");
 
 /* ---- Connection and device information ---- */
+/* See examples/scan_page.c and examples/list_documents.c. */
 
 /* Chooses SSL (useSSL nonzero) or plain TCP for the next SD_ConnectDevice;
  * a connection already open keeps its kind. */
@@ -416,6 +417,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_IsDuplexSupported(void);
 TOLVEX_API int32_t TOLVEX_CALL SD_EnableADF(void);
 
 /* ---- Scan sequence and data transfer ---- */
+/* See examples/scan_page.c. */
 
 /* A page is scanned either page by page (SD_StartScan, then SD_ReadDataBlock
  * until it reports the end of the data) or on request (SD_GetScanData, then
@@ -613,6 +615,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t i
                                              int32_t bFirstPage, int32_t *pValue, uint32_t *pError);
 
 /* ---- Scan settings ---- */
+/* See examples/scan_page.c. */
 
 /* A rectangle in the layout of the Windows RECT: four signed 32-bit
  * coordinates. */
@@ -762,6 +765,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
 TOLVEX_API int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void);
 
 /* ---- Boxes on the device's disk ---- */
+/* See examples/list_documents.c. */
 
 /* Releasing the blocks that the library hands out. SD_GetBoxInfo2 and
  * SD_GetDocumentInformation2 store the address of a block that the library
@@ -829,6 +833,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError, c
                                                 int32_t pwdlength);
 
 /* ---- Documents, pages and active jobs ---- */
+/* See examples/list_documents.c. */
 
 /* Acknowledged selections within the selected box: document id
  * (ESC *h<id>D, acknowledged ESC *s21101r n V), page (ESC *h<page>P) and

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows tool (tolvex.exe of the Windows test build) under Wine against
 # the Linux device simulator on a loopback address: info, a scan to a bitmap
-# file read back by the independent reader, the log switch, and exit codes.
+# file read back by the independent reader, the log switch, and exit codes;
+# then the example drivers (scan_page.exe, list_documents.exe) the same way.
 #
 # usage: tool_test.sh [MFPSIM]   MFPSIM: the native simulator (default: the
 #                                one of ./run test's build, built if missing)
@@ -50,15 +51,16 @@ done
 [ -n "$sim_pid" ] || { log "the simulator did not start: $(cat "$work/mfpsim.log")"; exit 1; }
 
 passed=0 failed=0
-# check NAME EXPECTED_EXIT PATTERN -- ARGS...: runs the tool in $work with
-# ARGS; passes when it exits with EXPECTED_EXIT and its output matches PATTERN.
+# check NAME EXPECTED_EXIT PATTERN -- ARGS...: runs the tool (or $program when
+# set) in $work with ARGS; passes when it exits with EXPECTED_EXIT and its
+# output matches PATTERN.
 check() {
   local name=$1 expected=$2 pattern=$3
   shift 4
   local output status
   # Output to a file, not a pipe: a Wine process that outlives the tool must
   # not hold the test up by keeping a pipe open.
-  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "$tool" "$@" \
+  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
     >"$work/output" 2>&1 </dev/null)
   status=$?
   output="$(cat "$work/output")"
@@ -109,5 +111,18 @@ check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
 check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
-echo "tolvex.exe under Wine: $passed passed, $failed failed"
+# The example drivers: a page through the block loop into a raw file, and the
+# boxes and documents, whose blocks are released with GlobalFree.
+examples="$(dirname "$tool")"
+program="$examples/scan_page.exe" check "scan_page example" 0 \
+  "page\.raw: 637 x 825 pixels, 24 bits per pixel, 75 dpi, 1576575 bytes" -- \
+  "$address" demo page.raw 75
+program="$examples/list_documents.exe" check "list_documents example: boxes" 0 \
+  "2 documents, password" -- "$address" demo
+program="$examples/list_documents.exe" check "list_documents example: box 1" 0 \
+  "document 1: 3 pages, \"Meeting notes\"" -- "$address" demo 1
+password=wrong program="$examples/scan_page.exe" check "scan_page example: a refused login" 1 \
+  "refused the login" -- "$address" demo page.raw 75
+
+echo "tolvex.exe and the examples under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "/opt/quarto/Impl/conf/Tolvex.conf"},
                       PathCase{"HostPathUnchanged", "/tmp/a b/c.txt", "/tmp/a b/c.txt"},
                       PathCase{"Relative", "conf\\Tolvex.conf", "conf/Tolvex.conf"}),
-    [](const ::testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PathCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(DriveMap, SystemDriveIsTheRootAndFloppiesAreNone)
 {

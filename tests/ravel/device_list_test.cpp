@@ -63,7 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
                  kLongestPrefix + "a",
                  true,
                  1}),
-    [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ListCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(DeviceList, RemovingMovesLaterEntriesDown)
 {
