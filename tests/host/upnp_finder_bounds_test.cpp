@@ -26,6 +26,7 @@
 
 #include "description_fetch.h"
 #include "host/posix/glib_worker.h"
+#include "test_environment.h"
 #include "test_network.h"
 #include "upnp_announcer.h"
 
@@ -176,7 +177,7 @@ protected:
         static std::string why;
         static const bool entered = EnterTestNetwork(&why);
         if (!entered)
-            GTEST_SKIP() << why;
+            SKIP_OR_FAIL_FOR_MACHINE(why);
         handler_ = g_log_set_handler("host-upnp", G_LOG_LEVEL_MASK, &RecordLog, nullptr);
     }
     void TearDown() override
