@@ -3,6 +3,7 @@
 // that are no description, or lack the device or its type, give nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "description_parse.h"
@@ -29,6 +30,11 @@ struct Case {
     const char *type;
     const char *friendlyName;
 };
+
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class DescriptionParse : public ::testing::TestWithParam<Case> {};
 
