@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -112,6 +113,68 @@ TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
                         "127.0.0.1:11003 (for 4 s)");
     EXPECT_EQ(WithoutTime(lines[1]), "alive  " + url + " " + udn);
     EXPECT_EQ(WithoutTime(lines[2]), "byebye " + url + " " + udn);
+}
+
+// Many devices at once: the library waits a second after each report, so
+// their notices queue up behind one another for far longer than the search
+// was asked to run.
+class CliDiscoverCrowd : public CliDiscover {
+protected:
+    void SetUp() override
+    {
+        CliDiscover::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < kDevices; ++i) {
+            mfpsim::UpnpOptions options;
+            options.deviceAddress = "127.0.0.1";
+            options.friendlyName = "Crowd MFP " + std::to_string(i);
+            std::string problem;
+            auto device = mfpsim::UpnpAnnouncer::Start(options, &problem);
+            ASSERT_NE(device, nullptr) << problem;
+            devices_.push_back(std::move(device));
+        }
+    }
+
+    static constexpr int kDevices = 24;
+    std::vector<std::unique_ptr<mfpsim::UpnpAnnouncer>> devices_;
+};
+
+TEST_F(CliDiscoverCrowd, ForSecondsIsKeptWhileDevicesKeepArriving)
+{
+    const ProgramRun run = RunProgramWithin(std::chrono::seconds(30),
+                                            {TOLVEX_CLI_PATH, "discover", "--for", "2"}, dir_);
+    EXPECT_FALSE(run.killed) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Two seconds and about one more for the stop, not a second per device.
+    EXPECT_LT(run.elapsed.count(), 4000) << run.out;
+    EXPECT_NE(run.out.find(" alive  http://127.0.0.1:"), std::string::npos) << run.out;
+}
+
+TEST_F(CliDiscoverCrowd, InterruptOrTerminateEndsItWithinASecond)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::chrono::steady_clock::time_point signalled;
+        const std::string outFile = dir_.file("stdout.txt");
+        std::remove(outFile.c_str());  // the last run's notices
+        const ProgramRun run = RunProgramWithin(
+            std::chrono::seconds(30), {TOLVEX_CLI_PATH, "discover"}, dir_, {}, [&](int pid) {
+                // Once the first notice shows, the others are queued.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (ReadTextFile(outFile).find(" alive ") == std::string::npos &&
+                       std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                signalled = std::chrono::steady_clock::now();
+                kill(pid, signal);
+            });
+        const auto afterSignal = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled);
+        EXPECT_FALSE(run.killed) << run.out;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(" alive "), std::string::npos) << run.out;
+        EXPECT_LT(afterSignal.count(), 2000) << run.out;
+    }
 }
 
 TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
