@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -157,7 +156,6 @@ TEST_F(CliDiscoverCrowd, InterruptOrTerminateEndsItWithinASecond)
         SCOPED_TRACE(signal);
         std::chrono::steady_clock::time_point signalled;
         const std::string outFile = dir_.file("stdout.txt");
-        std::remove(outFile.c_str());  // the last run's notices
         const ProgramRun run = RunProgramWithin(
             std::chrono::seconds(30), {TOLVEX_CLI_PATH, "discover"}, dir_, {}, [&](int pid) {
                 // Once the first notice shows, the others are queued.

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <thread>
 
 extern char **environ;
@@ -40,6 +41,9 @@ ProgramRun Run(std::chrono::milliseconds limit, const std::vector<std::string> &
     const std::string errFile = dir.file("stderr.txt");
     const std::string inFile = dir.file("stdin.txt");
     WriteTextFile(inFile, input);
+    // A watcher of the child's output must not find the last run's.
+    std::remove(outFile.c_str());
+    std::remove(errFile.c_str());
 
     std::vector<std::string> environment;
     for (char **entry = environ; *entry != nullptr; ++entry) {
