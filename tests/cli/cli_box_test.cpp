@@ -37,6 +37,24 @@ TEST_F(CliBoxTest, BoxesListsNumberTypeAndName)
     EXPECT_EQ(Tool("boxes", {"--ssl"}).out, run.out);
 }
 
+// Box and document names as TerminalText shows them: Japanese shows, escape
+// sequences and C1 controls do not.
+TEST_F(CliBoxTest, NamesAreShownAsTextFitForATerminal)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    scenario.disk.boxes[0].name = "\xe5\x85\xac\xe9\x96\x8b\x1b[2J\xc2\x9b";
+    scenario.disk.boxes[0].documents[0].name = "notes\x1b]0;x\x07\x9b";
+    StartDevice(scenario);
+
+    ProgramRun run = Tool("boxes", {});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("box 1: type 0, \"\xe5\x85\xac\xe9\x96\x8b??\"\n"), std::string::npos)
+        << run.out;
+    run = Tool("documents", {"--box", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"notes??\""), std::string::npos) << run.out;
+}
+
 TEST_F(CliBoxTest, DocumentsOfAnOpenAndAProtectedBox)
 {
     ProgramRun run = Tool("documents", {"--box", "1"});
