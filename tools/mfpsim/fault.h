@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "tolvex_codes.h"
+
 #include "request_parser.h"
 
 namespace mfpsim {
@@ -49,8 +51,8 @@ struct PageFault {
     };
     Action action = Action::Error;
     uint64_t afterBytes = 0;
-    int32_t error = 10001;  // Error
-    uint32_t ms = 0;        // Slow
+    int32_t error = TOLVEX_ERR_SCAN_REFUSED;  // Error
+    uint32_t ms = 0;                          // Slow
 };
 
 // True when fault (with times left) selects the reply to request, which is
