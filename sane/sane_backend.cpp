@@ -121,7 +121,7 @@ void LoadConfig(Backend &backend)
     std::vector<std::string> problems;
     backend.config = ParseSaneConfig(text, &problems);
     for (const std::string &problem : problems)
-        Log("sane_init()", path + ": " + problem);
+        Log("sane_init()", std::string(path).append(": ").append(problem));
 }
 
 void AddDevice(Backend &backend, const SaneDeviceEntry &entry, const std::string &vendor,

@@ -127,7 +127,7 @@ std::string FindSaneConfigFile(const char *configDirs)
         }
     }
     for (const std::string &folder : folders) {
-        const std::string path = folder + "/" + kConfigFileName;
+        std::string path = folder + "/" + kConfigFileName;
         if (IsFile(path))
             return path;
     }

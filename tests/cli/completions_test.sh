@@ -3,8 +3,9 @@
 # build installs): each shell takes its script, and bash and fish offer the
 # tool's commands, each command's options, the values of options and
 # arguments that take a set of them, and file names for the other values.
-# A shell that is not installed is skipped with the reason (./run installs
-# zsh and fish).
+# A shell that is not installed is skipped with the reason (exit 77 at the
+# end), and fails the test where every test must run (CI=true or
+# QUARTO_REQUIRE_ALL_TESTS=1, docs/testing.md); ./run installs zsh and fish.
 #
 # usage: completions_test.sh TOLVEX
 set -euo pipefail
@@ -12,6 +13,14 @@ tolvex=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+skipped=""
+skip_or_fail_for_machine() {
+  if [ "${CI:-}" = true ] || [ "${CI:-}" = 1 ] || [ "${QUARTO_REQUIRE_ALL_TESTS:-}" = 1 ]; then
+    fail "$1 (a skip is a failure here: CI=true or QUARTO_REQUIRE_ALL_TESTS)"
+  fi
+  echo "SKIP: $1"
+  skipped=yes
+}
 
 status=0
 "$tolvex" --completions tcsh >/dev/null 2>"$work/err" || status=$?
@@ -47,7 +56,7 @@ CASES
 if command -v zsh >/dev/null; then
   zsh -n "$work/zsh" || fail "zsh rejects its script"
 else
-  echo "zsh is not installed: its script is not checked"
+  skip_or_fail_for_machine "zsh is not installed: its script is not checked"
 fi
 
 if command -v fish >/dev/null; then
@@ -65,6 +74,7 @@ tolvex log |off on status
 tolvex info --h|--help --host 
 CASES
 else
-  echo "fish is not installed: its script is not checked"
+  skip_or_fail_for_machine "fish is not installed: its script is not checked"
 fi
+[ -z "$skipped" ] || exit 77
 echo "the completions of bash, zsh and fish offer what the tool takes"

@@ -69,8 +69,8 @@ TEST_P(BoundaryGuardTest, ResultAndLogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BoundaryGuardTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<GuardCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<GuardCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 // The line names the export as the log's callers are named, "Name()".

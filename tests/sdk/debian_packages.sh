@@ -19,15 +19,18 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The package file of NAME.
 package() {
   local file
-  file=$(find "$debs" -maxdepth 1 -name "$1_*.deb" | head -n 1)
+  file=$(find "$debs" -maxdepth 1 -name "$1_*.deb" | sed -n 1p)
   [ -n "$file" ] || fail "no package $1 among: $(cd "$debs" && ls ./*.deb)"
   echo "$file"
 }
 contents() { dpkg-deb -c "$(package "$1")" | awk '{print $6}' | sed 's|^\./|/|'; }
-expect_file() { contents "$1" | grep -q -- "$2" || fail "$1 lacks $2"; }
-expect_no_file() { ! contents "$1" | grep -q -- "$2" || fail "$1 holds $2"; }
+# The searches read their whole input (no grep -q, head): a writer cut off
+# early would fail the pipeline under pipefail.
+has() { grep -- "$1" >/dev/null; }
+expect_file() { contents "$1" | has "$2" || fail "$1 lacks $2"; }
+expect_no_file() { ! contents "$1" | has "$2" || fail "$1 holds $2"; }
 depends() { dpkg-deb -f "$(package "$1")" Depends; }
-expect_depends() { depends "$1" | grep -q -- "$2" || fail "$1 does not depend on $2: $(depends "$1")"; }
+expect_depends() { depends "$1" | has "$2" || fail "$1 does not depend on $2: $(depends "$1")"; }
 version=$(dpkg-deb -f "$(package libtolvex1)" Version)
 
 # One runtime package per library, named after its SONAME, with the SONAME
@@ -40,7 +43,7 @@ for pair in libtolvex1:libTolvex libwirelink1:libwirelink libqzenc1:libqzenc lib
   unexpected=$(contents "$name" | grep -v -e "/$library\.so\.1" -e "^/usr/share/doc/$name/" \
     -e "^/usr/share/lintian/overrides/$name\$" -e '/$' || true)
   [ -z "$unexpected" ] || fail "$name holds more than its library: $unexpected"
-  dpkg-deb --ctrl-tarfile "$(package "$name")" | tar -xO ./shlibs | grep -q "^$library 1 $name " \
+  dpkg-deb --ctrl-tarfile "$(package "$name")" | tar -xO ./shlibs | has "^$library 1 $name " \
     || fail "$name has no shlibs entry for $library.so.1"
   # The developer's link is the -dev package's.
   expect_file libquarto-dev "/lib/.*$library\.so\$"
@@ -53,8 +56,8 @@ expect_file libtolvex-common "/usr/share/quarto/Impl/conf/Tolvex.conf\$"
 [ "$(dpkg-deb -f "$(package libtolvex-common)" Architecture)" = all ] \
   || fail "libtolvex-common is not Architecture: all"
 
-for file in include/quarto/Tolvex.h include/quarto/wirelink.h include/quarto/Ravel.h \
-    cmake/Quarto/QuartoConfig.cmake pkgconfig/tolvex.pc pkgconfig/ravel.pc; do
+for file in include/quarto/Tolvex.h include/quarto/tolvex_codes.h include/quarto/wirelink.h \
+    include/quarto/Ravel.h cmake/Quarto/QuartoConfig.cmake pkgconfig/tolvex.pc pkgconfig/ravel.pc; do
   expect_file libquarto-dev "$file"
 done
 for runtime in libtolvex1 libwirelink1 libqzenc1 libravel1; do
@@ -92,7 +95,7 @@ for deb in "$debs"/*.deb; do
   for file in copyright changelog.Debian.gz; do
     expect_file "$name" "^/usr/share/doc/$name/$file\$"
   done
-  summaries+="$(dpkg-deb -f "$deb" Description | head -n 1)"$'\n'
+  summaries+="$(dpkg-deb -f "$deb" Description | sed -n 1p)"$'\n'
 done
 [ "$(printf '%s' "$summaries" | sort | uniq -d)" = "" ] \
   || fail "packages share a description: $(printf '%s' "$summaries" | sort | uniq -d)"

@@ -41,16 +41,16 @@ cd "$work"
 
 echo "== the backend's place"
 # Where Debian's own backends are (libsane1), the front-end library looks.
-system_backends=$(dirname "$(dpkg -L libsane1 | grep -m 1 '/sane/libsane-.*\.so\.1$')")
+system_backends=$(dirname "$(dpkg -L libsane1 | grep '/sane/libsane-.*\.so\.1$' | sed -n 1p)")
 [ -e "$root$system_backends/libsane-quarto.so.1" ] \
   || fail "the backend is not in $system_backends: $(cd "$root" && find . -name 'libsane-quarto*')"
 
 echo "== scanimage loads the backend from the packaged configuration"
 export SANE_CONFIG_DIR=$root/etc/sane.d
 debug=$(SANE_DEBUG_DLL=4 timeout 60 scanimage -L 2>&1) || true
-printf '%s\n' "$debug" | grep -q "init: initializing backend \`quarto'" \
+grep -q "init: initializing backend \`quarto'" <<<"$debug" \
   || fail "the dll.d entry did not make the front-end library load quarto: $debug"
-printf '%s\n' "$debug" | grep -q "init: backend \`quarto' is version 1" \
+grep -q "init: backend \`quarto' is version 1" <<<"$debug" \
   || fail "the backend did not load: $debug"
 
 echo "== scanimage lists the device named in the packaged quarto.conf"
@@ -72,7 +72,7 @@ done
 # As an administrator would: the device below the packaged file's comments.
 printf 'user demo\n%s\n' "$address" >>"$root/etc/sane.d/quarto.conf"
 listing=$(timeout 60 scanimage -L 2>&1) || fail "scanimage -L failed: $listing"
-printf '%s\n' "$listing" | grep -q "\`quarto:$address'" \
+grep -q "\`quarto:$address'" <<<"$listing" \
   || fail "scanimage -L does not list quarto:$address: $listing"
 echo "$listing"
 
@@ -95,7 +95,7 @@ for page in "$root"/usr/share/man/man1/tolvex.1.gz "$root"/usr/share/man/man1/mf
   grep -q "^NAME" "$work/page.txt" || fail "$(basename "$page") has no NAME section"
 done
 # The options come from the tool's help: a page without them is stale.
-man -l "$root/usr/share/man/man1/tolvex.1.gz" 2>/dev/null | grep -q -- "--resolution" \
+man -l "$root/usr/share/man/man1/tolvex.1.gz" 2>/dev/null | grep -- "--resolution" >/dev/null \
   || fail "tolvex(1) lacks the scan options"
 
 echo "== the shell completions"

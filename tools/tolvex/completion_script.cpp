@@ -73,6 +73,15 @@ std::string Join(const std::vector<std::string> &words, const char *between = " 
     return text;
 }
 
+std::vector<std::string> CommandNames(const std::vector<CompletedCommand> &commands)
+{
+    std::vector<std::string> names;
+    names.reserve(commands.size());
+    for (const CompletedCommand &command : commands)
+        names.push_back(command.name);
+    return names;
+}
+
 // Text inside single quotes of a POSIX shell.
 std::string ShellQuoted(const std::string &text)
 {
@@ -84,9 +93,7 @@ std::string ShellQuoted(const std::string &text)
 
 std::string BashScript(const std::vector<CompletedCommand> &commands)
 {
-    std::vector<std::string> names;
-    for (const CompletedCommand &command : commands)
-        names.push_back(command.name);
+    const std::vector<std::string> names = CommandNames(commands);
     std::ostringstream out;
     out << "# bash completion for tolvex (made by tolvex --completions bash)\n"
            "_tolvex()\n{\n"
@@ -189,9 +196,7 @@ std::string FishQuoted(const std::string &text)
 
 std::string FishScript(const std::vector<CompletedCommand> &commands)
 {
-    std::vector<std::string> names;
-    for (const CompletedCommand &command : commands)
-        names.push_back(command.name);
+    const std::vector<std::string> names = CommandNames(commands);
     std::ostringstream out;
     out << "# fish completion for tolvex (made by tolvex --completions fish)\n"
            "complete -c tolvex -f\n"

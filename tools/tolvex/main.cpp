@@ -12,6 +12,9 @@
 #include "exit_codes.h"
 #include "tool_commands.h"
 
+// An exception out of the command line's own set-up is a fault of the tool
+// itself; terminate's report of it is the right end.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char **argv)
 {
     CLI::App app{kToolDescription};

@@ -171,7 +171,9 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
         return E_FAIL;
     }
     if (end.result == S_FALSE && pError != nullptr)
-        *pError = (readError == 10001 || readError == 12002) ? readError : kErrorNotPassedOn;
+        *pError = (readError == TOLVEX_ERR_SCAN_REFUSED || readError == TOLVEX_ERR_SCANNER_REFUSED)
+                      ? readError
+                      : uint32_t{TOLVEX_ERR_NOT_PASSED_ON};
     return end.result;
 }
 

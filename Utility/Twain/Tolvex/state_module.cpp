@@ -4,6 +4,7 @@
 
 #include "utility.h"
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): declarators cannot take parentheses
 #define TOLVEX_DEFINE_MODULE_STATE(type, name, initial) ModuleStateType<type> name = initial;
 TOLVEX_MODULE_STATE(TOLVEX_DEFINE_MODULE_STATE)
 #undef TOLVEX_DEFINE_MODULE_STATE

@@ -61,6 +61,8 @@ template <typename T> using ModuleStateType = T;
     XX(int32_t, m_fJobRegistered, 0)                                                           \
     XX(int32_t, m_bInverse, 0) /* recorded only; nothing reads it */
 
+// The name and type are declarators, which cannot take parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define TOLVEX_DECLARE_MODULE_STATE(type, name, initial) extern ModuleStateType<type> name;
 TOLVEX_MODULE_STATE(TOLVEX_DECLARE_MODULE_STATE)
 #undef TOLVEX_DECLARE_MODULE_STATE
