@@ -867,9 +867,10 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
  * *num records hold. *num becomes the data length of the reply (the 1 to 9
  * decimal digits between its first 't' and the ':' after it) divided by 599,
  * which may exceed the records filled; a reply without that length text
- * leaves *num unchanged. A reply longer than the read (more jobs than the
- * records hold) has the rest of its announced data read and dropped, so that
- * it does not meet the next call. Returns the read's result (a failed read or one
+ * leaves *num unchanged. The reply is one frame: the rest of a frame longer
+ * than the read (more jobs than the records hold) is dropped, so that it does
+ * not meet the next call, and a reply shorter than it announces is taken as
+ * it arrived, without waiting for more. Returns the read's result (a failed read or one
  * without bytes leaves the buffer zeroed and *num unchanged), E_INVALIDARG,
  * nothing sent, for a null num, a count out of range or a null pBuffer with a
  * count above 0. Blocks in the read while the transport answers "nothing
