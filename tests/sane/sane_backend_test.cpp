@@ -74,8 +74,8 @@ protected:
                 sane_quarto_get_option_descriptor(handle, option);
             ASSERT_NE(descriptor, nullptr) << "no option " << name;
             if (descriptor->name != nullptr && std::strcmp(descriptor->name, name) == 0) {
-                ASSERT_EQ(sane_quarto_control_option(handle, option, SANE_ACTION_SET_VALUE,
-                                                     &value, nullptr),
+                ASSERT_EQ(sane_quarto_control_option(handle, option, SANE_ACTION_SET_VALUE, &value,
+                                                     nullptr),
                           SANE_STATUS_GOOD);
                 return;
             }
