@@ -77,7 +77,7 @@ extern "C" int32_t QZENC_CALL QZDesEncrypt(const uint8_t *key, uint8_t *data, in
         *pBufsize = static_cast<int32_t>(padded);
         return QZ_OK;
     };
-    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesEncrypt()", QZ_ERROR_INTERNAL, body);
+    return GuardBoundary(TheLog(), kQzencModuleName, __func__, QZ_ERROR_INTERNAL, body);
 }
 
 extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data, int32_t *pDatalength)
@@ -102,5 +102,5 @@ extern "C" int32_t QZENC_CALL QZDesDecrypt(const uint8_t *key, uint8_t *data, in
         *pDatalength = clearLength;
         return QZ_OK;
     };
-    return GuardBoundary(TheLog(), kQzencModuleName, "QZDesDecrypt()", QZ_ERROR_INTERNAL, body);
+    return GuardBoundary(TheLog(), kQzencModuleName, __func__, QZ_ERROR_INTERNAL, body);
 }

@@ -102,11 +102,6 @@ void Log(const char *function, const std::string &message)
     TheBackend()->log.WriteLog(kModule, function, nullptr, "%s", message.c_str());
 }
 
-template <typename Body> SANE_Status Guard(const char *function, Body &&body)
-{
-    return GuardBoundary(TheBackend()->log, kModule, function, SANE_STATUS_NO_MEM, body);
-}
-
 const char *Keep(Backend &backend, const std::string &text)
 {
     backend.texts.push_back(std::make_unique<std::string>(text));
@@ -129,7 +124,7 @@ void LoadConfig(Backend &backend)
     std::vector<std::string> problems;
     backend.config = ParseSaneConfig(text, &problems);
     for (const std::string &problem : problems)
-        Log("sane_init()", path + ": " + problem);
+        Log("sane_init()", std::string(path).append(": ").append(problem));
 }
 
 void AddDevice(Backend &backend, const SaneDeviceEntry &entry, const std::string &vendor,
@@ -202,7 +197,7 @@ SpoolPixels PixelsOf(ScanColour colour)
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_init(SANE_Int *version_code,
                                                 SANE_Auth_Callback authorize)
 {
-    return Guard("sane_init()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         backend.log.Create("TwainDriverLibrary.log", "a", "Sane");
         backend.authorize = authorize;
@@ -210,12 +205,13 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_init(SANE_Int *version_code,
             *version_code = SANE_VERSION_CODE(SANE_CURRENT_MAJOR, 0, kBuild);
         LoadConfig(backend);
         return SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT void sane_quarto_exit(void)
 {
-    GuardBoundaryVoid(TheBackend()->log, kModule, "sane_exit()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (backend.open != nullptr) {
             backend.open->scanner.Close();
@@ -225,13 +221,14 @@ QUARTO_SANE_EXPORT void sane_quarto_exit(void)
         backend.deviceList.clear();
         backend.devices.clear();
         backend.texts.clear();
-    });
+    };
+    GuardBoundaryVoid(TheBackend()->log, kModule, __func__, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_devices(const SANE_Device ***device_list,
                                                        SANE_Bool local_only)
 {
-    return Guard("sane_get_devices()", [&] {
+    const auto body = [&] {
         if (device_list == nullptr)
             return SANE_STATUS_INVAL;
         Backend &backend = *TheBackend();
@@ -250,12 +247,13 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_devices(const SANE_Device ***devi
         backend.deviceList.push_back(nullptr);
         *device_list = backend.deviceList.data();
         return SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Handle *handle)
 {
-    return Guard("sane_open()", [&] {
+    const auto body = [&] {
         if (handle == nullptr)
             return SANE_STATUS_INVAL;
         *handle = nullptr;
@@ -304,38 +302,41 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Han
         backend.open = device.release();
         *handle = backend.open;
         return SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT void sane_quarto_close(SANE_Handle handle)
 {
-    GuardBoundaryVoid(TheBackend()->log, kModule, "sane_close()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (handle == nullptr || handle != backend.open)
             return;
         backend.open->scanner.Close();
         delete backend.open;
         backend.open = nullptr;
-    });
+    };
+    GuardBoundaryVoid(TheBackend()->log, kModule, __func__, body);
 }
 
 QUARTO_SANE_EXPORT const SANE_Option_Descriptor *
 sane_quarto_get_option_descriptor(SANE_Handle handle, SANE_Int option)
 {
     const SANE_Option_Descriptor *none = nullptr;
-    return GuardBoundary(TheBackend()->log, kModule, "sane_get_option_descriptor()", none, [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (handle == nullptr || handle != backend.open)
             return none;
         return backend.open->options->Descriptor(option);
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, none, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_control_option(SANE_Handle handle, SANE_Int option,
                                                           SANE_Action action, void *value,
                                                           SANE_Int *info)
 {
-    return Guard("sane_control_option()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (handle == nullptr || handle != backend.open)
             return SANE_STATUS_INVAL;
@@ -345,13 +346,14 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_control_option(SANE_Handle handle, SA
             device.page != PageState::Done)
             return SANE_STATUS_DEVICE_BUSY;
         return device.options->Control(option, action, value, info, device.scanner);
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_parameters(SANE_Handle handle,
                                                           SANE_Parameters *params)
 {
-    return Guard("sane_get_parameters()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (handle == nullptr || handle != backend.open || params == nullptr)
             return SANE_STATUS_INVAL;
@@ -360,12 +362,13 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_get_parameters(SANE_Handle handle,
                       ? device.options->Estimate()
                       : PageParameters(device.request.colour, device.geometry);
         return SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
 {
-    return Guard("sane_start()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (handle == nullptr || handle != backend.open)
             return SANE_STATUS_INVAL;
@@ -398,13 +401,14 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
         device.flatbedPageTaken = !device.feederBatch;
         device.page = PageState::Started;
         return SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_read(SANE_Handle handle, SANE_Byte *data,
                                                 SANE_Int max_length, SANE_Int *length)
 {
-    return Guard("sane_read()", [&] {
+    const auto body = [&] {
         Backend &backend = *TheBackend();
         if (length != nullptr)
             *length = 0;
@@ -458,7 +462,8 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_read(SANE_Handle handle, SANE_Byte *d
         }
         }
         return SANE_STATUS_INVAL;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 // Front ends call this from signal handlers too: it only raises flags and
@@ -475,11 +480,12 @@ QUARTO_SANE_EXPORT void sane_quarto_cancel(SANE_Handle handle)
 
 QUARTO_SANE_EXPORT SANE_Status sane_quarto_set_io_mode(SANE_Handle handle, SANE_Bool non_blocking)
 {
-    return Guard("sane_set_io_mode()", [&] {
+    const auto body = [&] {
         if (handle == nullptr || handle != TheBackend()->open)
             return SANE_STATUS_INVAL;
         return non_blocking ? SANE_STATUS_UNSUPPORTED : SANE_STATUS_GOOD;
-    });
+    };
+    return GuardBoundary(TheBackend()->log, kModule, __func__, SANE_STATUS_NO_MEM, body);
 }
 
 // Nothing to guard: the call only answers.

@@ -61,7 +61,7 @@ bool IsFile(const std::string &path)
 SaneConfig ParseSaneConfig(const std::string &text, std::vector<std::string> *problems)
 {
     SaneConfig config;
-    config.discoverType = mfpsim::kSimulatorDeviceTypeText;
+    config.discoverType = quarto::kUpnpDeviceType;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -127,7 +127,7 @@ std::string FindSaneConfigFile(const char *configDirs)
         }
     }
     for (const std::string &folder : folders) {
-        const std::string path = folder + "/" + kConfigFileName;
+        std::string path = folder + "/" + kConfigFileName;
         if (IsFile(path))
             return path;
     }

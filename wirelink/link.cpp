@@ -228,30 +228,27 @@ int32_t StartRead(Link &link, const char *caller, int32_t retry)
 
 }  // namespace
 
-extern "C" {
-
-int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
+extern "C" int32_t WIRELINK_CALL ND_SetUsingSSL(int32_t flag)
 {
     const auto body = [&]() -> int32_t {
         TheLink().usingSsl = flag != 0;
         return WL_OK;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_SetUsingSSL()", WL_E_IO,
-                         body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
+extern "C" int32_t WIRELINK_CALL ND_Open(const char *portName, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return OpenLink(TheLink(), portName); };
     // *pError is the result's, an internal failure's (WL_E_IO) too.
     const int32_t result =
-        GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Open()", WL_E_IO, body);
+        GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
     if (pError)
         *pError = result < 0 ? static_cast<uint32_t>(-result) : 0;
     return result;
 }
 
-int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped)
+extern "C" int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapped)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
@@ -271,10 +268,11 @@ int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, void *overlapp
             link.awaitingReply = true;
         return sent;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Write()", WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, int32_t retry)
+extern "C" int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped,
+                                         int32_t retry)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
@@ -296,11 +294,11 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *overlapped, i
                           DescribePayload(bytes, *count).c_str());
         return FinishRead(link, "ND_Read()", result, limitMs);
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read()", WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *receivedSize,
-                                            int32_t retry)
+extern "C" int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize,
+                                                       uint32_t *receivedSize, int32_t retry)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
@@ -318,11 +316,10 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize, uint32_t *re
                           "frame of %u bytes ahead (%u requested)", *receivedSize, requestedSize);
         return FinishRead(link, "ND_Read_ReceiveHeader()", result, limitMs);
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Read_ReceiveHeader()",
-                         WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_DiscardFrame(void)
+extern "C" int32_t WIRELINK_CALL ND_DiscardFrame(void)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
@@ -336,11 +333,10 @@ int32_t WIRELINK_CALL ND_DiscardFrame(void)
                           dropped);
         return WL_OK;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_DiscardFrame()", WL_E_IO,
-                         body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_Close(void)
+extern "C" int32_t WIRELINK_CALL ND_Close(void)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
@@ -353,10 +349,10 @@ int32_t WIRELINK_CALL ND_Close(void)
         link.log.Line("ND_Close()", nullptr, "closed %s", link.target.deviceName.c_str());
         return WL_OK;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_Close()", WL_E_IO, body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_Cancel(void)
+extern "C" int32_t WIRELINK_CALL ND_Cancel(void)
 {
     // Not the link's writer: ND_Cancel may come from another thread.
     static CLogwriter unlogged;
@@ -364,10 +360,10 @@ int32_t WIRELINK_CALL ND_Cancel(void)
         TheCancel().Raise();
         return WL_OK;
     };
-    return GuardBoundary(unlogged, kLinkModuleName, "ND_Cancel()", WL_E_IO, body);
+    return GuardBoundary(unlogged, kLinkModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
+extern "C" int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
 {
     const auto body = [&]() -> int32_t {
         const Link &link = TheLink();
@@ -378,8 +374,5 @@ int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs)
             *waitedMs = link.lastFailureWaitedMs;
         return WL_OK;
     };
-    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, "ND_GetLastFailure()", WL_E_IO,
-                         body);
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
-
-}  // extern "C"

@@ -5,8 +5,7 @@
 // and passwords, and a silently different password is worse than a refusal.
 #include "host/win32.h"
 
-#include <string.h>
-
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <string>
@@ -47,7 +46,7 @@ int Deliver(const std::basic_string<Unit> &converted, Unit *out, int capacity)
         return size;
     if (size > capacity)
         return Fail(ERROR_INSUFFICIENT_BUFFER);
-    memcpy(out, converted.data(), converted.size() * sizeof(Unit));
+    std::copy(converted.begin(), converted.end(), out);
     return size;
 }
 

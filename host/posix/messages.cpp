@@ -103,7 +103,7 @@ BOOL Post(DWORD thread, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 }  // namespace
 
-DWORD GetCurrentThreadId(void)
+extern "C" DWORD GetCurrentThreadId(void)
 {
     return static_cast<DWORD>(gettid());
 }
@@ -127,7 +127,7 @@ LRESULT DispatchMessageA(const MSG *lpMsg)
     return lpMsg->hwnd->proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
-BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
+extern "C" BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     return Post(idThread, nullptr, Msg, wParam, lParam);
 }

@@ -24,7 +24,7 @@ namespace {
 // The handles of a started process: they name it and hold nothing.
 class Process : public host::HostObject {
 public:
-    explicit Process(pid_t pid) : pid(pid) {}
+    explicit Process(pid_t started) : pid(started) {}
     bool close(DWORD *) override { return true; }
     pid_t pid;
 };
@@ -112,6 +112,7 @@ BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, void * /*lpPr
         if (arguments.empty() || arguments[0].empty())
             return Fail(ERROR_INVALID_PARAMETER);
         std::vector<char *> argv;
+        argv.reserve(arguments.size() + 1);
         for (std::string &argument : arguments)
             argv.push_back(&argument[0]);
         argv.push_back(nullptr);

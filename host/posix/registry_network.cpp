@@ -165,6 +165,7 @@ void AddLiveNetworkKeys(RegistryDocument &document)
     const std::map<std::string, Interface> interfaces = LiveInterfaces();
     // Cards in the order of their interface index, named by it.
     std::vector<std::pair<unsigned, std::string>> order;
+    order.reserve(interfaces.size());
     for (const auto &named : interfaces)
         order.emplace_back(named.second.index, named.first);
     std::sort(order.begin(), order.end());

@@ -500,7 +500,7 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
             LONG result = FormatSectionHeader(root, section.path, &line);
             if (result != ERROR_SUCCESS)
                 return result;
-            newSections += lineEnd + line + lineEnd;
+            newSections.append(lineEnd).append(line).append(lineEnd);
             for (const RegistryValue &value : section.values) {
                 if ((result = FormatValue(value, read.version4, lineEnd, &line)) != ERROR_SUCCESS)
                     return result;
@@ -552,11 +552,15 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
             }
         }
         std::string text;
-        for (const std::string &value : insertion.lines)
-            text += lineStart ? value + lineEnd : lineEnd + value;
+        for (const std::string &value : insertion.lines) {
+            if (lineStart)
+                text.append(value).append(lineEnd);
+            else
+                text.append(lineEnd).append(value);
+        }
         // A blank line ends a continued value that the end of the file ended.
         if (!lineStart && at == read.openContinuation)
-            text = lineEnd + text;
+            text.insert(0, lineEnd);
         edits.push_back({at, at, text});
     }
     if (!newSections.empty()) {
@@ -565,7 +569,7 @@ LONG WriteRegistryText(const RegistryText &read, const RegistryDocument &changed
         if (read.textEnd == read.textBegin)
             text = kHeader5 + lineEnd + text;
         else if (units.at(read.textEnd - units.width()) != '\n')
-            text = lineEnd + text;
+            text.insert(0, lineEnd);
         edits.push_back({read.textEnd, read.textEnd, text});
     }
 

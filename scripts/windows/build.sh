@@ -16,16 +16,16 @@ mode="${1:-dlls}"
 case "$mode" in
   dlls)
     build="$QUARTO_ROOT/build/windows-release"
+    preset=windows-release
     windows_ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}"
     deps="$("$here/openssl.sh")"
-    options=(-DCMAKE_BUILD_TYPE=Release -DQUARTO_BUILD_TESTS=OFF)
     ;;
   tests)
     build="$QUARTO_ROOT/build/windows-test"
+    preset=windows-test
     windows_ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
     openssl="$("$here/openssl.sh")"
     deps="$openssl;$("$here/googletest.sh")"
-    options=(-DCMAKE_BUILD_TYPE=Debug -DQUARTO_BUILD_TESTS=ON)
     ;;
   *)
     echo "usage: $0 dlls|tests" >&2
@@ -34,10 +34,11 @@ case "$mode" in
 esac
 openssl="${deps%%;*}"
 
-# The sanitizers have no runtime for this target; warnings are errors as natively.
-cmake -S "$QUARTO_ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$QUARTO_TOOLCHAIN" \
-  -DQUARTO_WINDOWS_DEPS="$deps" -DOPENSSL_ROOT_DIR="$openssl" \
-  -DQUARTO_SANITIZE=OFF -DQUARTO_WERROR=ON "${options[@]}" >/dev/null
+# The configure presets windows-release and windows-test (CMakePresets.json)
+# take the cross-built libraries' folders from the environment. The
+# sanitizers have no runtime for this target; warnings are errors as natively.
+(cd "$QUARTO_ROOT" && QUARTO_WINDOWS_DEPS="$deps" QUARTO_WINDOWS_OPENSSL="$openssl" \
+  cmake --preset "$preset" -B "$build" >/dev/null)
 cmake --build "$build" -j "$(jobs)"
 
 if [ "$mode" = dlls ]; then

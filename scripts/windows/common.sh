@@ -16,7 +16,8 @@ WINDOWS_BUILD_PACKAGES=(cmake make python3 libcli11-dev g++-mingw-w64-i686-posix
 # What testing adds: GoogleTest's sources and 32-bit Wine.
 WINDOWS_TEST_PACKAGES=(googletest wine wine32:i386)
 
-jobs() { nproc 2>/dev/null || echo 2; }
+# QUARTO_JOBS sets how many compilers and tests run at once (default: every core).
+jobs() { echo "${QUARTO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 log() { echo "windows: $*" >&2; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows tool (tolvex.exe of the Windows test build) under Wine against
 # the Linux device simulator on a loopback address: info, a scan to a bitmap
-# file read back by the independent reader, the log switch, and exit codes.
+# file read back by the independent reader, the log switch, and exit codes;
+# then the example drivers (scan_page.exe, list_documents.exe) the same way.
 #
 # usage: tool_test.sh [MFPSIM]   MFPSIM: the native simulator (default: the
 #                                one of ./run test's build, built if missing)
@@ -50,15 +51,16 @@ done
 [ -n "$sim_pid" ] || { log "the simulator did not start: $(cat "$work/mfpsim.log")"; exit 1; }
 
 passed=0 failed=0
-# check NAME EXPECTED_EXIT PATTERN -- ARGS...: runs the tool in $work with
-# ARGS; passes when it exits with EXPECTED_EXIT and its output matches PATTERN.
+# check NAME EXPECTED_EXIT PATTERN -- ARGS...: runs the tool (or $program when
+# set) in $work with ARGS; passes when it exits with EXPECTED_EXIT and its
+# output matches PATTERN.
 check() {
   local name=$1 expected=$2 pattern=$3
   shift 4
   local output status
   # Output to a file, not a pipe: a Wine process that outlives the tool must
   # not hold the test up by keeping a pipe open.
-  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "$tool" "$@" \
+  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
     >"$work/output" 2>&1 </dev/null)
   status=$?
   output="$(cat "$work/output")"
@@ -73,21 +75,24 @@ check() {
 }
 
 check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
-check "scan to a bitmap file" 0 "page\.bmp" -- \
-  scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
+# The page's size from the geometry asked for, worked out here rather than
+# taken from the tool: millimetres to the device's 1/300 inch and on to
+# pixels at the resolution, each rounded down as the device does.
+scan_mm_x=50 scan_mm_y=40 scan_dpi=75
+width=$(( (scan_mm_x * 3000 / 254) * scan_dpi / 300 ))
+height=$(( (scan_mm_y * 3000 / 254) * scan_dpi / 300 ))
+check "scan to a bitmap file" 0 "page\.bmp.* $width x $height pixels" -- \
+  scan --host "$address" --user demo --resolution "$scan_dpi" --mode color -x "$scan_mm_x" \
+  -y "$scan_mm_y" -o page.bmp
 if [ -f "$work/page.bmp" ]; then
-  # The geometry the tool printed, read back by the independent reader.
-  (cd "$work" && TOLVEX_PASSWORD=demo "$here/wine-run.sh" "$tool" scan --host "$address" \
-    --user demo --resolution 75 --mode color -x 50 -y 40 --force -o page.bmp >"$work/output" 2>&1 \
-    </dev/null)
-  line="$(cat "$work/output")"
-  width="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\1/p')"
-  height="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\2/p')"
+  # Read back by the independent reader against that geometry.
   if python3 "$QUARTO_ROOT/tests/tolvex/bmp_reader.py" "$work/page.bmp" 24 "$width" "$height"; then
     passed=$((passed + 1)); echo "ok: the bitmap holds the test pattern (${width} x ${height})"
   else
-    failed=$((failed + 1)); echo "FAILED: the bitmap does not hold the test pattern ($line)"
+    failed=$((failed + 1)); echo "FAILED: the bitmap is no ${width} x ${height} test pattern"
   fi
+else
+  failed=$((failed + 1)); echo "FAILED: no page.bmp was written"
 fi
 check "an existing file is kept" 6 "exists" -- \
   scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
@@ -100,8 +105,24 @@ check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off
 password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --user demo
-check "a typo in a flag" 2 "" -- info --hots "$address"
+# A typo in the one required flag is reported as that flag missing; in
+# another flag, by the typo's name.
+check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
+check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
-echo "tolvex.exe under Wine: $passed passed, $failed failed"
+# The example drivers: a page through the block loop into a raw file, and the
+# boxes and documents, whose blocks are released with GlobalFree.
+examples="$(dirname "$tool")"
+program="$examples/scan_page.exe" check "scan_page example" 0 \
+  "page\.raw: 637 x 825 pixels, 24 bits per pixel, 75 dpi, 1576575 bytes" -- \
+  "$address" demo page.raw 75
+program="$examples/list_documents.exe" check "list_documents example: boxes" 0 \
+  "2 documents, password" -- "$address" demo
+program="$examples/list_documents.exe" check "list_documents example: box 1" 0 \
+  "document 1: 3 pages, \"Meeting notes\"" -- "$address" demo 1
+password=wrong program="$examples/scan_page.exe" check "scan_page example: a refused login" 1 \
+  "refused the login" -- "$address" demo page.raw 75
+
+echo "tolvex.exe and the examples under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -20,6 +20,7 @@
 
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "test_environment.h"
 #include "test_network.h"
 #include "test_registry.h"
 #include "upnp_announcer.h"
@@ -77,7 +78,7 @@ protected:
         static std::string why;
         static const bool entered = EnterTestNetwork(&why);
         if (!entered)
-            GTEST_SKIP() << why;
+            SKIP_OR_FAIL_FOR_MACHINE(why);
     }
 
     std::unique_ptr<mfpsim::UpnpAnnouncer> Announce()

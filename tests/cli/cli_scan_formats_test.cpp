@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "cli_scan_fixture.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(CliScanTest, AFullDiskIsAWriteFailure)
 {
     struct stat before {};
     if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
-        GTEST_SKIP() << "no /dev/full here";
+        SKIP_OR_FAIL_FOR_MACHINE("no /dev/full here");
     StartDevice(mfpsim::DefaultScenario());
     for (const char *format : {"png", "tiff", "jpeg", "pdf"}) {
         SCOPED_TRACE(format);

@@ -79,6 +79,14 @@ TEST(CliUsage, HelpOfEachCommandExitsWithZero)
         {{"info", "--help"}, {"--host", "--ssl", "--user", "--account", "TOLVEX_PASSWORD"}},
         {{"status", "--help"}, {"--host", "TOLVEX_ACCOUNT_PASSWORD", "4 login failure"}},
         {{"log", "--help"}, {"TwainDriverLibrary.log", "Quarto_SDK", "next program"}},
+        {{"scan", "--help"}, {"--host", "--resolution", "TOLVEX_PASSWORD", "Exit codes"}},
+        {{"discover", "--help"},
+         {"--type", "urn:schemas-nordvale-com:device:QuartoMFP:1", "--sync", "port\n11003"}},
+        {{"boxes", "--help"}, {"--host", "TOLVEX_PASSWORD", "Exit codes"}},
+        {{"documents", "--help"}, {"--box", "TOLVEX_BOX_PASSWORD", "Exit codes"}},
+        {{"fetch", "--help"}, {"--document", "--pages", "TOLVEX_BOX_PASSWORD", "Exit codes"}},
+        {{"delete", "--help"}, {"--document", "--yes", "TOLVEX_BOX_PASSWORD", "Exit codes"}},
+        {{"jobs", "--help"}, {"--host", "TOLVEX_PASSWORD", "Exit codes"}},
     };
     for (const HelpCase &c : cases) {
         ScratchDir dir;
@@ -89,6 +97,23 @@ TEST(CliUsage, HelpOfEachCommandExitsWithZero)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         for (const std::string &mention : c.mentions)
             EXPECT_NE(run.out.find(mention), std::string::npos) << mention << "\n" << run.out;
+    }
+}
+
+// The help listing names every command once, in the order of the command
+// table, each at the start of its own line.
+TEST(CliUsage, HelpListsEveryCommandInOrder)
+{
+    ScratchDir dir;
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "--help"}, dir);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    size_t from = run.out.find("Subcommands:\n");
+    ASSERT_NE(from, std::string::npos) << run.out;
+    for (const char *command : {"info", "status", "scan", "log", "discover", "boxes", "documents",
+                                "fetch", "delete", "jobs"}) {
+        const size_t at = run.out.find("\n  " + std::string(command) + " ", from);
+        ASSERT_NE(at, std::string::npos) << command << "\n" << run.out;
+        from = at + 1;
     }
 }
 

@@ -13,6 +13,13 @@
 #include "log_test_support.h"
 #include "log_writer.h"
 
+// Written as every export is: its own name reaches the guard by __func__.
+extern "C" int32_t GuardedExportThatRunsOutOfMemory(CLogwriter *log)
+{
+    const auto body = []() -> int32_t { throw std::bad_alloc(); };
+    return GuardBoundary(*log, "Tolvex.dll", __func__, -1, body);
+}
+
 namespace {
 
 constexpr int32_t kFailure = -12;
@@ -49,7 +56,7 @@ TEST_P(BoundaryGuardTest, ResultAndLogLine)
 {
     const GuardCase &c = GetParam();
     CLogwriter log(logFile_.c_str(), "a", "wirelink");
-    EXPECT_EQ(GuardBoundary(log, "wirelink.dll", "ND_Write()", kFailure, c.body), c.result);
+    EXPECT_EQ(GuardBoundary(log, "wirelink.dll", "ND_Write", kFailure, c.body), c.result);
     const std::string content = ReadLogFile(logFile_);
     if (c.logTail == nullptr) {
         EXPECT_EQ(content, "");
@@ -62,9 +69,23 @@ TEST_P(BoundaryGuardTest, ResultAndLogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, BoundaryGuardTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<GuardCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<GuardCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
+
+// The line names the export as the log's callers are named, "Name()".
+TEST(BoundaryGuardNameTest, NamesTheExportByItsOwnNameWithParentheses)
+{
+    LogScratch scratch{"\"Tolvex\"=dword:00000001"};
+    const std::string logFile = scratch.dir.file("guard.log");
+    CLogwriter log(logFile.c_str(), "a", "Tolvex");
+    EXPECT_EQ(GuardedExportThatRunsOutOfMemory(&log), -1);
+    const std::string tail =
+        "(Tolvex.dll) GuardedExportThatRunsOutOfMemory()  EXCEPTION(out of memory)\n";
+    const std::string content = ReadLogFile(logFile);
+    ASSERT_GE(content.size(), tail.size());
+    EXPECT_EQ(content.substr(content.size() - tail.size()), tail);
+}
 
 // A body without a result: the exception stops at the guard all the same,
 // and a writer whose log is off writes nothing.
@@ -72,7 +93,7 @@ TEST(BoundaryGuardVoidTest, StopsTheExceptionWithTheLogOff)
 {
     CLogwriter off;
     bool ran = false;
-    GuardBoundaryVoid(off, "Tolvex.dll", "SD_SetInverse()", [&] {
+    GuardBoundaryVoid(off, "Tolvex.dll", "SD_SetInverse", [&] {
         ran = true;
         throw std::bad_alloc();
     });

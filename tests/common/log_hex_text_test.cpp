@@ -82,7 +82,7 @@ TEST_P(HexText, IntoNewText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, HexText, ::testing::ValuesIn(kHexCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 TEST(HexTextRefusal, NullDataOrBufferOrNoBytes)
 {

@@ -72,7 +72,7 @@ TEST_P(LogSwitch, DecidesWhetherLinesAreWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, LogSwitch, ::testing::ValuesIn(kSwitchCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 TEST(LogSwitchName, NullOrEmptyModuleNameIsOffEvenWithAllOn)
 {

@@ -35,8 +35,8 @@ const TakenNameCase kTakenNames[] = {
      }},
     {"FIFO", [](const std::string &path,
                 const std::string &) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-    {"folder", [](const std::string &path,
-                  const std::string &) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
+    {"folder",
+     [](const std::string &path, const std::string &) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }},
 };
 
 TEST(LogFileKind, ANameTakenByAnythingButARegularFileDropsTheLine)

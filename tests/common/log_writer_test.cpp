@@ -97,7 +97,7 @@ TEST_P(LogLineFields, LayOutTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LogLineFields, ::testing::ValuesIn(kFieldCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 TEST(LogLine, FormatsLikePrintfAndAppendsLineAfterLine)
 {
@@ -162,7 +162,7 @@ TEST_P(LogLineLength, IsCutAt1023CharactersBeforeTheLineFeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LogLineLength, ::testing::ValuesIn(kLengthCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 TEST(LogLine, RelativeFileNameResolvesAgainstTheCurrentDirectory)
 {
@@ -254,6 +254,6 @@ TEST_P(LogLineUnopenable, GivesZeroAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, LogLineUnopenable, ::testing::ValuesIn(kUnopenableCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 }  // namespace

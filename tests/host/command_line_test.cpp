@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"ThreeBackslashesQuote", "p a\\\\\\\"b", {"p", "a\\\"b"}},
         SplitCase{"DoubledQuoteInsideQuotes", "p \"a\"\"b\"", {"p", "a\"b"}},
         SplitCase{"TrailingBackslashes", "p a\\\\", {"p", "a\\\\"}}),
-    [](const ::testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SplitCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "drive_map.h"
 #include "host/win32.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "/opt/quarto/Impl/conf/Tolvex.conf"},
                       PathCase{"HostPathUnchanged", "/tmp/a b/c.txt", "/tmp/a b/c.txt"},
                       PathCase{"Relative", "conf\\Tolvex.conf", "conf/Tolvex.conf"}),
-    [](const ::testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PathCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(DriveMap, SystemDriveIsTheRootAndFloppiesAreNone)
 {
@@ -55,7 +58,7 @@ TEST(DriveMap, UnletteredDriveHasNoHostPath)
         if (host::DriveMountPoint(letter).empty())
             unlettered = letter;
     if (unlettered == 0)
-        GTEST_SKIP() << "every letter is in use";
+        SKIP_OR_FAIL_FOR_MACHINE("every letter is in use");
     std::string path = "unchanged";
     EXPECT_FALSE(host::HostPathOf(std::string(1, unlettered) + ":\\x", &path));
     EXPECT_EQ(path, "unchanged");

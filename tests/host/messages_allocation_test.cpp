@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, MessagesAllocationTest,
                          testing::Values(AllocationCase{"HostCreateMessageWindow", MakeWindow,
                                                         DropWindow},
                                          AllocationCase{"CoInitialize", Initialise, Uninitialise}),
-                         [](const testing::TestParamInfo<AllocationCase> &info) {
-                             return std::string(info.param.name);
+                         [](const testing::TestParamInfo<AllocationCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 }  // namespace

@@ -56,14 +56,17 @@ TEST_P(ProcessStartFailure, GivesFalseAndTheCode)
     EXPECT_EQ(process.hProcess, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ProcessStartFailure,
-    ::testing::Values(
-        FailureCase{"NoSuchProgram", "quarto-no-such-program x", ERROR_FILE_NOT_FOUND},
-        FailureCase{"NoSuchPath", "/nonexistent/quarto/program", ERROR_FILE_NOT_FOUND},
-        FailureCase{"Empty", "", ERROR_INVALID_PARAMETER},
-        FailureCase{"EmptyProgram", "\"\" x", ERROR_INVALID_PARAMETER}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lines, ProcessStartFailure,
+                         ::testing::Values(FailureCase{"NoSuchProgram", "quarto-no-such-program x",
+                                                       ERROR_FILE_NOT_FOUND},
+                                           FailureCase{"NoSuchPath", "/nonexistent/quarto/program",
+                                                       ERROR_FILE_NOT_FOUND},
+                                           FailureCase{"Empty", "", ERROR_INVALID_PARAMETER},
+                                           FailureCase{"EmptyProgram", "\"\" x",
+                                                       ERROR_INVALID_PARAMETER}),
+                         [](const ::testing::TestParamInfo<FailureCase> &case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 TEST(ProcessStart, ScriptWithoutInterpreterLineIsNoProgram)
 {

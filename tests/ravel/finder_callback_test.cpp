@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   With([](TestDeviceAnswers &a) { a.url.reset(); }),
                                   E_UNEXPECTED,
                                   {kTypeLine, kUdnLine, "(Ravel.dll) DeviceAdded()  NG"}}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 struct InterfaceCase {
     const char *name;
@@ -301,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InterfaceCase{"callback", &IID_IUPnPDeviceFinderCallback, S_OK},
                       InterfaceCase{"device", &IID_IUPnPDevice, E_NOINTERFACE},
                       InterfaceCase{"enumerator", &IID_IEnumVARIANT, E_NOINTERFACE}),
-    [](const ::testing::TestParamInfo<InterfaceCase> &info) {
-        return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<InterfaceCase> &case_info) {
+        return std::string(case_info.param.name);
     });
 
 TEST_F(FinderCallback, QueryInterfaceWithoutOutPointerFails)

@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReleaseCase{"answer", NoticeListener::Release::Answer, S_OK},
                       ReleaseCase{"close", NoticeListener::Release::Close, S_OK},
                       ReleaseCase{"silent", NoticeListener::Release::Silent, E_FAIL}),
-    [](const ::testing::TestParamInfo<ReleaseCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReleaseCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST_F(RavelTest, NoticeToAPortWhereNothingListensFails)
 {

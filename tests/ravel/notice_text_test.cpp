@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoticeCase{"neither", NoticeKind::Arrival, nullptr, nullptr, "NTS: \"ssdp:alive\"\n"},
         NoticeCase{"emptyTexts", NoticeKind::Arrival, "", "",
                    "NTS: \"ssdp:alive\"\nBASEURL: \nUSN: \n"}),
-    [](const ::testing::TestParamInfo<NoticeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NoticeCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(NoticeTextLimits, LineThatDoesNotFitIsLeftOutWhole)
 {

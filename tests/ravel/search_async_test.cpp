@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         StepFailure{"createAsyncFind", false, E_OUTOFMEMORY, S_OK, E_OUTOFMEMORY, 0, {kSeparator}},
         StepFailure{
             "startAsyncFind", false, S_OK, E_UNEXPECTED, E_UNEXPECTED, 1, {kSeparator, kCreated}}),
-    [](const ::testing::TestParamInfo<StepFailure> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StepFailure> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 }  // namespace

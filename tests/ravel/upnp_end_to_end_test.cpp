@@ -19,6 +19,7 @@
 #include "Ravel.h"
 #include "ravel_test_fixture.h"
 #include "search.h"
+#include "test_environment.h"
 #include "test_network.h"
 #include "upnp_announcer.h"
 #include "upnp_host_control.h"
@@ -48,7 +49,7 @@ protected:
         static std::string why;
         static const bool entered = EnterTestNetwork(&why);
         if (!entered)
-            GTEST_SKIP() << why;
+            SKIP_OR_FAIL_FOR_MACHINE(why);
         RavelTest::SetUp();
         HostSetUPnPSearchWindow(2000);
         listener_ = std::make_unique<NoticeListener>(11003);
@@ -245,7 +246,7 @@ TEST_F(UpnpEndToEnd, HostNameWithoutAddressLosesTheNoticeOnly)
     // A host name of the test's own that resolves nowhere (there is no name
     // server in the namespace).
     if (unshare(CLONE_NEWUTS) != 0)
-        GTEST_SKIP() << "cannot make a UTS namespace";
+        SKIP_OR_FAIL_FOR_MACHINE("cannot make a UTS namespace");
     char saved[256] = {};
     gethostname(saved, sizeof saved - 1);
     const char unresolvable[] = "ravel-host-without-address";

@@ -27,8 +27,8 @@ for library in libTolvex.so libwirelink.so libqzenc.so; do
   expect_file "$runtime" "/lib/.*$library\$"
 done
 expect_no_file "$runtime" "\.h\$"
-for file in include/quarto/Tolvex.h include/quarto/wirelink.h cmake/Quarto/QuartoConfig.cmake \
-    pkgconfig/tolvex.pc; do
+for file in include/quarto/Tolvex.h include/quarto/tolvex_codes.h include/quarto/wirelink.h \
+    cmake/Quarto/QuartoConfig.cmake pkgconfig/tolvex.pc; do
   expect_file "$dev" "$file"
 done
 expect_file "$tools" "/bin/tolvex\$"

@@ -192,8 +192,8 @@ TEST_P(BoundaryGuard, EveryFailedAllocationGivesTheFailureResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(MainPaths, BoundaryGuard, ::testing::ValuesIn(kPaths),
-                         [](const ::testing::TestParamInfo<FailedPath> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<FailedPath> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 }  // namespace

@@ -270,8 +270,8 @@ TEST_P(BoxEndToEnd, FetchingAPageRangeDeliversTheStoredPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndTls, BoxEndToEnd, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "Tls" : "Plain";
+                         [](const ::testing::TestParamInfo<bool> &case_info) {
+                             return case_info.param ? "Tls" : "Plain";
                          });
 
 // ---- Box passwords in every credential form ----
@@ -341,8 +341,8 @@ INSTANTIATE_TEST_SUITE_P(EveryForm, BoxPasswordEndToEnd,
                                            CredentialRun{"DesVersion1Tls", 1, true},
                                            CredentialRun{"Md5Version2", 2, false},
                                            CredentialRun{"ClearVersion2Tls", 2, true}),
-                         [](const ::testing::TestParamInfo<CredentialRun> &info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<CredentialRun> &case_info) {
+                             return case_info.param.name;
                          });
 
 }  // namespace

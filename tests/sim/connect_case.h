@@ -48,13 +48,13 @@ struct ConnectCase {
     {
         return With(&ConnectCase::changeDevice, change);
     }
-    ConnectCase User(const char *name, const char *secret) const
+    ConnectCase User(const char *userName, const char *secret) const
     {
-        return With(&ConnectCase::user, name).With(&ConnectCase::password, secret);
+        return With(&ConnectCase::user, userName).With(&ConnectCase::password, secret);
     }
-    ConnectCase Account(const char *name, const char *secret) const
+    ConnectCase Account(const char *accountName, const char *secret) const
     {
-        return With(&ConnectCase::account, name).With(&ConnectCase::accountPassword, secret);
+        return With(&ConnectCase::account, accountName).With(&ConnectCase::accountPassword, secret);
     }
     // SD_ConnectDevice gives 1 and *dwError 0.
     ConnectCase Connects() const { return With(&ConnectCase::connected, 1); }

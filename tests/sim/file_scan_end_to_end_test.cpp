@@ -191,8 +191,8 @@ TEST_P(ScanToFileCases, FileHoldsTheTestPattern)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scan, ScanToFileCases, ::testing::ValuesIn(kScanCases),
-                         [](const ::testing::TestParamInfo<ScanCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ScanCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 // The row writer's carry: a page whose frames cut rows gives the same file as

@@ -1,13 +1,14 @@
 #include "test_network.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/own_address.h"
 
 namespace {
 
@@ -32,20 +33,14 @@ bool EnterTestNetwork(std::string *why)
         !Run("ip route add 239.0.0.0/8 dev lo", why))
         return false;
 
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0)
+    // The address the notices go to and the listener listens on.
+    HostOwnAddress own;
+    if (HostFindOwnIPv4Address(nullptr, &own) != HOST_OWN_ADDRESS_FOUND)
         return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo *found = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr)
-        return true;
-    in_addr address = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    if ((ntohl(address.s_addr) >> 24) == 127)
+    if ((ntohl(own.address.s_addr) >> 24) == 127)
         return true;
     char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address, text, sizeof text);
+    inet_ntop(AF_INET, &own.address, text, sizeof text);
     return Run(std::string("ip addr add ") + text + "/32 dev lo", why);
 }
 

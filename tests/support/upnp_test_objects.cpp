@@ -23,20 +23,11 @@ TestDevice *TestDevice::Create(const TestDeviceAnswers &answers)
     return new TestDevice(answers);
 }
 
-HRESULT TestDevice::QueryInterface(REFIID riid, void **ppvObject)
+void *TestDevice::Find(REFIID riid)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch) ||
-        IsEqualGUID(riid, IID_IUPnPDevice))
-        *ppvObject = static_cast<IUPnPDevice *>(this);
-    else if (IsEqualGUID(riid, IID_IUPnPDeviceDocumentAccess) && answers_.documentAccess)
-        *ppvObject = static_cast<IUPnPDeviceDocumentAccess *>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    if (IsEqualGUID(riid, IID_IUPnPDeviceDocumentAccess))
+        return answers_.documentAccess ? static_cast<IUPnPDeviceDocumentAccess *>(this) : nullptr;
+    return UPnPDeviceStub::Find(riid);
 }
 
 HRESULT TestDevice::Answer(const std::optional<std::string> &text, HRESULT result, BSTR *out)
@@ -72,22 +63,14 @@ HRESULT TestDevice::GetDocumentURL(BSTR *pbstrDocument)
 
 namespace {
 
-class TestEnumerator final : public IEnumVARIANT {
+class TestEnumerator final : public host::ComObject<IEnumVARIANT> {
 public:
-    explicit TestEnumerator(const std::vector<TestDeviceAnswers> &devices) : devices_(devices) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override
+    explicit TestEnumerator(const std::vector<TestDeviceAnswers> &devices)
+        : ComObject(IID_IEnumVARIANT),
+          devices_(devices)
     {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IEnumVARIANT))
-            return E_NOINTERFACE;
-        *ppvObject = static_cast<IEnumVARIANT *>(this);
-        AddRef();
-        return S_OK;
     }
-    HOST_REFERENCE_COUNTED
+
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT *rgVar, ULONG *pCeltFetched) override
     {
         ULONG fetched = 0;
@@ -115,10 +98,9 @@ public:
     HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT **) override { return E_NOTIMPL; }
 
 private:
-    ~TestEnumerator() = default;
+    ~TestEnumerator() override = default;
     std::vector<TestDeviceAnswers> devices_;
     size_t next_ = 0;
-    LONG volatile count_ = 1;
 };
 
 }  // namespace
@@ -126,19 +108,6 @@ private:
 TestDevices *TestDevices::Create(const std::vector<TestDeviceAnswers> &devices)
 {
     return new TestDevices(devices);
-}
-
-HRESULT TestDevices::QueryInterface(REFIID riid, void **ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
-        !IsEqualGUID(riid, IID_IUPnPDevices))
-        return E_NOINTERFACE;
-    *ppvObject = static_cast<IUPnPDevices *>(this);
-    AddRef();
-    return S_OK;
 }
 
 HRESULT TestDevices::get_Count(LONG *plCount)
@@ -185,19 +154,6 @@ HRESULT TestDeviceFinder::Hand(IUPnPDeviceFinder **finder)
 TestDeviceFinder::~TestDeviceFinder()
 {
     Drop();
-}
-
-HRESULT TestDeviceFinder::QueryInterface(REFIID riid, void **ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    *ppvObject = nullptr;
-    if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
-        !IsEqualGUID(riid, IID_IUPnPDeviceFinder))
-        return E_NOINTERFACE;
-    *ppvObject = static_cast<IUPnPDeviceFinder *>(this);
-    AddRef();
-    return S_OK;
 }
 
 HRESULT TestDeviceFinder::FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDevices)

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "host/com_object.h"
 #include "host/upnp.h"
+#include "host/upnp_device_stub.h"
 
 // A new BSTR with the ASCII text, widened byte by byte.
 BSTR TestBstr(const std::string &text);
@@ -32,52 +34,31 @@ struct TestDeviceAnswers {
     bool documentAccess = true;  // offers IUPnPDeviceDocumentAccess
 };
 
-class TestDevice final : public IUPnPDevice, public IUPnPDeviceDocumentAccess {
+class TestDevice final : public host::UPnPDeviceStub<IUPnPDeviceDocumentAccess> {
 public:
     // Count 1, for the creator.
     static TestDevice *Create(const TestDeviceAnswers &answers);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
-    HRESULT STDMETHODCALLTYPE get_IsRootDevice(VARIANT_BOOL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_RootDevice(IUPnPDevice **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ParentDevice(IUPnPDevice **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_HasChildren(VARIANT_BOOL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Children(IUPnPDevices **) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_UniqueDeviceName(BSTR *pbstr) override;
     HRESULT STDMETHODCALLTYPE get_FriendlyName(BSTR *pbstr) override;
     HRESULT STDMETHODCALLTYPE get_Type(BSTR *pbstr) override;
-    HRESULT STDMETHODCALLTYPE get_PresentationURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManufacturerName(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManufacturerURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelName(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelNumber(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Description(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UPC(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_SerialNumber(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IconURL(BSTR, LONG, LONG, LONG, BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Services(IUPnPServices **) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetDocumentURL(BSTR *pbstrDocument) override;
 
 private:
     explicit TestDevice(const TestDeviceAnswers &answers) : answers_(answers) {}
-    ~TestDevice() = default;
+    ~TestDevice() override = default;
+    // IUPnPDeviceDocumentAccess as the answers say.
+    void *Find(REFIID riid) override;
     static HRESULT Answer(const std::optional<std::string> &text, HRESULT result, BSTR *out);
 
     TestDeviceAnswers answers_;
-    LONG volatile count_ = 1;
 };
 
 // A collection of devices (each answering as given), with IEnumVARIANT.
-class TestDevices final : public IUPnPDevices {
+class TestDevices final : public host::ComObject<IUPnPDevices> {
 public:
     static TestDevices *Create(const std::vector<TestDeviceAnswers> &devices);
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
     HRESULT STDMETHODCALLTYPE get_Count(LONG *plCount) override;
     HRESULT STDMETHODCALLTYPE get__NewEnum(LPUNKNOWN *ppunk) override;
     HRESULT STDMETHODCALLTYPE get_Item(BSTR, IUPnPDevice **) override { return E_NOTIMPL; }
@@ -85,10 +66,13 @@ public:
     HRESULT newEnumResult = S_OK;
 
 private:
-    explicit TestDevices(const std::vector<TestDeviceAnswers> &devices) : devices_(devices) {}
-    ~TestDevices() = default;
+    explicit TestDevices(const std::vector<TestDeviceAnswers> &devices)
+        : ComObject(IID_IUPnPDevices),
+          devices_(devices)
+    {
+    }
+    ~TestDevices() override = default;
     std::vector<TestDeviceAnswers> devices_;
-    LONG volatile count_ = 1;
 };
 
 // One report of the scripted asynchronous search.
@@ -98,13 +82,10 @@ struct TestReport {
     std::string udn;           // Removed
 };
 
-class TestDeviceFinder final : public IUPnPDeviceFinder {
+class TestDeviceFinder final : public host::ComObject<IUPnPDeviceFinder> {
 public:
     static TestDeviceFinder *Create();
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
     // Returns a TestDevices of foundDevices, or findResult when that fails.
     HRESULT STDMETHODCALLTYPE FindByType(BSTR bstrTypeURI, DWORD dwFlags,
                                          IUPnPDevices **pDevices) override;
@@ -138,12 +119,11 @@ public:
     static TestDeviceFinder *&Current();
 
 private:
-    TestDeviceFinder() = default;
-    ~TestDeviceFinder();
+    TestDeviceFinder() : ComObject(IID_IUPnPDeviceFinder) {}
+    ~TestDeviceFinder() override;
     static LRESULT CALLBACK PlayReport(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Drop();
 
-    LONG volatile count_ = 1;
     IUPnPDeviceFinderCallback *callback_ = nullptr;
     HWND window_ = nullptr;
 };

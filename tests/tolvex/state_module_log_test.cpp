@@ -50,6 +50,6 @@ TEST_P(ModuleLog, LoadStepCreatesTheLibrarysWriter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tolvex, ModuleLog, ::testing::ValuesIn(kLoadCases),
-                         [](const auto &info) { return std::string(info.param.title); });
+                         [](const auto &case_info) { return std::string(case_info.param.title); });
 
 }  // namespace

@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, StartsWithTest,
                                            StartsCase{"EmptyKeyAndColon", ":v;", "", 1},
                                            StartsCase{"NullLine", nullptr, "KEY", 0},
                                            StartsCase{"NullKey", "KEY:v;", nullptr, 0}),
-                         [](const ::testing::TestParamInfo<StartsCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<StartsCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 struct ValueCase {
@@ -76,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NoColon", "K abc;", 0, ""},
         ValueCase{"LongestKept", "K:" + std::string(511, 'v') + ";", 1, std::string(511, 'v')},
         ValueCase{"LongerCutAt511", "K:" + std::string(900, 'v') + ";", 1, std::string(511, 'v')}),
-    [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ValueCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(GetValueEx, NullArgumentsGiveNoValue)
 {
@@ -200,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A NUL ends the line for the reader; the next line is still found.
         FileCase{"NulEndsTheLine", std::string("KEY:a\0;\nKEY:c;\n", 15), 0, {"c"}},
         FileCase{"NoValue", "OTHER:x;\n", 1, {}}, FileCase{"EmptyFile", "", 1, {}}),
-    [](const ::testing::TestParamInfo<FileCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FileCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(DataFileReader, UnboundedReaderKeepsEveryValueWhole)
 {

@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Cards, ServiceNameTest,
                                            ServiceCase{"Second", 1, 0, "{dhcp}"},
                                            ServiceCase{"WithoutServiceName", 2, 1, nullptr},
                                            ServiceCase{"BeyondTheLast", 5, 1, nullptr}),
-                         [](const ::testing::TestParamInfo<ServiceCase> &info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ServiceCase> &case_info) {
+                             return std::string(case_info.param.name);
                          });
 
 struct IpCase {
@@ -124,17 +124,19 @@ TEST_P(IpInfTest, FillsAddressMaskAndGateway)
     EXPECT_EQ(info.reserved, reserved);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cards, IpInfTest,
-    ::testing::Values(
-        // The static values; the gateway is missing.
-        IpCase{"Static", 0, "192.168.1.5", "255.255.255.0", "0.0.0.0"},
-        IpCase{"Dhcp", 1, "172.16.0.20", "255.255.0.0", "172.16.0.1"},
-        IpCase{"WithoutServiceName", 2, "0.0.0.0", "0.0.0.0", "0.0.0.0"},
-        IpCase{"SettingsMissing", 3, "0.0.0.0", "0.0.0.0", "0.0.0.0"},
-        IpCase{"AddressTooLongForTheField", 4, "0.0.0.0", "0.0.0.0", "0.0.0.0"},
-        IpCase{"NoSuchCard", 9, "0.0.0.0", "0.0.0.0", "0.0.0.0"}),
-    [](const ::testing::TestParamInfo<IpCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cards, IpInfTest,
+                         ::testing::Values(
+                             // The static values; the gateway is missing.
+                             IpCase{"Static", 0, "192.168.1.5", "255.255.255.0", "0.0.0.0"},
+                             IpCase{"Dhcp", 1, "172.16.0.20", "255.255.0.0", "172.16.0.1"},
+                             IpCase{"WithoutServiceName", 2, "0.0.0.0", "0.0.0.0", "0.0.0.0"},
+                             IpCase{"SettingsMissing", 3, "0.0.0.0", "0.0.0.0", "0.0.0.0"},
+                             IpCase{"AddressTooLongForTheField", 4, "0.0.0.0", "0.0.0.0",
+                                    "0.0.0.0"},
+                             IpCase{"NoSuchCard", 9, "0.0.0.0", "0.0.0.0", "0.0.0.0"}),
+                         [](const ::testing::TestParamInfo<IpCase> &case_info) {
+                             return std::string(case_info.param.name);
+                         });
 
 TEST_F(NetworkCardTest, DhcpStateOfEachCard)
 {

@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"ThreeBackslashesAndAQuote", "a\\\\\\\"b", "a\\\"b\n"},
                       SplitCase{"NoShellMetacharacters", "$HOME ; | > `x` *",
                                 "$HOME\n;\n|\n>\n`x`\n*\n"}),
-    [](const ::testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SplitCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(ExecProcess, MissingProgramOrEmptyCommandGivesZero)
 {

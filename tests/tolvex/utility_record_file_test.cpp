@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
             "LongerFieldCutTo128", std::string(300, 'f') + ":x\n", {{std::string(128, 'f'), "x"}}},
         RecordCase{"OverlongLineSkippedWhole", std::string(1500, 'f') + "\nnext\n", {{"next"}}},
         RecordCase{"EmptyFile", "", {}}),
-    [](const ::testing::TestParamInfo<RecordCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RecordCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST(RecordFile, ReadingStopsAfterTheRecordsAskedFor)
 {

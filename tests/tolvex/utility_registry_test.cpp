@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"MissingValue", kKey, "Absent", 1, ERROR_FILE_NOT_FOUND},
                       IntCase{"MissingKey", "SOFTWARE\\NORDVALE\\Absent", "Number", 1,
                               ERROR_FILE_NOT_FOUND}),
-    [](const ::testing::TestParamInfo<IntCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<IntCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 struct MultiCase {
     const char *name;
@@ -106,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MultiCase{"TwoTextsGiveThree", "Two", {"one", "two", ""}},
                       MultiCase{"WithoutTheClosingNul", "OneOpen", {"one"}},
                       MultiCase{"Empty", "Empty", {}}),
-    [](const ::testing::TestParamInfo<MultiCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MultiCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST_F(UtilityRegistryTest, MultiStringOfWrongTypeOrTooLongFails)
 {

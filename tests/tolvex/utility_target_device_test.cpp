@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"NoSupportedDeviceLine", "Alpha", "OTHER:x;\n", 0},
         CodeCase{"BlankBeforeColonIsNoValue", "Alpha",
                  "SUPPORTED_DEVICE :Alpha                       3;\n", 0}),
-    [](const ::testing::TestParamInfo<CodeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CodeCase> &case_info) {
+        return std::string(case_info.param.name);
+    });
 
 TEST_F(TargetDeviceCodeTest, MissingFileGivesNone)
 {

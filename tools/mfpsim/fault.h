@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "tolvex_codes.h"
+
 #include "request_parser.h"
 
 namespace mfpsim {
@@ -48,7 +50,7 @@ struct PageFault {
     };
     Action action = Action::Error;
     uint64_t afterBytes = 0;
-    int32_t error = 10001;  // Error
+    int32_t error = TOLVEX_ERR_SCAN_REFUSED;  // Error
 };
 
 // True when fault (with times left) selects the reply to request, which is

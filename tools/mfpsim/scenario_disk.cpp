@@ -12,7 +12,7 @@ constexpr int64_t kMaxInt32 = std::numeric_limits<int32_t>::max();
 
 std::string ReadName(const json &value, const std::string &where, size_t room)
 {
-    const std::string name = ReadString(value, where);
+    std::string name = ReadString(value, where);
     if (name.size() >= room)
         Fail(where, "at most " + std::to_string(room - 1) + " bytes");
     return name;

@@ -70,6 +70,7 @@ ByteLink::Status SendFrames(ByteLink &link, const std::vector<OutFrame> &frames,
 std::vector<uint32_t> LengthsOf(const std::vector<OutFrame> &frames)
 {
     std::vector<uint32_t> lengths;
+    lengths.reserve(frames.size());
     for (const OutFrame &frame : frames)
         lengths.push_back(static_cast<uint32_t>(frame.payload.size()));
     return lengths;

@@ -1,5 +1,5 @@
-// The announcement runs GUPnP on a thread of its own with its own main
-// context; the root device and its HTTP server live and die there.
+// The announcement runs GUPnP on a GLib worker (host/posix/glib_worker.h);
+// the root device and its HTTP server live and die on its thread.
 #include "upnp_announcer.h"
 #include "upnp_device_type.h"
 
@@ -10,11 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
+
+#include "host/posix/glib_worker.h"
 
 namespace mfpsim {
 
-const char *const kSimulatorDeviceType = kSimulatorDeviceTypeText;
+const char *const kSimulatorDeviceType = quarto::kUpnpDeviceType;
 
 namespace {
 
@@ -70,25 +71,9 @@ std::string Description(const UpnpOptions &options, const std::string &udn)
 
 class GupnpAnnouncer final : public UpnpAnnouncer {
 public:
-    GupnpAnnouncer() : context_(g_main_context_new()), loop_(g_main_loop_new(context_, FALSE)) {}
-
     ~GupnpAnnouncer() override
     {
-        if (worker_.joinable()) {
-            GSource *quit = g_idle_source_new();
-            g_source_set_callback(
-                quit,
-                [](gpointer loop) -> gboolean {
-                    g_main_loop_quit(static_cast<GMainLoop *>(loop));
-                    return G_SOURCE_REMOVE;
-                },
-                loop_, nullptr);
-            g_source_attach(quit, context_);
-            g_source_unref(quit);
-            worker_.join();
-        }
-        g_main_loop_unref(loop_);
-        g_main_context_unref(context_);
+        worker_.Stop();
         std::error_code ignored;
         if (!folder_.empty())
             std::filesystem::remove_all(folder_, ignored);
@@ -105,7 +90,7 @@ public:
         folder_ = folderTemplate;
         std::ofstream(folder_ + "/description.xml") << Description(options, udn_);
 
-        worker_ = std::thread([this, options] { Run(options); });
+        worker_.Start([this, options] { return SetUp(options); }, [this] { TearDown(); });
         std::unique_lock<std::mutex> hold(lock_);
         started_.wait(hold, [&] { return ready_; });
         if (!problem_.empty()) {
@@ -136,11 +121,10 @@ private:
         started_.notify_all();
     }
 
-    void Run(const UpnpOptions &options)
+    // On the worker: a context and a root device per address; false (with
+    // the problem reported) when one of them fails.
+    bool SetUp(const UpnpOptions &options)
     {
-        g_main_context_push_thread_default(context_);
-        std::vector<GUPnPContext *> contexts;
-        std::vector<GUPnPRootDevice *> devices;
         std::vector<std::string> locations;
         std::string problem;
         for (const std::string &name : options.addresses) {
@@ -154,7 +138,7 @@ private:
                 g_object_unref(address);
             GUPnPRootDevice *device = nullptr;
             if (context != nullptr) {
-                contexts.push_back(context);
+                contexts_.push_back(context);
                 device = gupnp_root_device_new(context, "description.xml", folder_.c_str(), &error);
             }
             if (device == nullptr) {
@@ -169,30 +153,28 @@ private:
             gssdp_resource_group_set_message_delay(
                 gupnp_root_device_get_ssdp_resource_group(device), kMessageDelayMs);
             gupnp_root_device_set_available(device, TRUE);
-            devices.push_back(device);
+            devices_.push_back(device);
             locations.push_back(gupnp_device_info_get_location(GUPNP_DEVICE_INFO(device)));
         }
         if (options.addresses.empty())
             problem = "no address to announce on";
         Report(problem, locations);
-        if (problem.empty())
-            g_main_loop_run(loop_);
+        return problem.empty();
+    }
 
+    void TearDown()
+    {
         // byebye: a resource group that goes while available sends it at
         // once, and cancels the answers to searches it has not sent yet
         // (made unavailable first, it would queue the byebye behind them).
-        for (GUPnPRootDevice *device : devices)
+        for (GUPnPRootDevice *device : devices_)
             g_object_unref(device);
-        for (GUPnPContext *context : contexts)
+        for (GUPnPContext *context : contexts_)
             g_object_unref(context);
-        for (int i = 0; i < 100 && g_main_context_pending(context_); ++i)
-            g_main_context_iteration(context_, FALSE);
-        g_main_context_pop_thread_default(context_);
     }
 
-    GMainContext *context_;
-    GMainLoop *loop_;
-    std::thread worker_;
+    std::vector<GUPnPContext *> contexts_;    // the worker's alone
+    std::vector<GUPnPRootDevice *> devices_;  // the worker's alone
     std::string folder_;
     std::string udn_;
     std::vector<std::string> locations_;
@@ -200,6 +182,7 @@ private:
     std::condition_variable started_;
     bool ready_ = false;
     std::string problem_;
+    host::GlibWorker worker_;  // last: destroyed first
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "discover_command.h"
-#include "discover_module.h"
+#include "discover/discover_module.h"
 #include "exit_codes.h"
 #include "tool_module.h"
 

@@ -2,7 +2,7 @@
 // of an image format loads it, so that no other use of the tool loads the
 // encoders' libraries.
 #include "image_pages.h"
-#include "image_pages_module.h"
+#include "images/image_pages_module.h"
 #include "tool_module.h"
 
 std::unique_ptr<ImagePages> CreateImagePages(const ImagePagesSettings &settings,

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 constexpr int32_t kSupportCapacity = 16;  // entries SD_GetSupportValue needs room for
 
 // The device's name: the text before the first NUL of the record, at most
@@ -119,12 +118,12 @@ int PrintInfo()
 {
     int32_t major = 0, minor = 0;
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
-    if (version != kResultOk)
+    if (version != TOLVEX_S_OK)
         return ReportStepFailure("reading the interface version", version, 0);
     _DEVINFO info{};
     uint32_t error = 0;
     const int32_t read = SD_GetDeviceInformation2(&info, sizeof info, &error);
-    if (read != kResultOk)
+    if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the device information", read, error);
     const std::string implausible = Implausible(major, minor, info);
     if (!implausible.empty()) {

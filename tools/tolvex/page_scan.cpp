@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 constexpr uint32_t kBlockSize = 1 << 20;  // as the library's own file operations
 // The largest page the tool takes (docs/cli.md): no real page comes near
 // these, and a device that announces more is broken or hostile. A page's
@@ -76,7 +75,7 @@ std::string AbortTransfer()
 {
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
-    return aborted == kResultOk
+    return aborted == TOLVEX_S_OK
                ? "the device aborted the transfer"
                : "the device did not confirm the abort (" + ResultText(aborted) + ")";
 }
@@ -86,7 +85,7 @@ std::string AbortTransfer()
 int32_t ReadAnnouncedGeometry(int major, PageGeometry *geometry)
 {
     const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
-    if (read == kResultOk) {
+    if (read == TOLVEX_S_OK) {
         geometry->pixelsPerLine = SD_GetPixelsPerLine();
         geometry->bytesPerLine = SD_GetBytesPerLine();
         geometry->lines = SD_GetLinesPerScan();
@@ -163,7 +162,7 @@ int PageScan::Run(int page, bool firstPage)
     int32_t value = 0;
     uint32_t error = 0;
     const int32_t started = SD_StartScan(firstPage ? 1 : 0, &value, &error);
-    if (started != kResultOk) {
+    if (started != TOLVEX_S_OK) {
         file.Remove();
         if (started == WL_CANCELLED || cancel_.requested())
             return ReportCancelled("before page " + std::to_string(page) + " began");
@@ -223,7 +222,7 @@ int PageScan::Transfer(PageOutput &file, int page)
         uint32_t error = 0;
         const int32_t result =
             SD_ReadDataBlock(block_.get() + filled, size - filled, &count, &last, &error);
-        if (result != kResultOk) {
+        if (result != TOLVEX_S_OK) {
             // What arrived before the failure is kept.
             const bool kept = deliver();
             progress.Finish();

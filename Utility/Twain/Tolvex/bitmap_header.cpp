@@ -53,9 +53,9 @@ int32_t SD_BitmapBitsPerPixel()
     return derived == 1 || derived == 8 || derived == 24 ? static_cast<int32_t>(derived) : 0;
 }
 
-int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISize,
-                                         BITMAPFILEHEADER *pBF, uint32_t *pBFSize, RGBQUAD *pPal,
-                                         uint32_t *pcbPalSize)
+extern "C" int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISize,
+                                                    BITMAPFILEHEADER *pBF, uint32_t *pBFSize,
+                                                    RGBQUAD *pPal, uint32_t *pcbPalSize)
 {
     const auto body = [&]() -> int32_t {
         const int32_t bitsPerPixel = SD_BitmapBitsPerPixel();
@@ -94,16 +94,16 @@ int32_t TOLVEX_CALL SD_BuildBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t *pBISiz
         }
         return S_OK;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_BuildBitmapHeader()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t imageSize)
+extern "C" void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(BITMAPINFOHEADER *pBI, uint32_t imageSize)
 {
     const auto body = [&] {
         if (pBI != nullptr)
             pBI->biSizeImage = imageSize;
     };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetImageSizeInBitmapHeader()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }
 
 uint32_t SD_EncodeBitmapHeaders(uint8_t (&out)[kMaxBitmapHeadersSize])

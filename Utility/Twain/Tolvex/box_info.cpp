@@ -21,15 +21,18 @@ constexpr size_t kBoxTypeOffset = offsetof(HDDTWAINBOXINFOEX, byBoxType);
 
 // The box information upload has no command of its own; the refusal
 // resolution alone is shared.
-constexpr AcknowledgedCommand kBoxInfoRefusal{
-    XCMD_NUMBER_OF_BOXES, AckSendFailure::Fail, {2, 10003, 10005, 11000, 12001}};
+constexpr AcknowledgedCommand kBoxInfoRefusal{XCMD_NUMBER_OF_BOXES,
+                                              AckSendFailure::Fail,
+                                              {TOLVEX_ERR_REFUSED, TOLVEX_ERR_USER_LOGIN_REFUSED,
+                                               TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_NO_BOX,
+                                               TOLVEX_ERR_DATA_REFUSED}};
 
 // The upload and its result rule; *pBlock, *pSize and *pNum as SD_Upload2
 // leaves them.
 HRESULT UploadBoxInfo(uint8_t **pBlock, int32_t *pSize, int32_t *pNum, uint32_t *pError)
 {
     int32_t total = 0;
-    const HRESULT result = SD_Upload2(UPLOAD_BOX_INFO, pBlock, pSize, pNum, &total);
+    const HRESULT result = SD_Upload2(TOLVEX_UPLOAD_BOX_INFO, pBlock, pSize, pNum, &total);
     if (result < 0)
         return E_FAIL;
     if (result == S_FALSE)
@@ -41,21 +44,21 @@ HRESULT UploadBoxInfo(uint8_t **pBlock, int32_t *pSize, int32_t *pNum, uint32_t 
 
 extern "C" int32_t TOLVEX_CALL SD_GetNumberOfBoxes(uint32_t *pBoxNum)
 {
-    return GuardBoundary(
-        m_Log, kTolvexModuleName, "SD_GetNumberOfBoxes()", E_FAIL, [&]() -> int32_t {
-            if (pBoxNum == nullptr)
-                return E_INVALIDARG;
-            int32_t count = 0;
-            const HRESULT result = SD_InquireNumber(XCMD_NUMBER_OF_BOXES, KIND_VALUE, &count);
-            *pBoxNum = static_cast<uint32_t>(count);
-            return result;
-        });
+    const auto body = [&]() -> int32_t {
+        if (pBoxNum == nullptr)
+            return E_INVALIDARG;
+        int32_t count = 0;
+        const HRESULT result = SD_InquireNumber(XCMD_NUMBER_OF_BOXES, KIND_VALUE, &count);
+        *pBoxNum = static_cast<uint32_t>(count);
+        return result;
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetBoxInfo2(void *pBoxInfo, int32_t *pSize, int32_t *pNum,
                                               uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBoxInfo2()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pBoxInfo == nullptr)
             return E_INVALIDARG;
         uint8_t *block = nullptr;
@@ -68,12 +71,13 @@ extern "C" int32_t TOLVEX_CALL SD_GetBoxInfo2(void *pBoxInfo, int32_t *pSize, in
         if (pNum != nullptr)
             *pNum = count;
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBoxType()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pBoxType == nullptr)
             return E_INVALIDARG;
         *pBoxType = 0;
@@ -100,5 +104,6 @@ extern "C" int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType
         }
         SD_ReleaseCallerBlock(block);
         return result == WL_CANCELLED ? WL_CANCELLED : result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

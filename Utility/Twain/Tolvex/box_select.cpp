@@ -31,8 +31,11 @@ constexpr uint32_t kDesBlockRoom = 8;
 constexpr uint32_t kDigestLength = 16;
 
 // Both box commands are acknowledged in the form of code 1021.
-constexpr AcknowledgedCommand kSelectBox{
-    XCMD_BOX_NUMBER, AckSendFailure::SendResult, {2, 10005, 10011, 11000, 11001}};
+constexpr AcknowledgedCommand kSelectBox{XCMD_BOX_NUMBER,
+                                         AckSendFailure::SendResult,
+                                         {TOLVEX_ERR_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                          TOLVEX_ERR_ACCESS_DENIED, TOLVEX_ERR_NO_BOX,
+                                          TOLVEX_ERR_BOX_PASSWORD}};
 
 // The number at pError for the log, 0 when there is no variable.
 int32_t ErrorForLog(const uint32_t *pError)
@@ -83,7 +86,7 @@ HRESULT SendDigest(int32_t box, uint32_t *pError, const char *password)
 extern "C" int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
                                                const uint8_t *password, int32_t pwdlength)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, kSetBoxNumber, E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         uint16_t code = XCMD_BOX_NUMBER;
         if (password == nullptr || pwdlength == 0) {
             m_Log.WriteLog(kTolvexModuleName, kSetBoxNumber, "SD_SendCommand()",
@@ -126,13 +129,14 @@ extern "C" int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
         m_Log.WriteLog(kTolvexModuleName, kSetBoxNumber, "SD_RcvInquireNumber()",
                        "RECEIVE INQUIRENUMBER END >> response=%d", value);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError, const char *password,
                                                 int32_t pwdlength)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, kSetBoxNumber2, E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (password == nullptr || password[0] == '\0' || pwdlength <= 0)
             return SD_SetBoxNumber(box, pError, nullptr, 0);
         // The password is text: bytes behind its terminating zero are not
@@ -150,5 +154,6 @@ extern "C" int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError, c
         default:
             return E_FAIL;
         }
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

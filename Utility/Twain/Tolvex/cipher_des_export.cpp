@@ -14,5 +14,5 @@ extern "C" int32_t TOLVEX_CALL SD_DesEncryptDev(uint32_t targetDeviceID, uint8_t
         const uint32_t code = targetDeviceID != 0 ? targetDeviceID : m_TargetDeviceID;
         return cipher.DesEncryptDev(code, data, datalength, pBufsize);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DesEncryptDev()", QZ_ERROR_INTERNAL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, QZ_ERROR_INTERNAL, body);
 }

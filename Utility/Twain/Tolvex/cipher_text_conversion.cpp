@@ -39,7 +39,7 @@ extern "C" int32_t TOLVEX_CALL SD_ConvertSJISToUTF8(const char *pSjis, char *pUt
     const auto body = [&]() -> int32_t {
         return ConvertThroughUtf16(CP_ACP, pSjis, CP_UTF8, pUtf, UtfSize);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertSJISToUTF8()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSjis, int32_t SjisSize)
@@ -47,5 +47,5 @@ extern "C" int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSji
     const auto body = [&]() -> int32_t {
         return ConvertThroughUtf16(CP_UTF8, pUtf, CP_ACP, pSjis, SjisSize);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ConvertUTF8ToSJIS()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }

@@ -91,7 +91,7 @@ HRESULT SD_CreateInstance(const char *pszPortName, uint32_t *dwError)
 extern "C" void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL)
 {
     const auto body = [&] { m_IsSSLAvailable = useSSL; };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetUsingSSL()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress, const char *m_UserName,
@@ -147,8 +147,7 @@ extern "C" int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress, cons
         bodyReturned = true;
         return connected;
     };
-    const int32_t connected =
-        GuardBoundary(m_Log, kTolvexModuleName, "SD_ConnectDevice()", 0, guarded);
+    const int32_t connected = GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, guarded);
     // An internal failure after the open leaves no link behind either: closed
     // as every failed connect is, the user logout first.
     if (!bodyReturned && opened)
@@ -165,5 +164,5 @@ extern "C" int32_t TOLVEX_CALL SD_DisconnectDevice(void)
         SD_UserLogout(&logoutError);
         return ND_Close();
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DisconnectDevice()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }

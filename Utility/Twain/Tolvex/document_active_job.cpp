@@ -68,7 +68,7 @@ int32_t FirstJobField(bool pageNumber)
 extern "C" int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
                                                ACTIVEJOBINFO *pBuffer)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetActiveJob()", E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (num == nullptr || *num < 0 || *num > kMaxJobRecords || (pBuffer == nullptr && *num > 0))
             return E_INVALIDARG;
         const auto records = static_cast<uint32_t>(*num);
@@ -108,17 +108,18 @@ extern "C" int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
         // ended with its frame, so nothing more is waited for.
         ND_DiscardFrame();
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetJobID(void)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetJobID()", 0,
-                         [] { return FirstJobField(false); });
+    const auto body = [] { return FirstJobField(false); };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetPageNum(void)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageNum()", 0,
-                         [] { return FirstJobField(true); });
+    const auto body = [] { return FirstJobField(true); };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }

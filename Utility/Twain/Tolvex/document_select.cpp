@@ -13,63 +13,80 @@
 namespace {
 
 constexpr AcknowledgedCommand kSelectDocument{
-    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 11000, 11002}};
-constexpr AcknowledgedCommand kSelectPage{
-    XCMD_PAGE_NUMBER, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
-constexpr AcknowledgedCommand kSelectPageRange{
-    XCMD_PAGE_RANGE, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
+    XCMD_DOCUMENT_ID,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT}};
+constexpr AcknowledgedCommand kSelectPage{XCMD_PAGE_NUMBER,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED,
+                                           TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                           TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_PAGE_RANGE}};
+constexpr AcknowledgedCommand kSelectPageRange{XCMD_PAGE_RANGE,
+                                               AckSendFailure::Fail,
+                                               {TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED,
+                                                TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                                TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_PAGE_RANGE}};
 // A failed send is returned as the send gave it.
 constexpr AcknowledgedCommand kDeleteDocument{
-    XCMD_DELETE_DOCUMENT, AckSendFailure::SendResult, {2, 11000, 11002, 11007}};
+    XCMD_DELETE_DOCUMENT,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_DOCUMENT_LOCKED}};
 // The document information upload has no command; the refusal resolution
 // alone is shared.
-constexpr AcknowledgedCommand kDocumentInfoRefusal{
-    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 10005, 11000, 11002, 12001}};
+constexpr AcknowledgedCommand kDocumentInfoRefusal{XCMD_DOCUMENT_ID,
+                                                   AckSendFailure::Fail,
+                                                   {TOLVEX_ERR_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                                    TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                                    TOLVEX_ERR_DATA_REFUSED}};
 
 }  // namespace
 
 extern "C" int32_t TOLVEX_CALL SD_SetDocumentID(int32_t id, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetDocumentID()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kSelectDocument, SD_SendCommand(XCMD_DOCUMENT_ID, id),
                                       pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetPageNumber(int32_t page, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageNumber()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kSelectPage, SD_SendCommand(XCMD_PAGE_NUMBER, page), pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetPageRange(int32_t StartPage, int32_t EndPage, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetPageRange()", E_FAIL, [&] {
+    const auto body = [&] {
         // Sent as signed 16-bit numbers: 40000 goes as -25536.
         const auto first = static_cast<int16_t>(static_cast<uint16_t>(StartPage));
         const auto last = static_cast<int16_t>(static_cast<uint16_t>(EndPage));
         return SD_AcknowledgedCommand(kSelectPageRange,
                                       SD_SendRangeCommand(XCMD_PAGE_RANGE, first, last), pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_DeleteDocument(int32_t id, uint32_t *pError)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DeleteDocument()", E_FAIL, [&] {
+    const auto body = [&] {
         return SD_AcknowledgedCommand(kDeleteDocument, SD_SendCommand(XCMD_DELETE_DOCUMENT, id),
                                       pError);
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_t length)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetDocumentInformation()", E_FAIL,
-                         [&]() -> int32_t {
-                             int32_t received = 0;
-                             return SD_Upload(UPLOAD_DOCUMENT_INFO,
-                                              static_cast<uint8_t *>(pDocInfo), length, &received);
-                         });
+    const auto body = [&]() -> int32_t {
+        int32_t received = 0;
+        return SD_Upload(TOLVEX_UPLOAD_DOCUMENT_INFO, static_cast<uint8_t *>(pDocInfo), length,
+                         &received);
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pDocInfo,
@@ -77,7 +94,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
                                                           uint32_t *pError)
 {
     constexpr char kFunction[] = "SD_GetDocumentInformation2()";
-    return GuardBoundary(m_Log, kTolvexModuleName, kFunction, E_FAIL, [&]() -> int32_t {
+    const auto body = [&]() -> int32_t {
         if (pDocInfo == nullptr)
             return E_INVALIDARG;
         uint8_t *block = nullptr;
@@ -99,5 +116,6 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "error=%d",
                        pError != nullptr ? static_cast<int32_t>(*pError) : 0);
         return result;
-    });
+    };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -11,7 +11,8 @@ namespace {
 constexpr DWORD kRetryWaitMs = 1000;
 }
 
-int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *lpOverlapped)
+extern "C" int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes,
+                                       void *lpOverlapped)
 {
     const auto body = [&]() -> int32_t {
         const uint32_t capacity = lpdwNumberOfBytes != nullptr ? *lpdwNumberOfBytes : 0;
@@ -25,10 +26,10 @@ int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes, void *l
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_Read()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize)
+extern "C" int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize)
 {
     const auto body = [&]() -> int32_t {
         int32_t result = ND_Read_ReceiveHeader(dwRequestSize, lpdwRcvSize, 0);
@@ -38,5 +39,5 @@ int32_t TOLVEX_CALL SD_Read2(uint32_t dwRequestSize, uint32_t *lpdwRcvSize)
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_Read2()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }

@@ -221,7 +221,9 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
         return E_FAIL;
     }
     if (end.result == S_FALSE && pError != nullptr)
-        *pError = (readError == 10001 || readError == 12002) ? readError : kErrorNotPassedOn;
+        *pError = (readError == TOLVEX_ERR_SCAN_REFUSED || readError == TOLVEX_ERR_SCANNER_REFUSED)
+                      ? readError
+                      : uint32_t{TOLVEX_ERR_NOT_PASSED_ON};
     return end.result;
 }
 
@@ -280,21 +282,21 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         // The file is closed by OutputFile's destructor on this path too.
         return GetScanDataToFile(lpszFileName, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanDataToFile()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType, int32_t bFirstPage,
-                                  int32_t *pValue, uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_ScanToFile(const char *lpszFileName, int32_t iFileType,
+                                             int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         // The file is closed by OutputFile's destructor on this path too.
         return ScanToFile(lpszFileName, iFileType, bFirstPage, pValue, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ScanToFile()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -16,20 +16,35 @@ constexpr int32_t kLogoutValue = -1;
 
 constexpr AcknowledgedCommand kUserLogin{XCMD_USER_LOGIN,
                                          AckSendFailure::Fail,
-                                         {10003, 10005, 10006, 10010, 10011},
+                                         {TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                          TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED,
+                                          TOLVEX_ERR_ACCESS_DENIED},
                                          "SD_UserLogin()",
                                          true};
-constexpr AcknowledgedCommand kUserLogout{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10003, 10005, 10006, 10010, 10011}, "SD_UserLogout()"};
+constexpr AcknowledgedCommand kUserLogout{XCMD_USER_LOGIN,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                           TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED,
+                                           TOLVEX_ERR_ACCESS_DENIED},
+                                          "SD_UserLogout()"};
 constexpr AcknowledgedCommand kAccountLogin{
-    XCMD_ACCOUNT_LOGIN, AckSendFailure::Fail, {10004, 10005, 10006}};
+    XCMD_ACCOUNT_LOGIN,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_ACCOUNT_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED}};
 // Devices acknowledge the administrator login in the user login's form
 // (ESC *s20102r) or in its own (ESC *s20115r): both are taken.
-constexpr AcknowledgedCommand kAdminLogin{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogin()", true,
-    XCMD_ADMIN_LOGIN};
-constexpr AcknowledgedCommand kAdminLogout{
-    XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogout()"};
+constexpr AcknowledgedCommand kAdminLogin{XCMD_USER_LOGIN,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED,
+                                           TOLVEX_ERR_LOGIN_NOT_ALLOWED, TOLVEX_ERR_ACCESS_DENIED},
+                                          "SD_AdminLogin()",
+                                          true,
+                                          XCMD_ADMIN_LOGIN};
+constexpr AcknowledgedCommand kAdminLogout{XCMD_ADMIN_LOGIN,
+                                           AckSendFailure::Fail,
+                                           {TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED,
+                                            TOLVEX_ERR_LOGIN_NOT_ALLOWED, TOLVEX_ERR_ACCESS_DENIED},
+                                           "SD_AdminLogout()"};
 
 void LogStep(const char *function, const char *callee, const char *message)
 {
@@ -90,13 +105,13 @@ extern "C" int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint
     const auto body = [&]() -> int32_t {
         return SendLogin(kUserLogin, XCMD_USER_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UserLogout(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t { return SendLogout(kUserLogout, XCMD_USER_LOGIN, pError); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UserLogout()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
@@ -104,7 +119,7 @@ extern "C" int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, u
     const auto body = [&]() -> int32_t {
         return SendLogin(kAccountLogin, XCMD_ACCOUNT_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AccountLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError)
@@ -112,7 +127,7 @@ extern "C" int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uin
     const auto body = [&]() -> int32_t {
         return SendLogin(kAdminLogin, XCMD_ADMIN_LOGIN, idpwd, length, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogin()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError)
@@ -120,7 +135,7 @@ extern "C" int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError)
     const auto body = [&]() -> int32_t {
         return SendLogout(kAdminLogout, XCMD_ADMIN_LOGIN, pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AdminLogout()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport)
@@ -128,7 +143,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport)
     const auto body = [&]() -> int32_t {
         return InquireUnsigned(XCMD_PUBLIC_USER_SUPPORT, pPublicSupport);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPublicUserSupport()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pForbiddenFunction)
@@ -136,6 +151,5 @@ extern "C" int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pFor
     const auto body = [&]() -> int32_t {
         return InquireUnsigned(XCMD_FORBIDDEN_FUNCTION, pForbiddenFunction);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetCurrentUserForbiddenFunction()", E_FAIL,
-                         body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -7,13 +7,14 @@
 
 namespace {
 
-constexpr int32_t kDataBlockRefused = 10001;  // the one error that stops a transfer
+constexpr int32_t kDataBlockRefused =
+    TOLVEX_ERR_SCAN_REFUSED;  // the one error that stops a transfer
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
-                                     uint32_t *pdwBytesWritten, int32_t *pbLastBuffer,
-                                     uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
+                                                uint32_t *pdwBytesWritten, int32_t *pbLastBuffer,
+                                                uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         if (pBuffer == nullptr || pdwBytesWritten == nullptr || pbLastBuffer == nullptr)
@@ -58,5 +59,5 @@ int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
             m_bScanStarted = 0;
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ReadDataBlock()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -12,16 +12,20 @@
 namespace {
 
 // The errors that a missing image information record passes on.
-constexpr AcknowledgedCommand kImageInfoRefusal{
-    CMD_UPLOAD, AckSendFailure::Fail, {2, 10001, 10501, 12001, 12002}};
+constexpr AcknowledgedCommand kImageInfoRefusal{CMD_UPLOAD,
+                                                AckSendFailure::Fail,
+                                                {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED,
+                                                 TOLVEX_ERR_NO_IMAGE_INFO, TOLVEX_ERR_DATA_REFUSED,
+                                                 TOLVEX_ERR_SCANNER_REFUSED}};
 
 constexpr uint32_t kScanImageInfoSize = 8;
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPerScanLine,
-                                        int16_t *NumberOfScanLines, int16_t *RotateAngle,
-                                        uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
+                                                   int16_t *BytesPerScanLine,
+                                                   int16_t *NumberOfScanLines, int16_t *RotateAngle,
+                                                   uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         if (PixelsPerScan == nullptr || BytesPerScanLine == nullptr ||
@@ -31,7 +35,7 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
         uint8_t record[kScanImageInfoSize] = {};
         int32_t received = 0;
         const HRESULT result =
-            SD_Upload(UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
+            SD_Upload(TOLVEX_UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
         if (result < 0)
             return E_FAIL;
         if (result == S_FALSE)
@@ -52,10 +56,10 @@ int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan, int16_t *BytesPe
                        *RotateAngle);
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanImageInfo()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
+extern "C" int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
 {
     const auto body = [&]() -> int32_t {
         if (datasize == nullptr)
@@ -67,15 +71,15 @@ int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize)
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPageDataSize()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
+extern "C" int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation)
 {
     const auto body = [&]() -> int32_t {
         if (rotation == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_ROTATE_ANGLE, KIND_VALUE, rotation);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetRotateAngle()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

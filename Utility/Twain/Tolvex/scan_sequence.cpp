@@ -14,17 +14,24 @@ namespace {
 // The errors that a refused page start passes on. Only the list is used: the
 // start command has no acknowledgement, so the code names no reply here.
 constexpr AcknowledgedCommand kStartScanRefusal{
-    XCMD_START_SCAN, AckSendFailure::Fail, {10009, 11000, 11002, 11003, 11004, 11005, 12001}};
+    XCMD_START_SCAN,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE,
+     TOLVEX_ERR_DOCUMENT_DATA, TOLVEX_ERR_PAGE_RANGE, TOLVEX_ERR_DATA_REFUSED}};
 
-constexpr AcknowledgedCommand kStartScanAll{
-    CMD_START_SCAN_ALL, AckSendFailure::Fail, {2, 3, 1024, 10001, 10503, 12002, 12003}};
+constexpr AcknowledgedCommand kStartScanAll{CMD_START_SCAN_ALL,
+                                            AckSendFailure::Fail,
+                                            {TOLVEX_ERR_REFUSED, TOLVEX_ERR_START_ALL_REFUSED,
+                                             TOLVEX_ERR_START_ALL_DENIED, TOLVEX_ERR_SCAN_REFUSED,
+                                             TOLVEX_ERR_SETTING_REFUSED, TOLVEX_ERR_SCANNER_REFUSED,
+                                             TOLVEX_ERR_SCANNER_UNAVAILABLE}};
 
 constexpr AcknowledgedCommand kAbortTransfer{
-    XCMD_ABORT_TRANSFER, AckSendFailure::SendResult, {11000}};
+    XCMD_ABORT_TRANSFER, AckSendFailure::SendResult, {TOLVEX_ERR_NO_BOX}};
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         if (pValue != nullptr)
@@ -52,10 +59,10 @@ int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *
         m_bScanStarted = 1;
         return sent;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         constexpr const char kFunction[] = "SD_StartScanAll()";
@@ -69,10 +76,10 @@ int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError)
         m_Log.WriteLog(kTolvexModuleName, kFunction, nullptr, "===== END =====");
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_StartScanAll()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetScanData(void)
+extern "C" int32_t TOLVEX_CALL SD_GetScanData(void)
 {
     const auto body = [&]() -> int32_t {
         // The device answers with the data itself, not with an acknowledgement.
@@ -82,34 +89,34 @@ int32_t TOLVEX_CALL SD_GetScanData(void)
         m_bScanStarted = 1;
         return sent;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanData()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
+extern "C" int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
         return SD_AcknowledgedCommand(kAbortTransfer, SD_SendCommand(XCMD_ABORT_TRANSFER, 0),
                                       pError);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_AbortTransfer()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_EndScan(void)
+extern "C" int32_t TOLVEX_CALL SD_EndScan(void)
 {
     const auto body = [&]() -> int32_t {
         // The scan counts as ended even when the reset cannot be sent.
         m_bScanStarted = 0;
         return SD_DoReset();
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EndScan()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
+extern "C" int32_t TOLVEX_CALL SD_ExistNextPage(int32_t *exist)
 {
     const auto body = [&]() -> int32_t {
         if (exist == nullptr)
             return E_INVALIDARG;
         return SD_InquireNumber(XCMD_EXIST_NEXT_PAGE, KIND_VALUE, exist);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ExistNextPage()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -87,7 +87,7 @@ extern "C" int32_t TOLVEX_CALL SD_SetImageSize(TOLVEX_RECT PixelRect, int16_t sR
         return SendArea(CutTo16Bits(left), CutTo16Bits(top), CutTo16Bits(right - left),
                         CutTo16Bits(bottom - top));
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int16_t sWidth,
@@ -103,5 +103,5 @@ extern "C" int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int
             return result;
         return SD_UpdateAreaParameters();
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetImageSize2()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

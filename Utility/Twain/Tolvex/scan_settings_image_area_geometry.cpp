@@ -22,7 +22,7 @@ extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters(void)
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
 extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters2(void)
@@ -44,5 +44,5 @@ extern "C" int32_t TOLVEX_CALL SD_UpdateAreaParameters2(void)
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_UpdateAreaParameters2()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -136,5 +136,5 @@ extern "C" int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint
         // Transport failures and unbuildable commands all read as E_FAIL here.
         return result < 0 ? E_FAIL : result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_SetScanParameters()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

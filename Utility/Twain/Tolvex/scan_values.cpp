@@ -4,31 +4,31 @@
 #include "Tolvex.h"
 #include "state_module.h"
 
-int32_t TOLVEX_CALL SD_GetPixelsPerLine(void)
+extern "C" int32_t TOLVEX_CALL SD_GetPixelsPerLine(void)
 {
     const auto body = [&]() -> int32_t { return m_PixelsPerLine; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPixelsPerLine()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetBytesPerLine(void)
+extern "C" int32_t TOLVEX_CALL SD_GetBytesPerLine(void)
 {
     const auto body = [&]() -> int32_t { return m_BytesPerLine; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesPerLine()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetLinesPerScan(void)
+extern "C" int32_t TOLVEX_CALL SD_GetLinesPerScan(void)
 {
     const auto body = [&]() -> int32_t { return m_LinesPerPage; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLinesPerScan()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetBitsPerPixel(void)
+extern "C" int32_t TOLVEX_CALL SD_GetBitsPerPixel(void)
 {
     const auto body = [&]() -> int32_t { return m_BitsPerPixel; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBitsPerPixel()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution)
+extern "C" void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution)
 {
     const auto body = [&] {
         if (XResolution != nullptr)
@@ -36,29 +36,29 @@ void TOLVEX_CALL SD_GetResolution(int32_t *XResolution, int32_t *YResolution)
         if (YResolution != nullptr)
             *YResolution = m_YResolution;
     };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_GetResolution()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }
 
-int32_t TOLVEX_CALL SD_GetBytesTotal(void)
+extern "C" int32_t TOLVEX_CALL SD_GetBytesTotal(void)
 {
     const auto body = [&]() -> int32_t { return static_cast<int32_t>(m_BytesTotal); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetBytesTotal()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal)
+extern "C" void TOLVEX_CALL SD_SetBytesTotal(int32_t bytesTotal)
 {
     const auto body = [&] { m_BytesTotal = static_cast<uint32_t>(bytesTotal); };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetBytesTotal()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }
 
-int32_t TOLVEX_CALL SD_GetScanStarted(void)
+extern "C" int32_t TOLVEX_CALL SD_GetScanStarted(void)
 {
     const auto body = [&]() -> int32_t { return m_bScanStarted; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScanStarted()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted)
+extern "C" void TOLVEX_CALL SD_SetScanStarted(int32_t bScanStarted)
 {
     const auto body = [&] { m_bScanStarted = bScanStarted; };
-    GuardBoundaryVoid(m_Log, kTolvexModuleName, "SD_SetScanStarted()", body);
+    GuardBoundaryVoid(m_Log, kTolvexModuleName, __func__, body);
 }

@@ -4,29 +4,10 @@
 
 #include "utility.h"
 
-// Constant initialised (constexpr constructor): the load-time constructor
-// may Create() it before the library's ordinary static initialisers run.
-CLogwriter m_Log;
-char m_ConfFileName[kConfFileNameSize] = {};
-
-int32_t m_IsSSLAvailable = 0;
-int32_t m_TcpSocketIFMajorVersion = 1;
-uint8_t m_Challenge[kChallengeSize] = {};
-_DEVINFO m_DeviceInfo = {};
-DEVICECAPABILITY m_DeviceCapability = {};
-uint32_t m_TargetDeviceID = 0;
-
-int32_t m_bScanStarted = 0;
-int32_t m_CompressionMode = 0;
-int32_t m_XResolution = 0;
-int32_t m_YResolution = 0;
-int32_t m_PixelsPerLine = 0;
-int32_t m_BytesPerLine = 0;
-int32_t m_LinesPerPage = 0;
-int32_t m_BitsPerPixel = 0;
-uint32_t m_BytesTotal = 0;
-int32_t m_fJobRegistered = 0;
-int32_t m_bInverse = 0;
+// NOLINTNEXTLINE(bugprone-macro-parentheses): declarators cannot take parentheses
+#define TOLVEX_DEFINE_MODULE_STATE(type, name, initial) ModuleStateType<type> name = initial;
+TOLVEX_MODULE_STATE(TOLVEX_DEFINE_MODULE_STATE)
+#undef TOLVEX_DEFINE_MODULE_STATE
 
 namespace {
 

@@ -21,38 +21,51 @@ constexpr const char kConfFileSuffix[] = "\\Impl\\conf\\Tolvex.conf";
 constexpr uint32_t kConfFileNameSize = 256;
 constexpr uint32_t kChallengeSize = 16;
 
-extern CLogwriter m_Log;
+// Spells an array type as one macro argument: ModuleStateType<char[256]>
+// declares the same object as char name[256].
+template <typename T> using ModuleStateType = T;
 
-// Path of the configuration file: the install folder followed by
-// kConfFileSuffix, or kConfFileSuffix alone when the folder is unknown or too
-// long to fit (the file is then not found). Always NUL-terminated.
-extern char m_ConfFileName[kConfFileNameSize];
+// The one list of the process-wide state: XX(type, name, value at load) for
+// each piece. It makes the declarations below, the definitions
+// (state_module.cpp) and the tests' snapshot of the whole state, so a piece
+// added here is declared, defined and saved around every test at once.
+#define TOLVEX_MODULE_STATE(XX)                                                                \
+    /* Constant initialised (constexpr constructor): the load-time constructor                 \
+       may Create() it before the library's ordinary static initialisers run. */               \
+    XX(CLogwriter, m_Log, {})                                                                  \
+    /* Path of the configuration file: the install folder followed by                          \
+       kConfFileSuffix, or kConfFileSuffix alone when the folder is unknown or                 \
+       too long to fit (the file is then not found). Always NUL-terminated. */                 \
+    XX(char[kConfFileNameSize], m_ConfFileName, {})                                            \
+    /* Connection settings and the records read at connect. */                                 \
+    XX(int32_t, m_IsSSLAvailable, 0)             /* nonzero: the next connection uses SSL */   \
+    XX(int32_t, m_TcpSocketIFMajorVersion, 1)    /* the device's interface version */          \
+    XX(uint8_t[kChallengeSize], m_Challenge, {}) /* last challenge uploaded from the device */ \
+    XX(_DEVINFO, m_DeviceInfo, {})                                                             \
+    XX(DEVICECAPABILITY, m_DeviceCapability, {}) /* zero before a connection */                \
+    /* The library's own target device code, which chooses the device key of                   \
+       the credential cipher (cipher_des.h). No operation changes it. */                       \
+    XX(uint32_t, m_TargetDeviceID, 0)                                                          \
+    /* Scan values: the last settings, the geometry the device reported and the                \
+       progress of the current scan. They stay until written again; a                          \
+       connection's close does not reset them. */                                              \
+    XX(int32_t, m_bScanStarted, 0)                                                             \
+    XX(int32_t, m_CompressionMode, 0)                                                          \
+    XX(int32_t, m_XResolution, 0)                                                              \
+    XX(int32_t, m_YResolution, 0)                                                              \
+    XX(int32_t, m_PixelsPerLine, 0)                                                            \
+    XX(int32_t, m_BytesPerLine, 0)                                                             \
+    XX(int32_t, m_LinesPerPage, 0)                                                             \
+    XX(int32_t, m_BitsPerPixel, 0)                                                             \
+    XX(uint32_t, m_BytesTotal, 0)                                                              \
+    XX(int32_t, m_fJobRegistered, 0)                                                           \
+    XX(int32_t, m_bInverse, 0) /* recorded only; nothing reads it */
 
-// Connection settings and the records read at connect.
-extern int32_t m_IsSSLAvailable;             // nonzero: the next connection uses SSL
-extern int32_t m_TcpSocketIFMajorVersion;    // the device's interface version; 1 at load
-extern uint8_t m_Challenge[kChallengeSize];  // last challenge uploaded from the device
-extern _DEVINFO m_DeviceInfo;
-extern DEVICECAPABILITY m_DeviceCapability;  // zero before a connection
-
-// The library's own target device code, which chooses the device key of the
-// credential cipher (cipher_des.h). 0 at load; no operation changes it.
-extern uint32_t m_TargetDeviceID;
-
-// Scan values: the last settings, the geometry the device reported and the
-// progress of the current scan. They stay until written again; a connection's
-// close does not reset them.
-extern int32_t m_bScanStarted;
-extern int32_t m_CompressionMode;
-extern int32_t m_XResolution;
-extern int32_t m_YResolution;
-extern int32_t m_PixelsPerLine;
-extern int32_t m_BytesPerLine;
-extern int32_t m_LinesPerPage;
-extern int32_t m_BitsPerPixel;
-extern uint32_t m_BytesTotal;
-extern int32_t m_fJobRegistered;
-extern int32_t m_bInverse;  // recorded only; nothing reads it
+// The name and type are declarators, which cannot take parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define TOLVEX_DECLARE_MODULE_STATE(type, name, initial) extern ModuleStateType<type> name;
+TOLVEX_MODULE_STATE(TOLVEX_DECLARE_MODULE_STATE)
+#undef TOLVEX_DECLARE_MODULE_STATE
 
 // The load step, run once when the library is attached to a process (not at
 // thread attach: repeating it would reset the scan state and the interface

@@ -21,14 +21,13 @@ HRESULT InquireInto(uint32_t inquiry, int32_t *pValue)
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth)
+extern "C" int32_t TOLVEX_CALL SD_InquireCurrentErrorStackDepth(int32_t *Depth)
 {
     const auto body = [&]() -> int32_t { return InquireInto(CMD_ERROR_STACK_DEPTH, Depth); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_InquireCurrentErrorStackDepth()", E_FAIL,
-                         body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
+extern "C" int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
 {
     const auto body = [&]() -> int32_t {
         if (err == nullptr)
@@ -47,10 +46,10 @@ int32_t TOLVEX_CALL SD_ReadCurrentErrorNumber(int32_t *err)
                        "=== READ CURRENT ERROR END(%d) === ", *err);
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ReadCurrentErrorNumber()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
+extern "C" int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
 {
     const auto body = [&]() -> int32_t {
         if (err == nullptr)
@@ -65,40 +64,40 @@ int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
             return SD_ReadCurrentErrorNumber(err);
         }
         if (result < 0) {
-            *err = kErrorStackUnreadable;
+            *err = TOLVEX_ERR_STACK_UNREADABLE;
             return E_FAIL;
         }
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetScannerStatus()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_ClearErrors(void)
+extern "C" int32_t TOLVEX_CALL SD_ClearErrors(void)
 {
     const auto body = [&]() -> int32_t {
         // The inquiry itself clears the stack; its value means nothing.
         int32_t dropped = 0;
         return SD_InquireNumber(CMD_CLEAR_ERRORS, KIND_VALUE, &dropped);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_ClearErrors()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_DoReset(void)
+extern "C" int32_t TOLVEX_CALL SD_DoReset(void)
 {
     const auto body = [&]() -> int32_t {
         // The device does not acknowledge a reset.
         return SD_SendCommand(CMD_RESET, 0);
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_DoReset()", WL_E_IO, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, WL_E_IO, body);
 }
 
-int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has)
+extern "C" int32_t TOLVEX_CALL SD_HasADFPaper(int32_t *has)
 {
     const auto body = [&]() -> int32_t { return InquireInto(CMD_ADF_PAPER, has); };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_HasADFPaper()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
 
-int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps)
+extern "C" int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps)
 {
     const auto body = [&]() -> int32_t {
         if (pResizeCaps == nullptr)
@@ -108,5 +107,5 @@ int32_t TOLVEX_CALL SD_GetResizeCaps(uint32_t *pResizeCaps)
         *pResizeCaps = static_cast<uint32_t>(caps);
         return result;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetResizeCaps()", E_FAIL, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

@@ -49,7 +49,8 @@ void StoreRange(int16_t *low, int16_t lowValue, int16_t *high, int16_t highValue
 
 }  // namespace
 
-int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *support, int32_t *size)
+extern "C" int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *support,
+                                                  int32_t *size)
 {
     const auto body = [&]() -> int32_t {
         if (specifiedStr == nullptr || support == nullptr || size == nullptr ||
@@ -69,52 +70,52 @@ int32_t TOLVEX_CALL SD_GetSupportValue(const char *specifiedStr, int16_t *suppor
         *size = written;
         return 1;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetSupportValue()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetXResolutionRange(int16_t *minRes, int16_t *maxRes)
+extern "C" int32_t TOLVEX_CALL SD_GetXResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
     const auto body = [&]() -> int32_t {
         StoreRange(minRes, m_DeviceCapability.sMinXResolution, maxRes,
                    m_DeviceCapability.sMaxXResolution);
         return 1;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetXResolutionRange()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetYResolutionRange(int16_t *minRes, int16_t *maxRes)
+extern "C" int32_t TOLVEX_CALL SD_GetYResolutionRange(int16_t *minRes, int16_t *maxRes)
 {
     const auto body = [&]() -> int32_t {
         StoreRange(minRes, m_DeviceCapability.sMinYResolution, maxRes,
                    m_DeviceCapability.sMaxYResolution);
         return 1;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetYResolutionRange()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA)
+extern "C" int32_t TOLVEX_CALL SD_GetLDARange(int16_t *minLDA, int16_t *maxLDA)
 {
     const auto body = [&]() -> int32_t {
         StoreRange(minLDA, m_DeviceCapability.sMinLDA, maxLDA, m_DeviceCapability.sMaxLDA);
         return 1;
     };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetLDARange()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int16_t TOLVEX_CALL SD_GetPaperSizeType(void)
+extern "C" int16_t TOLVEX_CALL SD_GetPaperSizeType(void)
 {
     const auto body = [&]() -> int16_t { return m_DeviceCapability.sPaperSizeTypeCaps; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetPaperSizeType()", int16_t{0}, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, int16_t{0}, body);
 }
 
-int32_t TOLVEX_CALL SD_IsDuplexSupported(void)
+extern "C" int32_t TOLVEX_CALL SD_IsDuplexSupported(void)
 {
     const auto body = [&]() -> int32_t { return m_DeviceCapability.sDuplexSupport > 0 ? 1 : 0; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_IsDuplexSupported()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }
 
-int32_t TOLVEX_CALL SD_EnableADF(void)
+extern "C" int32_t TOLVEX_CALL SD_EnableADF(void)
 {
     const auto body = [&]() -> int32_t { return m_DeviceCapability.sADFSupport != 0 ? 1 : 0; };
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_EnableADF()", 0, body);
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, 0, body);
 }

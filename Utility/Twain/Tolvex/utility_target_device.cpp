@@ -39,6 +39,6 @@ int32_t TargetDeviceCode()
 
 extern "C" int32_t TOLVEX_CALL SD_GetTargetDeviceCode(void)
 {
-    return GuardBoundary(m_Log, kTolvexModuleName, "SD_GetTargetDeviceCode()", int32_t{0},
-                         [] { return TargetDeviceCode(); });
+    const auto body = [] { return TargetDeviceCode(); };
+    return GuardBoundary(m_Log, kTolvexModuleName, __func__, int32_t{0}, body);
 }

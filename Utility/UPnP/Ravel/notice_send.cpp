@@ -5,11 +5,10 @@
 
 #include <cstring>
 
+#include "host/own_address.h"
 #include "ravel_module.h"
 
 namespace {
-
-constexpr size_t kHostNameBuffer = 256;
 
 class NoticeSocket {
 public:
@@ -47,30 +46,23 @@ private:
     bool m_Started;
 };
 
-// The first IPv4 address of the machine's own host name (or of name).
+// The machine's own address (host/own_address.h), or that of name; each
+// failure logged.
 bool OwnAddress(const char *name, in_addr &address)
 {
-    char hostName[kHostNameBuffer];
-    std::memset(hostName, 0, sizeof hostName);
-    if (name != nullptr)
-        std::strncpy(hostName, name, sizeof hostName - 1);
-    else if (gethostname(hostName, sizeof hostName - 1) != 0) {
+    HostOwnAddress own;
+    switch (HostFindOwnIPv4Address(name, &own)) {
+    case HOST_OWN_ADDRESS_FOUND:
+        address = own.address;
+        return true;
+    case HOST_OWN_ADDRESS_NO_HOST_NAME:
         m_Log.WriteLog(kRavelModuleName, "SendPresenceNotice()", "gethostname()", "FAILED");
         return false;
-    }
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (getaddrinfo(hostName, nullptr, &hints, &found) != 0 || found == nullptr) {
+    default:
         m_Log.WriteLog(kRavelModuleName, "SendPresenceNotice()", "getaddrinfo()",
-                       "NO IPV4 ADDRESS FOR %s", hostName);
+                       "NO IPV4 ADDRESS FOR %s", own.name);
         return false;
     }
-    address = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return true;
 }
 
 bool WaitFor(SOCKET s, short events, DWORD timeoutMs)

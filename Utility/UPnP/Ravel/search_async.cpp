@@ -70,20 +70,21 @@ HRESULT RunAsyncSearch(BSTR bstrTypeURI, DeviceFinderFactory createFinder,
 extern "C" int32_t RAVEL_CALL AsyncFindUPnPDevice(RavelWideChar *bstrTypeURI)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, kAsyncFind, static_cast<int32_t>(E_FAIL), [&] {
+    const auto body = [&] {
         return static_cast<int32_t>(
             RunAsyncSearch(bstrTypeURI, CreateSystemDeviceFinder, NoticeTarget()));
-    });
+    };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<int32_t>(E_FAIL), body);
 }
 
 extern "C" int32_t RAVEL_CALL AsyncFindUPnPDeviceA(const char *pszTypeURI)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, "AsyncFindUPnPDeviceA()",
-                         static_cast<int32_t>(E_FAIL), [&] {
-                             BSTR type = AnsiToBstr(pszTypeURI);
-                             int32_t hr = AsyncFindUPnPDevice(type);
-                             SysFreeString(type);
-                             return hr;
-                         });
+    const auto body = [&] {
+        BSTR type = AnsiToBstr(pszTypeURI);
+        int32_t hr = AsyncFindUPnPDevice(type);
+        SysFreeString(type);
+        return hr;
+    };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<int32_t>(E_FAIL), body);
 }

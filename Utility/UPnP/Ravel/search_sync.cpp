@@ -78,36 +78,36 @@ HRESULT WriteFriendlyNames(IUPnPDevices *pDevices)
 extern "C" int32_t RAVEL_CALL SyncFindUPnPDevice(RavelWideChar *bstrTypeURI)
 {
     RavelThreadAttach();
-    return GuardBoundary(
-        m_Log, kRavelModuleName, "SyncFindUPnPDevice()", static_cast<int32_t>(E_FAIL),
-        [&] { return static_cast<int32_t>(RunSyncSearch(bstrTypeURI, CreateSystemDeviceFinder)); });
+    const auto body = [&] {
+        return static_cast<int32_t>(RunSyncSearch(bstrTypeURI, CreateSystemDeviceFinder));
+    };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<int32_t>(E_FAIL), body);
 }
 
 extern "C" int32_t RAVEL_CALL SyncFindUPnPDeviceA(const char *pszTypeURI)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDeviceA()",
-                         static_cast<int32_t>(E_FAIL), [&] {
-                             BSTR type = AnsiToBstr(pszTypeURI);
-                             int32_t hr = SyncFindUPnPDevice(type);
-                             SysFreeString(type);
-                             return hr;
-                         });
+    const auto body = [&] {
+        BSTR type = AnsiToBstr(pszTypeURI);
+        int32_t hr = SyncFindUPnPDevice(type);
+        SysFreeString(type);
+        return hr;
+    };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<int32_t>(E_FAIL), body);
 }
 
 extern "C" IUPnPDevices *RAVEL_CALL SyncFindUPnPDevices(RavelWideChar *bstrTypeURI,
                                                         IUPnPDeviceFinder *pDeviceFinder)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, "SyncFindUPnPDevices()",
-                         static_cast<IUPnPDevices *>(nullptr),
-                         [&] { return FindDevicesByType(bstrTypeURI, pDeviceFinder); });
+    const auto body = [&] { return FindDevicesByType(bstrTypeURI, pDeviceFinder); };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<IUPnPDevices *>(nullptr),
+                         body);
 }
 
 extern "C" int32_t RAVEL_CALL TraverseCollection(IUPnPDevices *pDevices)
 {
     RavelThreadAttach();
-    return GuardBoundary(m_Log, kRavelModuleName, "TraverseCollection()",
-                         static_cast<int32_t>(E_FAIL),
-                         [&] { return static_cast<int32_t>(WriteFriendlyNames(pDevices)); });
+    const auto body = [&] { return static_cast<int32_t>(WriteFriendlyNames(pDevices)); };
+    return GuardBoundary(m_Log, kRavelModuleName, __func__, static_cast<int32_t>(E_FAIL), body);
 }

@@ -6,8 +6,10 @@
  * our own declarations of the UPnP interfaces (the Windows SDK header is not
  * at hand in every tool chain) in their published slot order, so their
  * vtables are those of the system's device finder. Elsewhere: the same
- * interfaces over our stand-ins (host/posix/com.h, host/posix/messages.h,
- * host/posix/upnp.h), whose device finder searches with GUPnP.
+ * interfaces over our stand-ins (host/posix/com.h, host/posix/automation.h,
+ * host/posix/messages.h, host/posix/upnp.h), whose device finder searches with
+ * GUPnP. The objects that implement the interfaces share one base
+ * (host/com_object.h, host/upnp_device_stub.h).
  *
  * C++ only.
  */
@@ -29,6 +31,7 @@ void HostDestroyMessageWindow(HWND hwnd);
 }
 #else
 #include "host/posix/com.h"
+#include "host/posix/automation.h"
 #include "host/posix/messages.h"
 #endif
 
@@ -108,42 +111,6 @@ const IID IID_IUPnPDeviceDocumentAccess = {
 /* IUPnPDevices, for QueryInterface of the collection. */
 const IID IID_IUPnPDevices = {
     0xFDBC0C73, 0xBDA3, 0x4C66, {0xAC, 0x4F, 0xF2, 0xD9, 0x6F, 0xDA, 0xD6, 0x8C}};
-
-/* IDispatch's four slots for objects that offer no late binding: each
- * answers E_NOTIMPL. For use inside a class that derives from IDispatch. */
-#define HOST_DISPATCH_NOT_IMPLEMENTED                                                          \
-    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *) override                                \
-    {                                                                                          \
-        return E_NOTIMPL;                                                                      \
-    }                                                                                          \
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override                   \
-    {                                                                                          \
-        return E_NOTIMPL;                                                                      \
-    }                                                                                          \
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override \
-    {                                                                                          \
-        return E_NOTIMPL;                                                                      \
-    }                                                                                          \
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *,      \
-                                     EXCEPINFO *, UINT *) override                             \
-    {                                                                                          \
-        return E_NOTIMPL;                                                                      \
-    }
-
-/* IUnknown's reference count over a member LONG volatile count_ (1 at
- * creation): the object deletes itself when the count reaches 0. */
-#define HOST_REFERENCE_COUNTED                                    \
-    ULONG STDMETHODCALLTYPE AddRef() override                     \
-    {                                                             \
-        return static_cast<ULONG>(InterlockedIncrement(&count_)); \
-    }                                                             \
-    ULONG STDMETHODCALLTYPE Release() override                    \
-    {                                                             \
-        LONG count = InterlockedDecrement(&count_);               \
-        if (count == 0)                                           \
-            delete this;                                          \
-        return static_cast<ULONG>(count);                         \
-    }
 
 #ifndef _WIN32
 #include "host/posix/upnp.h"

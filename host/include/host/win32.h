@@ -41,6 +41,7 @@ void HostSleep(DWORD dwMilliseconds);
 #include "host/posix/sync.h"
 #include "host/posix/process.h"
 #include "host/posix/global_memory.h"
+#include "host/posix/debug_output.h"
 #endif
 
 #include "host/host_hooks.h"

@@ -4,6 +4,9 @@
 
 #include <new>
 
+#include "host/com_object.h"
+#include "host/upnp_device_stub.h"
+
 namespace host_upnp {
 
 BSTR Utf8ToBstr(const std::string &text)
@@ -31,27 +34,9 @@ HRESULT HandOut(const std::string &text, BSTR *out)
     return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
-class Device final : public IUPnPDevice, public IUPnPDeviceDocumentAccess {
+class Device final : public host::UPnPDeviceStub<IUPnPDeviceDocumentAccess> {
 public:
     explicit Device(const FoundDevice &found) : found_(found) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override
-    {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDispatch) ||
-            IsEqualGUID(riid, IID_IUPnPDevice))
-            *ppvObject = static_cast<IUPnPDevice *>(this);
-        else if (IsEqualGUID(riid, IID_IUPnPDeviceDocumentAccess))
-            *ppvObject = static_cast<IUPnPDeviceDocumentAccess *>(this);
-        else
-            return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
 
     HRESULT STDMETHODCALLTYPE get_UniqueDeviceName(BSTR *pbstr) override
     {
@@ -66,47 +51,28 @@ public:
     {
         return HandOut(found_.location, pbstrDocument);
     }
-
-    // What the finder's searches do not learn.
-    HRESULT STDMETHODCALLTYPE get_IsRootDevice(VARIANT_BOOL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_RootDevice(IUPnPDevice **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ParentDevice(IUPnPDevice **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_HasChildren(VARIANT_BOOL *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Children(IUPnPDevices **) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_PresentationURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManufacturerName(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ManufacturerURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelName(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelNumber(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Description(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_ModelURL(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_UPC(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_SerialNumber(BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE IconURL(BSTR, LONG, LONG, LONG, BSTR *) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Services(IUPnPServices **) override { return E_NOTIMPL; }
+    // The other slots stay E_NOTIMPL: the finder's searches do not learn them.
 
 private:
-    ~Device() = default;
+    ~Device() override = default;
+    void *Find(REFIID riid) override
+    {
+        if (IsEqualGUID(riid, IID_IUPnPDeviceDocumentAccess))
+            return static_cast<IUPnPDeviceDocumentAccess *>(this);
+        return UPnPDeviceStub::Find(riid);
+    }
+
     FoundDevice found_;
-    LONG volatile count_ = 1;
 };
 
-class Enumerator final : public IEnumVARIANT {
+class Enumerator final : public host::ComObject<IEnumVARIANT> {
 public:
-    explicit Enumerator(const std::vector<FoundDevice> &devices) : devices_(devices) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override
+    explicit Enumerator(const std::vector<FoundDevice> &devices)
+        : ComObject(IID_IEnumVARIANT),
+          devices_(devices)
     {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IEnumVARIANT))
-            return E_NOINTERFACE;
-        *ppvObject = static_cast<IEnumVARIANT *>(this);
-        AddRef();
-        return S_OK;
     }
-    HOST_REFERENCE_COUNTED
+
     HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT *rgVar, ULONG *pCeltFetched) override
     {
         if (rgVar == nullptr)
@@ -153,30 +119,18 @@ public:
     }
 
 private:
-    ~Enumerator() = default;
+    ~Enumerator() override = default;
     std::vector<FoundDevice> devices_;
     size_t next_ = 0;
-    LONG volatile count_ = 1;
 };
 
-class Devices final : public IUPnPDevices {
+class Devices final : public host::ComObject<IUPnPDevices> {
 public:
-    explicit Devices(const std::vector<FoundDevice> &devices) : devices_(devices) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override
+    explicit Devices(const std::vector<FoundDevice> &devices)
+        : ComObject(IID_IUPnPDevices),
+          devices_(devices)
     {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
-            !IsEqualGUID(riid, IID_IUPnPDevices))
-            return E_NOINTERFACE;
-        *ppvObject = static_cast<IUPnPDevices *>(this);
-        AddRef();
-        return S_OK;
     }
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
 
     HRESULT STDMETHODCALLTYPE get_Count(LONG *plCount) override
     {
@@ -219,9 +173,8 @@ public:
     }
 
 private:
-    ~Devices() = default;
+    ~Devices() override = default;
     std::vector<FoundDevice> devices_;
-    LONG volatile count_ = 1;
 };
 
 }  // namespace

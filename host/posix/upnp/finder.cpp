@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "blocking_search.h"
+#include "host/com_object.h"
 #include "device.h"
 #include "search.h"
 
@@ -167,22 +168,9 @@ private:
     std::deque<Report> reports_;
 };
 
-class DeviceFinder final : public IUPnPDeviceFinder {
+class DeviceFinder final : public host::ComObject<IUPnPDeviceFinder> {
 public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override
-    {
-        if (ppvObject == nullptr)
-            return E_POINTER;
-        *ppvObject = nullptr;
-        if (!IsEqualGUID(riid, IID_IUnknown) && !IsEqualGUID(riid, IID_IDispatch) &&
-            !IsEqualGUID(riid, IID_IUPnPDeviceFinder))
-            return E_NOINTERFACE;
-        *ppvObject = static_cast<IUPnPDeviceFinder *>(this);
-        AddRef();
-        return S_OK;
-    }
-    HOST_REFERENCE_COUNTED
-    HOST_DISPATCH_NOT_IMPLEMENTED
+    DeviceFinder() : ComObject(IID_IUPnPDeviceFinder) {}
 
     HRESULT STDMETHODCALLTYPE FindByType(BSTR bstrTypeURI, DWORD, IUPnPDevices **pDevices) override
     {
@@ -258,9 +246,8 @@ public:
     }
 
 private:
-    ~DeviceFinder() = default;  // the searches still registered stop here
+    ~DeviceFinder() override = default;  // the searches still registered stop here
 
-    LONG volatile count_ = 1;
     LONG nextHandle_ = 1;
     std::map<LONG, std::unique_ptr<AsyncSearch>> searches_;
 };

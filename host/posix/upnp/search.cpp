@@ -1,14 +1,14 @@
-// The GUPnP search worker. GUPnP's objects are made, used and dropped on the
-// worker thread alone, with the worker's context as the thread default, so
-// every source (SSDP sockets, HTTP fetches, timers) attaches to it.
+// The GUPnP search on a GLib worker (host/posix/glib_worker.h): GUPnP's
+// objects are made, used and dropped on the worker thread alone.
 #include "search.h"
 
 #include <libgupnp/gupnp.h>
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <vector>
+
+#include "host/posix/glib_worker.h"
 
 namespace host_upnp {
 namespace {
@@ -54,40 +54,20 @@ public:
     GupnpSearch(const std::string &target, unsigned windowMs, SearchSink *sink)
         : target_(target),
           windowMs_(windowMs),
-          sink_(sink),
-          context_(g_main_context_new()),
-          loop_(g_main_loop_new(context_, FALSE))
+          sink_(sink)
     {
     }
 
-    ~GupnpSearch() override
-    {
-        // Quit from the worker's own context: the loop may not be running yet.
-        GSource *quit = g_idle_source_new();
-        g_source_set_callback(
-            quit,
-            [](gpointer loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop *>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            loop_, nullptr);
-        g_source_attach(quit, context_);
-        g_source_unref(quit);
-        if (worker_.joinable())
-            worker_.join();
-        g_main_loop_unref(loop_);
-        g_main_context_unref(context_);
-    }
+    ~GupnpSearch() override { worker_.Stop(); }
 
     void Begin()
     {
-        worker_ = std::thread([this] { Run(); });
+        worker_.Start([this] { return SetUp(); }, [this] { TearDown(); });
     }
 
 private:
-    void Run()
+    bool SetUp()
     {
-        g_main_context_push_thread_default(context_);
         manager_ =
             gupnp_context_manager_create_full(GSSDP_UDA_VERSION_1_0, G_SOCKET_FAMILY_IPV4, 0);
         contextAvailable_ = g_signal_connect(manager_, "context-available",
@@ -105,21 +85,19 @@ private:
                 return G_SOURCE_REMOVE;
             },
             this, nullptr);
-        g_source_attach(window, context_);
+        g_source_attach(window, worker_.context());
         g_source_unref(window);
+        return true;
+    }
 
-        g_main_loop_run(loop_);
-
+    void TearDown()
+    {
         for (ControlPoint &point : points_)
             DropPoint(point);
         points_.clear();
         g_signal_handler_disconnect(manager_, contextAvailable_);
         g_signal_handler_disconnect(manager_, contextUnavailable_);
         g_object_unref(manager_);
-        // Let what the objects left behind finish (bounded: sources may renew).
-        for (int i = 0; i < 100 && g_main_context_pending(context_); ++i)
-            g_main_context_iteration(context_, FALSE);
-        g_main_context_pop_thread_default(context_);
     }
 
     static void DropPoint(ControlPoint &point)
@@ -189,13 +167,11 @@ private:
     std::string target_;
     unsigned windowMs_;
     SearchSink *sink_;
-    GMainContext *context_;
-    GMainLoop *loop_;
     GUPnPContextManager *manager_ = nullptr;
     gulong contextAvailable_ = 0;
     gulong contextUnavailable_ = 0;
     std::vector<ControlPoint> points_;
-    std::thread worker_;
+    host::GlibWorker worker_;  // last: stopped before the members it uses go
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 /* A driver's smallest use of the installed SDK: it includes the public
  * headers, links the libraries and calls them. Without an address the connect
- * fails before anything is opened, so the program needs no device. */
+ * fails before anything is opened, so the program needs no device. The
+ * device error names come with Tolvex.h (tolvex_codes.h). */
 #include <stdio.h>
 
 #include "Tolvex.h"
@@ -13,6 +14,7 @@ int main(void)
 
     ND_SetUsingSSL(0);
     connected = SD_ConnectDevice(NULL, "user", "", "", "", &error);
-    printf("connect=%d error=%u\n", (int)connected, (unsigned)error);
-    return connected == 0 && error == 2 ? 0 : 1;
+    printf("connect=%d error=%u not-passed-on=%d\n", (int)connected, (unsigned)error,
+           (int)TOLVEX_ERR_NOT_PASSED_ON);
+    return connected == 0 && error == 2 && TOLVEX_ERR_NOT_PASSED_ON == 10007 ? 0 : 1;
 }

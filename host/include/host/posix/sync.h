@@ -1,8 +1,8 @@
 /*
- * Named mutexes, for hosts other than Windows. Our own declarations. A named
- * mutex is a robust, process-shared, recursive pthread mutex in a POSIX
- * shared memory object, so another process opens it by the same name; see
- * docs/host-utilities.md.
+ * Named mutexes and interlocked counts, for hosts other than Windows. Our own
+ * declarations. A named mutex is a robust, process-shared, recursive pthread
+ * mutex in a POSIX shared memory object, so another process opens it by the
+ * same name; see docs/host-utilities.md.
  */
 #ifndef QUARTO_HOST_POSIX_SYNC_H
 #define QUARTO_HOST_POSIX_SYNC_H
@@ -39,6 +39,11 @@ DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 /* Releases one ownership of the mutex; FALSE with ERROR_NOT_OWNER when the
  * calling thread does not own it. */
 BOOL ReleaseMutex(HANDLE hMutex);
+
+/* Adds or takes one, as one step that other threads see whole, and gives
+ * the new value (reference counts changed from several threads). */
+LONG InterlockedIncrement(LONG volatile *addend);
+LONG InterlockedDecrement(LONG volatile *addend);
 
 #ifdef __cplusplus
 }

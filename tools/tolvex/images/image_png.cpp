@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "image_encoders.h"
+#include "image_file.h"
 
 namespace {
 

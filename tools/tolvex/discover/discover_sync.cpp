@@ -1,5 +1,5 @@
 // tolvex discover --sync: one blocking search through SyncFindUPnPDevices
-// (tools/upnp_search) and the devices it found.
+// (upnp_search/) and the devices it found.
 #include <iostream>
 #include <string>
 #include <vector>

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "image_encoders.h"
+#include "image_file.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <jpeglib.h>  // needs size_t and FILE first
 
 #include "image_encoders.h"
+#include "image_file.h"
 
 namespace {
 

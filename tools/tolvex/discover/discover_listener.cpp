@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "discover_platform.h"
+#include "host/own_address.h"
 
 namespace {
 
@@ -25,28 +26,24 @@ bool Readable(SOCKET s, int timeoutMs)
     return WSAPoll(&poll, 1, timeoutMs) == 1;
 }
 
-// The address the library sends to: the host name's first IPv4 address.
+// The address the library sends to (host/own_address.h), as text too.
 bool OwnAddress(sockaddr_in *address, std::string *text, std::string *problem)
 {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) {
+    HostOwnAddress own;
+    switch (HostFindOwnIPv4Address(nullptr, &own)) {
+    case HOST_OWN_ADDRESS_FOUND:
+        break;
+    case HOST_OWN_ADDRESS_NO_HOST_NAME:
         *problem = "cannot read this machine's host name";
         return false;
-    }
-    addrinfo hints;
-    std::memset(&hints, 0, sizeof hints);
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo *found = nullptr;
-    if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) {
-        *problem = std::string("the host name ") + name +
+    default:
+        *problem = std::string("the host name ") + own.name +
                    " has no IPv4 address, so the library has nowhere to send its notices";
         return false;
     }
-    std::memcpy(address, found->ai_addr, sizeof *address);
-    freeaddrinfo(found);
+    address->sin_addr = own.address;
     char dotted[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address->sin_addr, dotted, sizeof dotted);
+    inet_ntop(AF_INET, &own.address, dotted, sizeof dotted);
     *text = dotted;
     return true;
 }
@@ -110,7 +107,7 @@ void NoticeListener::Serve()
         char buffer[kNoticeLimit];
         for (int rounds = 0; rounds < 20 && text.size() < kNoticeLimit && Readable(peer, 100);
              ++rounds) {
-            int got = recv(peer, buffer, static_cast<int>(kNoticeLimit - text.size()), 0);
+            const auto got = recv(peer, buffer, static_cast<int>(kNoticeLimit - text.size()), 0);
             if (got <= 0)
                 break;
             text.append(buffer, static_cast<size_t>(got));

@@ -1,0 +1,8 @@
+#include "example_support.h"
+
+#include <stdlib.h>
+
+void ExampleReleaseBlock(void *block)
+{
+    free(block);
+}
