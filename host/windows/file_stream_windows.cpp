@@ -30,10 +30,11 @@ FILE *HostOpenLogStream(const char *path, const char *mode)
     const bool append = mode[0] == 'a';
     const bool update = strchr(mode, '+') != nullptr;
     const DWORD access = (append ? FILE_APPEND_DATA : GENERIC_WRITE) | (update ? GENERIC_READ : 0);
-    // Other writers (another process's log lines) may share the file.
-    HANDLE handle = CreateFileA(path, access | FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // Other writers (another process's log lines) may share the file, and it may
+    // be moved or deleted between lines.
+    HANDLE handle = CreateFileA(
+        path, access | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = EACCES;
         return nullptr;
