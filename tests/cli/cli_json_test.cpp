@@ -1,6 +1,7 @@
 // tolvex --json against the simulator: each command's object parsed by an
 // independent JSON reader (nlohmann-json) and checked field by field, and
-// untrusted names from the device escaped: control characters as \u00XX,
+// untrusted names from the device escaped: control characters as \u00XX (C1
+// and bidirectional controls too),
 // bytes that are no UTF-8 as U+FFFD, so no raw control byte reaches the
 // output.
 #include <nlohmann/json.hpp>
@@ -82,7 +83,9 @@ TEST_F(CliJsonTest, DeviceTextIsEscapedAndInvalidUtf8Replaced)
 {
     mfpsim::Scenario scenario = mfpsim::DefaultScenario();
     scenario.disk.boxes[0].name = std::string("Ev\x1b[2Jil\x7f\"\\\xff\xc3\xa9\xc3", 15);
-    scenario.disk.boxes[0].documents[0].name = std::string("tab\there\nnew\x01", 13);
+    // A tab, a line end, a C1 control (U+009B, as UTF-8) and a
+    // right-to-left override (U+202E).
+    scenario.disk.boxes[0].documents[0].name = "tab\there\nnew\x01\xc2\x9b\xe2\x80\xae";
     StartDevice(scenario);
 
     const json boxes = Answer("boxes");
@@ -93,8 +96,9 @@ TEST_F(CliJsonTest, DeviceTextIsEscapedAndInvalidUtf8Replaced)
     EXPECT_NE(raw_.find("Ev\\u001b[2Jil\\u007f\\\"\\\\"), std::string::npos) << raw_;
 
     const json documents = Answer("documents", {"--box", "1"});
-    EXPECT_EQ(documents["documents"][0]["name"], "tab\there\nnew\x01");
-    EXPECT_NE(raw_.find("tab\\u0009here\\u000anew\\u0001"), std::string::npos) << raw_;
+    EXPECT_EQ(documents["documents"][0]["name"], "tab\there\nnew\x01\xc2\x9b\xe2\x80\xae");
+    EXPECT_NE(raw_.find("tab\\u0009here\\u000anew\\u0001\\u009b\\u202e"), std::string::npos)
+        << raw_;
 }
 
 }  // namespace

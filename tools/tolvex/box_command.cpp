@@ -13,6 +13,7 @@
 #include "library_block.h"
 #include "password_prompt.h"
 #include "terminal.h"
+#include "terminal_text.h"
 #include "wirelink.h"
 
 namespace {
@@ -50,19 +51,10 @@ std::string TextBytes(const unsigned char *at, size_t room)
 
 std::string TextField(const unsigned char *at, size_t room)
 {
-    return Printable(TextBytes(at, room));
+    return TerminalText(TextBytes(at, room));
 }
 
 }  // namespace
-
-std::string Printable(const std::string &bytes)
-{
-    std::string text = bytes;
-    for (char &c : text)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return text;
-}
 
 const char *BoxErrorMeaning(uint32_t error)
 {
@@ -233,7 +225,7 @@ int RunDocuments(const ConnectOptions &connect, const BoxOptions &options)
             if (record.pages >= 0)
                 std::cout << ": " << record.pages << (record.pages == 1 ? " page" : " pages");
             if (!record.name.empty())
-                std::cout << ", \"" << Printable(record.name) << "\"";
+                std::cout << ", \"" << TerminalText(record.name) << "\"";
             std::cout << "\n";
         }
         const size_t shown = records.size();

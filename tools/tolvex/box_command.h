@@ -92,7 +92,7 @@ struct DocumentRecord {
     int pages = -1;
     int width = 0;     // 1/300 inch; 0 where the record holds none
     int height = 0;    // 1/300 inch
-    std::string name;  // the device's bytes (Printable for a terminal)
+    std::string name;  // the device's bytes (TerminalText for a terminal)
 };
 // The selected box's documents (SD_GetDocumentInformation2): the whole
 // records within the block the library handed over. The library's result;
@@ -104,8 +104,5 @@ int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t devic
 // The meaning of a device error number of the box and document commands, or
 // null.
 const char *BoxErrorMeaning(uint32_t error);
-// Bytes from the device as text fit for a terminal: printable ASCII kept,
-// everything else '?'.
-std::string Printable(const std::string &bytes);
 
 #endif

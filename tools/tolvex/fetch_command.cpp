@@ -142,6 +142,8 @@ int Fetch::Run(const std::vector<PageRange> &ranges)
             if (result != kExitSuccess)
                 return result;
             ++fetched;
+            if (cancel_.requested())
+                return scan->CancelledAfter(page);
         }
     }
     const int finished = scan ? scan->Finish() : kExitSuccess;

@@ -11,6 +11,7 @@
 #include "device_commands.h"
 #include "exit_codes.h"
 #include "json_text.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ std::string DeviceNameBytes(const _DEVINFO &info)
     return std::string(begin, end);
 }
 
-// The device's name for a terminal: bytes that are no printable ASCII are
-// shown as '?'.
+// The device's name, fit for a terminal.
 std::string DeviceName(const _DEVINFO &info)
 {
-    std::string name = DeviceNameBytes(info);
-    for (char &c : name)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return name;
+    return TerminalText(DeviceNameBytes(info));
 }
 
 // A readable name for a value the library knows the meaning of, or null.

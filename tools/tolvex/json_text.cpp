@@ -5,10 +5,11 @@
 
 namespace {
 
-// The length of the valid UTF-8 sequence at text[i], or 0 when there is none
+// The length of the valid UTF-8 sequence at text[i] and its code point, or 0
+// when there is none
 // (a stray continuation byte, a sequence cut short, an overlong form, a
 // surrogate, or a code point beyond U+10FFFF).
-size_t Utf8Length(const std::string &text, size_t i)
+size_t Utf8Length(const std::string &text, size_t i, uint32_t *codePoint)
 {
     const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(i);
@@ -39,7 +40,17 @@ size_t Utf8Length(const std::string &text, size_t i)
     }
     if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
         return 0;
+    *codePoint = point;
     return length;
+}
+
+// Code points that are valid text yet steer a terminal or a reader: the C1
+// controls, the line and paragraph separators and the bidirectional
+// formatting controls. They are written as \uXXXX escapes.
+bool EscapedCodePoint(uint32_t point)
+{
+    return (point >= 0x80 && point <= 0x9F) || point == 0x200E || point == 0x200F ||
+           (point >= 0x2028 && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
 }
 
 }  // namespace
@@ -47,6 +58,7 @@ size_t Utf8Length(const std::string &text, size_t i)
 std::string JsonString(const std::string &bytes)
 {
     std::string out = "\"";
+    uint32_t point = 0;
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == '"' || c == '\\') {
@@ -61,8 +73,14 @@ std::string JsonString(const std::string &bytes)
         } else if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
-        } else if (const size_t length = Utf8Length(bytes, i)) {
-            out.append(bytes, i, length);
+        } else if (const size_t length = Utf8Length(bytes, i, &point)) {
+            if (EscapedCodePoint(point)) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
+                out += escaped;
+            } else {
+                out.append(bytes, i, length);
+            }
             i += length;
         } else {
             out += "\xEF\xBF\xBD";  // U+FFFD for the byte that starts no valid sequence

@@ -1,8 +1,10 @@
 // The tool's JSON output (--json): one object per line, built field by
 // field. Text from the device or the network is untrusted: every string is
-// escaped here (quote, backslash, control characters as \u00XX, DEL too)
-// and bytes that are no valid UTF-8 become U+FFFD, so that any reader
-// parses the line and no byte can steer a terminal.
+// escaped here (quote, backslash, control characters as \u00XX, DEL too,
+// and as \uXXXX the C1 controls, the line and paragraph separators and the
+// bidirectional controls) and bytes that are no valid UTF-8 become U+FFFD,
+// so that any reader parses the line and no raw byte of it can steer a
+// terminal.
 #ifndef TOLVEX_CLI_JSON_TEXT_H
 #define TOLVEX_CLI_JSON_TEXT_H
 

@@ -115,6 +115,8 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         if (result != kExitSuccess)
             return result;
         ++pages;
+        if (cancel.requested())
+            return scan.CancelledAfter(pages);
         if (!options.batch)
             return scan.Finish();
         if (pages == options.batchCount)
@@ -122,7 +124,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
-            return ReportCancelled("after page " + std::to_string(options.batchStart + pages - 1));
+            return scan.CancelledAfter(options.batchStart + pages - 1);
         if (asked != TOLVEX_S_OK || exist == 0)
             break;
     }

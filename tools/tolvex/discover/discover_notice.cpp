@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "json_text.h"
+#include "terminal_text.h"
 
 namespace {
 
@@ -14,17 +15,6 @@ bool Field(const std::string &line, const char *name, std::string *value)
         return false;
     *value = line.substr(prefix.size());
     return true;
-}
-
-// Control characters from the network are shown as '?', so a notice cannot
-// steer the terminal.
-std::string Printable(const std::string &text)
-{
-    std::string out = text;
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
 }
 
 }  // namespace
@@ -92,6 +82,6 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     const std::string stamp = TimeStamp();
     std::string kind = notice.kind;
     kind.resize(6, ' ');
-    return stamp + " " + kind + " " + Printable(notice.url.empty() ? "-" : notice.url) + " " +
-           Printable(notice.udn.empty() ? "-" : notice.udn);
+    return stamp + " " + kind + " " + TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
+           TerminalText(notice.udn.empty() ? "-" : notice.udn);
 }
