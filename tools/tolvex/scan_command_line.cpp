@@ -2,6 +2,7 @@
 // scanning tools: --resolution, --mode, -l -t -x -y in millimetres, --batch.
 #include "scan_command_line.h"
 
+#include <cctype>
 #include <map>
 #include <string>
 
@@ -9,11 +10,18 @@
 
 void AddScanOptions(CLI::App *command, ScanOptions *options)
 {
-    const std::map<std::string, ScanMode> modes = {{"color", ScanMode::Color},
-                                                   {"colour", ScanMode::Color},
-                                                   {"gray", ScanMode::Gray},
-                                                   {"grey", ScanMode::Gray},
-                                                   {"lineart", ScanMode::Lineart}};
+    const std::map<std::string, ScanMode> modes = {
+        {"color", ScanMode::Color}, {"gray", ScanMode::Gray}, {"lineart", ScanMode::Lineart}};
+    // The other spellings become the listed ones first, so that the listed
+    // words alone are the choices (the help, the completions).
+    const auto otherSpellings = [](std::string value) {
+        std::string lower;
+        for (char c : value)
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return lower == "colour" ? std::string("color")
+               : lower == "grey" ? std::string("gray")
+                                 : value;
+    };
     const std::map<std::string, ScanSource> sources = {{"flatbed", ScanSource::Flatbed},
                                                        {"adf", ScanSource::Adf},
                                                        {"adf-duplex", ScanSource::AdfDuplex}};
@@ -29,7 +37,9 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
     command
         ->add_option("--mode", options->mode,
                      "color (colour), gray (grey) or lineart (default color)")
+        // The parser runs the last transform added first.
         ->transform(CLI::CheckedTransformer(modes, CLI::ignore_case))
+        ->transform(otherSpellings)
         ->option_text("color|gray|lineart");
     command
         ->add_option("--depth", options->depth,
