@@ -101,6 +101,21 @@ check "an existing file is kept" 6 "exists" -- \
 check "png is refused" 2 "--format png: this build of the tool has no png writer" -- \
   scan --host "$address" --user demo -o page.png
 [ ! -e "$work/page.png" ] || { failed=$((failed + 1)); echo "FAILED: page.png was made"; }
+# The same command line as on Linux: the version, typos named, output checks
+# before the connect, and JSON.
+check "the version" 0 "^tolvex [0-9]" -- --version
+check "a command's typo is named" 2 'did you mean "scan"' -- scna
+check "an option's typo is named" 2 'did you mean "--resolution"' -- \
+  scan --host "$address" --resoluton 75
+check "an unknown extension is refused" 2 "does not say a format" -- \
+  scan --host "$address" --user demo -o page.gif
+check "a missing folder is refused" 2 "does not exist" -- \
+  scan --host "$address" --user demo -o nowhere/page.bmp
+check "pnm is refused" 2 "no pnm writer" -- scan --host "$address" --user demo -o -
+check "info as JSON" 0 '"interface_version":"2.0"' -- info --host "$address" --user demo --json
+check "boxes as JSON" 0 '"protected":true' -- boxes --host "$address" --user demo --json
+check "a density beyond the device's range" 2 "adjusts density 0 to 100" -- \
+  scan --host "$address" --user demo --density 101 -o dense.bmp
 check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off
