@@ -86,9 +86,16 @@ std::string TypoHint(CLI::App &app, int argc, const char *const *argv)
         if (std::find(options.begin(), options.end(), word) != options.end())
             continue;
         const std::string closest = ClosestWord(word, options);
-        if (!closest.empty())
-            return "tolvex: unknown option \"" + word + "\" of " + first + "; did you mean \"" +
-                   closest + "\"?";
+        if (!closest.empty()) {
+            std::string hint = "tolvex: unknown option \"";
+            hint += word;
+            hint += "\" of ";
+            hint += first;
+            hint += "; did you mean \"";
+            hint += closest;
+            hint += "\"?";
+            return hint;
+        }
     }
     return "";
 }

@@ -14,7 +14,7 @@ void AddScanOptions(CLI::App *command, ScanOptions *options)
         {"color", ScanMode::Color}, {"gray", ScanMode::Gray}, {"lineart", ScanMode::Lineart}};
     // The other spellings become the listed ones first, so that the listed
     // words alone are the choices (the help, the completions).
-    const auto otherSpellings = [](std::string value) {
+    const auto otherSpellings = [](const std::string &value) {
         std::string lower;
         for (char c : value)
             lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
