@@ -120,10 +120,12 @@ check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off
 password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --user demo
-# A typo in the one required flag is reported as that flag missing; in
-# another flag, by the typo's name.
-check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
-check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
+# A typo in a flag is reported by its name and the flag it is likely meant
+# to be, the required one included.
+check "a typo in a flag" 2 'unknown option "--hots" of info; did you mean "--host"' -- \
+  info --hots "$address"
+check "a typo in another flag" 2 'unknown option "--usr" of info; did you mean "--user"' -- \
+  info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
 # The example drivers: a page through the block loop into a raw file, and the
