@@ -33,8 +33,8 @@ is_built() {
 
 # The version to build: the pinned one when offered, else the newest.
 choose_version() {
-  # shellcheck disable=SC2046
   local offered
+  # shellcheck disable=SC2046
   offered="$(apt-cache $(apt_sources_options "$apt_dir") showsrc openssl \
     | sed -n 's/^Version: //p' | sort -V -r)"
   if grep -qxF "$OPENSSL_SOURCE_VERSION" <<<"$offered"; then
