@@ -244,6 +244,19 @@ class Cancel(ScanimageTest):
                       "color")
 
 
+def every_test_must_run():
+    """In CI (CI=true) or a build with QUARTO_REQUIRE_ALL_TESTS, a test that
+    the machine cannot run fails instead of skipping (docs/testing.md)."""
+    return (os.environ.get("CI") in ("true", "1")
+            or os.environ.get("QUARTO_REQUIRE_ALL_TESTS") == "1")
+
+
+def skip_or_fail_for_machine(test, why):
+    if every_test_must_run():
+        test.fail(why + " (a skip is a failure here: CI=true or QUARTO_REQUIRE_ALL_TESTS)")
+    test.skipTest(why)
+
+
 def in_network_namespace(group):
     """Runs this file's test group in a network namespace of its own, whose
     loopback carries multicast: SSDP stays inside it."""
@@ -257,7 +270,8 @@ def in_network_namespace(group):
 class Discovery(unittest.TestCase):
     def test_a_device_that_announces_itself_is_listed(self):
         if os.geteuid() != 0 or shutil.which("unshare") is None or shutil.which("ip") is None:
-            self.skipTest("needs root, unshare and ip to make a network namespace for SSDP")
+            skip_or_fail_for_machine(
+                self, "needs root, unshare and ip to make a network namespace for SSDP")
         result = in_network_namespace("DiscoveryInNamespace")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
@@ -314,4 +328,8 @@ class Memory(ScanimageTest):
 
 if __name__ == "__main__":
     MFPSIM, BACKEND_DIR = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2, exit=False).result
+    # Skipped tests show as skipped in CTest (SKIP_RETURN_CODE), not as passed.
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.skipped else 0)

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "scan_file_fixture.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -524,7 +525,7 @@ struct DiskFullCase {
 TEST_F(ScanToFileTest, AFullDiskIsNeverSuccess)
 {
     if (!std::filesystem::exists(kFullDisk))
-        GTEST_SKIP() << "no full-disk device on this host";
+        SKIP_OR_FAIL_FOR_MACHINE("no full-disk device on this host");
     SetGeometry(8, 8, 2);
     // A block that fills the transfer buffer is written before the next read.
     const Bytes fullBuffer(1048576, 'A');
