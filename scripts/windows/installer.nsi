@@ -27,8 +27,9 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\Quarto"
-; A folder chosen before is offered again.
-InstallDirRegKey HKLM "${SDK_KEY}" "V2_0"
+; The folder of an earlier install is offered again (from its Apps and
+; Features entry: "V2_0" may name a build tree set by hand).
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 ShowInstDetails show
 ShowUninstDetails show
 

@@ -135,7 +135,7 @@ password=wrong program="$examples/scan_page.exe" check "scan_page example: a ref
 # the target device code shown), then a silent uninstall that removes every
 # file and value of ours and keeps the user's: the log switches under the
 # key, and a file of theirs in the install folder.
-installer="$(make_sdk_installer "$QUARTO_ROOT/build/windows-test")"
+installer="$(make_sdk_installer "$QUARTO_ROOT/build/windows-test")" || installer=""
 sdk="$QUARTO_ROOT/build/windows-test/sdk"
 cp -a "$WINEPREFIX" "$work/prefix"
 export QUARTO_WINEPREFIX="$work/prefix"
@@ -151,7 +151,9 @@ has_no_uninstall_entry() {
   ! "$here/wine-run.sh" reg query \
     'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarto_SDK' >/dev/null 2>&1 </dev/null
 }
-v2_0_names_install_folder() { has_value V2_0 && grep -qF 'C:\Quarto SDK' "$work/reg.out"; }
+v2_0_names_install_folder() {
+  has_value V2_0 && tr -d '\r' <"$work/reg.out" | grep -qE '^ *V2_0 +REG_SZ +C:\\Quarto SDK$'
+}
 # pass_if NAME COMMAND...: counts the check as passed when COMMAND succeeds.
 pass_if() {
   local name="$1"
@@ -183,6 +185,7 @@ only_user_file_left() {
     ". ./Impl ./Impl/conf ./Impl/conf/Local.conf " ]
 }
 
+pass_if "installer: made from the test build's SDK tree" test -n "$installer"
 "$here/wine-run.sh" reg add "$key" /v All /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
 "$here/wine-run.sh" reg add "$key" /v Tolvex /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
 # The folder after /D= is the rest of the command line, unquoted: Wine would
