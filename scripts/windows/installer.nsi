@@ -5,6 +5,7 @@
 ;   OUTFILE          the installer to write
 ;   INSTALL_FILES    an include file of SetOutPath and File lines: the SDK
 ;   UNINSTALL_FILES  an include file of Delete and RMDir lines: the same files
+;   COMPRESSOR       optional: the SetCompressor arguments (default /SOLID lzma)
 ;
 ; It installs the SDK's files below the install folder (the library's
 ; configuration file at <install folder>\Impl\conf\Tolvex.conf among them) and
@@ -17,7 +18,11 @@
 Unicode true
 ManifestDPIAware true
 RequestExecutionLevel admin
-SetCompressor /SOLID lzma
+; The smallest installer; a test may ask for zlib, which is quicker to make.
+!ifndef COMPRESSOR
+  !define COMPRESSOR "/SOLID lzma"
+!endif
+SetCompressor ${COMPRESSOR}
 
 !define PRODUCT "Quarto SDK"
 !define SDK_KEY "SOFTWARE\NORDVALE\Quarto_SDK"

@@ -4,6 +4,9 @@
 #
 # usage: installer.sh SDK_DIR VERSION OUTPUT.exe
 #
+# QUARTO_INSTALLER_COMPRESSOR=zlib makes it quicker and larger (the default,
+# lzma, is what ships); the installer test uses it.
+#
 # The installer's file list and the uninstaller's are written from the same
 # walk of SDK_DIR, so the uninstaller removes exactly the files installed and
 # then the folders that are left empty, nothing else.
@@ -53,7 +56,9 @@ mapfile -t folders < <(cd "$sdk" && find . -mindepth 1 -type d | sed 's|^\./||' 
 
 mkdir -p "$(dirname "$output")"
 output="$(cd "$(dirname "$output")" && pwd)/$(basename "$output")"
-makensis -V2 -NOCD -DVERSION="$version" -DOUTFILE="$output" \
+compressor=()
+[ -n "${QUARTO_INSTALLER_COMPRESSOR:-}" ] && compressor=(-DCOMPRESSOR="$QUARTO_INSTALLER_COMPRESSOR")
+makensis -V2 -NOCD "${compressor[@]}" -DVERSION="$version" -DOUTFILE="$output" \
   -DINSTALL_FILES="$work/install_files.nsh" -DUNINSTALL_FILES="$work/uninstall_files.nsh" \
   "$here/installer.nsi" >"$work/makensis.log" 2>&1 || { cat "$work/makensis.log" >&2; exit 1; }
 echo "$output"

@@ -135,7 +135,9 @@ password=wrong program="$examples/scan_page.exe" check "scan_page example: a ref
 # the target device code shown), then a silent uninstall that removes every
 # file and value of ours and keeps the user's: the log switches under the
 # key, and a file of theirs in the install folder.
-installer="$(make_sdk_installer "$QUARTO_ROOT/build/windows-test")" || installer=""
+# zlib: the same installer, quicker to make than the release's lzma.
+installer="$(QUARTO_INSTALLER_COMPRESSOR=zlib make_sdk_installer "$QUARTO_ROOT/build/windows-test")" \
+  || installer=""
 sdk="$QUARTO_ROOT/build/windows-test/sdk"
 cp -a "$WINEPREFIX" "$work/prefix"
 export QUARTO_WINEPREFIX="$work/prefix"
