@@ -64,12 +64,19 @@ build() {
     ./Configure mingw CC=gcc-posix --cross-compile-prefix="$MINGW_TRIPLE-" \
       shared no-asm no-tests --prefix="$prefix.partial" --libdir=lib >configure.log 2>&1 \
       || { cat configure.log >&2; exit 1; }
-    make -j "$(jobs)" build_libs >build.log 2>&1 || { tail -n 40 build.log >&2; exit 1; }
-    make install_dev install_runtime_libs >install.log 2>&1 || { tail -n 40 install.log >&2; exit 1; }
+    # The DLLs and their import libraries alone: OpenSSL compiles everything
+    # once more for its static libraries, which are not wanted (nothing can
+    # link a copy in), so build_libs and install_dev, which make them, are
+    # left out and the files are put in place here.
+    make -j "$(jobs)" build_generated >build.log 2>&1 \
+      && make -j "$(jobs)" libcrypto-3.dll libssl-3.dll >>build.log 2>&1 \
+      || { tail -n 40 build.log >&2; exit 1; }
+    mkdir -p "$prefix.partial/bin" "$prefix.partial/lib" "$prefix.partial/include/openssl"
+    cp libcrypto-3.dll libssl-3.dll "$prefix.partial/bin/"
+    cp libcrypto.dll.a libssl.dll.a "$prefix.partial/lib/"
+    cp include/openssl/*.h "$prefix.partial/include/openssl/"
     # Shipped as they are built, less the symbol tables and debug sections.
     "$MINGW_TRIPLE-strip" --strip-unneeded "$prefix.partial"/bin/lib*.dll
-    # The DLLs alone: without the static libraries nothing can link a copy in.
-    rm -f "$prefix.partial/lib/libcrypto.a" "$prefix.partial/lib/libssl.a"
     cp LICENSE.txt "$prefix.partial/LICENSE.txt"
     echo "$version" >"$prefix.partial/VERSION"
   )
