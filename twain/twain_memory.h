@@ -2,8 +2,9 @@
 // An application frees what the data source hands it with the source
 // manager's functions, so the data source allocates with the same ones:
 // DAT_ENTRYPOINT's DSM_MemAllocate, DSM_MemFree, DSM_MemLock and
-// DSM_MemUnlock. Before the manager has given them, and in tests, the C
-// heap stands in (a handle is then the block's address).
+// DSM_MemUnlock. A manager without them (TWAIN 1.x) leaves the platform's
+// memory, which the platform passes in; tests use the C heap (a handle is
+// then the block's address).
 #ifndef QUARTO_TWAIN_MEMORY_H
 #define QUARTO_TWAIN_MEMORY_H
 

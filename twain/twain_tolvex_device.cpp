@@ -19,6 +19,20 @@ DeviceOutcome Outcome(int32_t result, uint32_t deviceError, const char *what)
     return outcome;
 }
 
+// The library gives E_FAIL for a failed exchange whatever failed; when the
+// link itself failed (dropped, silent) the transport's own failure is the
+// cause to report.
+DeviceOutcome WithLinkCause(DeviceOutcome outcome)
+{
+    int32_t linkFailure = WL_OK;
+    if (outcome.result == TOLVEX_E_FAIL && ND_GetLastFailure(&linkFailure, nullptr) == WL_OK &&
+        linkFailure != WL_OK) {
+        outcome.what += " (the link failed)";
+        outcome.result = linkFailure;
+    }
+    return outcome;
+}
+
 // The pixel type in the dialect of the interface version: version 1 has the
 // class in the high 16 bits, version 2 in bits 8 to 15; the depth below.
 int32_t PixelType(int major, DevicePixels pixels)
@@ -120,7 +134,7 @@ DeviceOutcome TolvexDevice::Configure(const DeviceScanSettings &settings,
     uint32_t error = 0;
     const int32_t sent = SD_SetScanParameters(parameters, &error);
     if (sent != TOLVEX_S_OK)
-        return Outcome(sent, error, "sending the scan settings");
+        return WithLinkCause(Outcome(sent, error, "sending the scan settings"));
     // At 300 dpi a pixel is the device's unit of 1/300 inch.
     const TOLVEX_RECT area = {settings.area.left, settings.area.top, settings.area.right,
                               settings.area.bottom};
@@ -128,7 +142,7 @@ DeviceOutcome TolvexDevice::Configure(const DeviceScanSettings &settings,
     if (result == TOLVEX_S_OK)
         result = major_ == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
     if (result != TOLVEX_S_OK)
-        return Outcome(result, 0, "selecting the image area");
+        return WithLinkCause(Outcome(result, 0, "selecting the image area"));
     geometry->pixelsPerLine = SD_GetPixelsPerLine();
     geometry->bytesPerLine = SD_GetBytesPerLine();
     geometry->lines = SD_GetLinesPerScan();
@@ -140,7 +154,8 @@ DeviceOutcome TolvexDevice::StartPage(bool first)
     int32_t value = 0;
     uint32_t error = 0;
     const int32_t result = SD_StartScan(first ? 1 : 0, &value, &error);
-    return Outcome(result, error, first ? "starting the first page" : "starting the next page");
+    return WithLinkCause(
+        Outcome(result, error, first ? "starting the first page" : "starting the next page"));
 }
 
 DeviceOutcome TolvexDevice::NextPageExists(bool *exists)
@@ -159,7 +174,7 @@ DeviceOutcome TolvexDevice::ReadBlock(uint8_t *buffer, uint32_t capacity, uint32
     *count = 0;
     const int32_t result = SD_ReadDataBlock(buffer, capacity, count, &lastBuffer, &error);
     *last = lastBuffer != 0;
-    return Outcome(result, error, "reading the page");
+    return WithLinkCause(Outcome(result, error, "reading the page"));
 }
 
 DeviceOutcome TolvexDevice::ScanPageToFile(const std::string &path, bool first)
@@ -167,7 +182,7 @@ DeviceOutcome TolvexDevice::ScanPageToFile(const std::string &path, bool first)
     int32_t value = 0;
     uint32_t error = 0;
     const int32_t result = SD_ScanToFile(path.c_str(), 0, first ? 1 : 0, &value, &error);
-    return Outcome(result, error, "scanning the page to a file");
+    return WithLinkCause(Outcome(result, error, "scanning the page to a file"));
 }
 
 void TolvexDevice::AbortTransfer()

@@ -7,8 +7,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "expected_scan_files.h"
 #include "scratch_dir.h"
@@ -58,7 +60,10 @@ std::string TopFirst(int32_t bits)
     return page;
 }
 
-std::string FeederScenario()
+// The default device with its scanning source given as scanning (the
+// scanning section's keys after "source"); empty when the default scenario
+// has no flatbed source to replace.
+std::string DefaultDeviceScanning(const std::string &scanning)
 {
     std::ifstream file(DEFAULT_SCENARIO_PATH);
     std::stringstream text;
@@ -68,21 +73,24 @@ std::string FeederScenario()
     const size_t at = scenario.find(flatbed);
     if (at == std::string::npos)
         return "";
-    return scenario.replace(at, flatbed.size(), "\"source\": \"feeder\", \"sheets\": 3");
+    return scenario.replace(at, flatbed.size(), "\"source\": " + scanning);
 }
+
+const char kFeederOfThree[] = "\"feeder\", \"sheets\": 3";
 
 class SimulatorAcquisition : public ::testing::Test {
 protected:
-    // Starts the simulator (the default device, or a feeder with three
-    // sheets), connects through Tolvex and opens the data source.
-    void Open(bool feeder)
+    // Starts the simulator (the default device, or with its scanning source
+    // as DefaultDeviceScanning takes it), connects through Tolvex and opens
+    // the data source.
+    void Open(const std::string &scanning = "")
     {
         std::vector<std::string> args;
-        if (feeder) {
-            const std::string scenario = FeederScenario();
+        if (!scanning.empty()) {
+            const std::string scenario = DefaultDeviceScanning(scanning);
             ASSERT_FALSE(scenario.empty()) << "the default scenario has no flatbed source";
-            WriteTextFile(dir_.file("feeder.json"), scenario);
-            args = {"--scenario", dir_.file("feeder.json")};
+            WriteTextFile(dir_.file("device.json"), scenario);
+            args = {"--scenario", dir_.file("device.json")};
         }
         simulator_ = std::make_unique<SimulatorProcess>(MFPSIM_PATH, dir_, args);
         ASSERT_FALSE(simulator_->address().empty())
@@ -200,7 +208,7 @@ protected:
 
 TEST_F(SimulatorAcquisition, ColourAndGrayPagesByNativeAndMemoryTransfers)
 {
-    Open(false);
+    Open();
     ASSERT_FALSE(HasFatalFailure());
     struct Case {
         const char *name;
@@ -232,7 +240,7 @@ TEST_F(SimulatorAcquisition, ColourAndGrayPagesByNativeAndMemoryTransfers)
 
 TEST_F(SimulatorAcquisition, ABitmapFileOfAColourPage)
 {
-    Open(false);
+    Open();
     ASSERT_FALSE(HasFatalFailure());
     TW_SETUPFILEXFER setup = {};
     const std::string path = dir_.file("page.bmp");
@@ -249,7 +257,7 @@ TEST_F(SimulatorAcquisition, ABitmapFileOfAColourPage)
 
 TEST_F(SimulatorAcquisition, AFeederBatchOfThreePagesThroughPendingTransfers)
 {
-    Open(true);
+    Open(kFeederOfThree);
     ASSERT_FALSE(HasFatalFailure());
     TW_CAPABILITY loaded = {CAP_FEEDERLOADED, 0, nullptr};
     ASSERT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, &loaded), TWRC_SUCCESS);
@@ -268,6 +276,42 @@ TEST_F(SimulatorAcquisition, AFeederBatchOfThreePagesThroughPendingTransfers)
     EXPECT_EQ(source_->state(), SourceState::Enabled);
     Disable();
     EXPECT_EQ(log_, "");
+}
+
+// The simulator as a misbehaving device: the link dropped mid-page is
+// reported as the device gone (not as a generic failure), and a page that
+// stalls ends with a cancel from another thread; the page after each works.
+TEST_F(SimulatorAcquisition, ADroppedLinkAndACancelledStallEndTheTransfer)
+{
+    Open("\"flatbed\", \"page_faults\": [{\"page\": 1, \"after_bytes\": 3000, "
+         "\"action\": \"stall\"}, {\"page\": 2, \"after_bytes\": 3000, \"action\": "
+         "\"close\"}]");
+    ASSERT_FALSE(HasFatalFailure());
+    Enable(TWPT_RGB);
+    ASSERT_FALSE(HasFatalFailure());
+    std::thread canceller([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        source_->CancelTransfer();
+    });
+    TW_HANDLE image = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_CANCEL) << log_;
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5))
+        << "the cancel ends the wait";
+    EXPECT_EQ(image, nullptr);
+    EXPECT_EQ(source_->state(), SourceState::Transferring);
+    EXPECT_EQ(EndTransfer(), 0);
+    Disable();
+
+    Enable(TWPT_RGB);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Call(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &image), TWRC_FAILURE);
+    TW_STATUS status = {};
+    ASSERT_EQ(Call(DG_CONTROL, DAT_STATUS, MSG_GET, &status), TWRC_SUCCESS);
+    EXPECT_EQ(status.ConditionCode, TWCC_CHECKDEVICEONLINE) << log_;
+    EXPECT_NE(log_.find("the link failed"), std::string::npos) << log_;
+    EXPECT_EQ(source_->state(), SourceState::TransferReady);
 }
 
 }  // namespace
