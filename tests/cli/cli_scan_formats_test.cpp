@@ -199,6 +199,34 @@ TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
     EXPECT_EQ(CheckImage(dir_, "page.png", "png", "color", 620, 800, 1, 493), "");
 }
 
+// Ctrl-C once every byte of a single page is in (the library is asking for
+// the device's error after the page, which the device takes 3 s to answer):
+// the page counts, its file is whole and named, and the exit code says
+// cancelled, as after a page of a batch.
+TEST_F(CliScanTest, InterruptAfterTheDataOfASinglePageIsSaidAndKeepsTheWholePage)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::Fault slowError;
+    slowError.action = mfpsim::FaultAction::Delay;
+    slowError.code = 49;  // the current error
+    slowError.ms = 3000;
+    slowError.times = 1;
+    scenario.faults.push_back(slowError);
+    StartDevice(scenario);
+
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--progress", "-o", "page.png"});
+    const ProgramRun run = Scan(args, InterruptOnceErrorShows("page.png: 100%"));
+
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("tolvex: cancelled after page 1; it is whole in \"page.png\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(
+        CheckImage(dir_, "page.png", "png", "color", kSmallWidth, kSmallHeight, 1, kSmallHeight),
+        "");
+}
+
 // The connection drops in the middle of the second page of a batch into
 // one file: the file keeps the first page and the rows of the second that
 // came, and is a whole file that readers open.

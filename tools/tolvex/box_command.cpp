@@ -12,6 +12,7 @@
 #include "library_block.h"
 #include "password_prompt.h"
 #include "terminal.h"
+#include "terminal_text.h"
 #include "wirelink.h"
 
 namespace {
@@ -40,19 +41,10 @@ std::string TextField(const unsigned char *at, size_t room)
     size_t length = 0;
     while (length < room && at[length] != 0)
         ++length;
-    return Printable(std::string(reinterpret_cast<const char *>(at), length));
+    return TerminalText(std::string(reinterpret_cast<const char *>(at), length));
 }
 
 }  // namespace
-
-std::string Printable(const std::string &bytes)
-{
-    std::string text = bytes;
-    for (char &c : text)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return text;
-}
 
 const char *BoxErrorMeaning(uint32_t error)
 {

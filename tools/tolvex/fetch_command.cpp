@@ -145,6 +145,8 @@ int Fetch::Run(PageRange range)
         if (result != kExitSuccess)
             return result;
         ++fetched;
+        if (cancel_.requested())
+            return scan.CancelledAfter(page);
     }
     const int finished = scan.Finish();
     if (finished != kExitSuccess)

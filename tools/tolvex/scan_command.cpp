@@ -104,12 +104,14 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         if (result != kExitSuccess)
             return result;
         ++pages;
+        if (cancel.requested())
+            return scan.CancelledAfter(pages);
         if (!options.batch)
             return scan.Finish();
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
-            return ReportCancelled("after page " + std::to_string(pages));
+            return scan.CancelledAfter(pages);
         if (asked != TOLVEX_S_OK || exist == 0)
             break;
     }

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "terminal_text.h"
+
 namespace {
 
 // The text after "name: " when line starts with it.
@@ -12,17 +14,6 @@ bool Field(const std::string &line, const char *name, std::string *value)
         return false;
     *value = line.substr(prefix.size());
     return true;
-}
-
-// Control characters from the network are shown as '?', so a notice cannot
-// steer the terminal.
-std::string Printable(const std::string &text)
-{
-    std::string out = text;
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
 }
 
 }  // namespace
@@ -65,6 +56,6 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     std::string kind = notice.kind;
     kind.resize(6, ' ');
     return std::string(stamp) + " " + kind + " " +
-           Printable(notice.url.empty() ? "-" : notice.url) + " " +
-           Printable(notice.udn.empty() ? "-" : notice.udn);
+           TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
+           TerminalText(notice.udn.empty() ? "-" : notice.udn);
 }
