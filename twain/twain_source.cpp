@@ -91,12 +91,17 @@ TW_UINT16 DataSource::Entry(TW_IDENTITY *origin, TW_UINT32 group, TW_UINT16 data
     }
     condition_ = reply.condition;
     if (reply.returnCode == TWRC_FAILURE && options_.log) {
-        std::string line = "DG " + Hex(group) + " DAT " + Hex(dataType) + " MSG " + Hex(message) +
-                           " in state " + std::to_string(static_cast<int>(before)) +
-                           ": failure, condition " + std::to_string(reply.condition);
-        if (!detail_.empty())
-            line += " (" + detail_ + ")";
-        options_.log(line);
+        // A log that fails must not turn the reply into an exception.
+        try {
+            std::string line = "DG " + Hex(group) + " DAT " + Hex(dataType) + " MSG " +
+                               Hex(message) + " in state " +
+                               std::to_string(static_cast<int>(before)) + ": failure, condition " +
+                               std::to_string(reply.condition);
+            if (!detail_.empty())
+                line += " (" + detail_ + ")";
+            options_.log(line);
+        } catch (const std::exception &) {
+        }
     }
     return reply.returnCode;
 }

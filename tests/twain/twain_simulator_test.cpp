@@ -60,35 +60,39 @@ std::string TopFirst(int32_t bits)
     return page;
 }
 
-// The default device with its scanning source given as scanning (the
-// scanning section's keys after "source"); empty when the default scenario
-// has no flatbed source to replace.
-std::string DefaultDeviceScanning(const std::string &scanning)
+// The default device's scenario with its text from replaced by to; a
+// failure (and empty) when the default scenario does not have from.
+std::string DefaultDeviceWith(const std::string &from, const std::string &to)
 {
     std::ifstream file(DEFAULT_SCENARIO_PATH);
     std::stringstream text;
     text << file.rdbuf();
     std::string scenario = text.str();
-    const std::string flatbed = "\"source\": \"flatbed\"";
-    const size_t at = scenario.find(flatbed);
-    if (at == std::string::npos)
+    const size_t at = scenario.find(from);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "the default scenario has no " << from;
         return "";
-    return scenario.replace(at, flatbed.size(), "\"source\": " + scanning);
+    }
+    return scenario.replace(at, from.size(), to);
+}
+
+// The default device with its scanning source given as scanning (the
+// scanning section's keys from "source" on).
+std::string DefaultDeviceScanning(const std::string &scanning)
+{
+    return DefaultDeviceWith("\"source\": \"flatbed\"", "\"source\": " + scanning);
 }
 
 const char kFeederOfThree[] = "\"feeder\", \"sheets\": 3";
 
 class SimulatorAcquisition : public ::testing::Test {
 protected:
-    // Starts the simulator (the default device, or with its scanning source
-    // as DefaultDeviceScanning takes it), connects through Tolvex and opens
-    // the data source.
-    void Open(const std::string &scanning = "")
+    // Starts the simulator (the default device, or the scenario given),
+    // connects through Tolvex and opens the data source.
+    void Open(const std::string &scenario = "")
     {
         std::vector<std::string> args;
-        if (!scanning.empty()) {
-            const std::string scenario = DefaultDeviceScanning(scanning);
-            ASSERT_FALSE(scenario.empty()) << "the default scenario has no flatbed source";
+        if (!scenario.empty()) {
             WriteTextFile(dir_.file("device.json"), scenario);
             args = {"--scenario", dir_.file("device.json")};
         }
@@ -206,9 +210,16 @@ protected:
     std::string log_;
 };
 
-TEST_F(SimulatorAcquisition, ColourAndGrayPagesByNativeAndMemoryTransfers)
+// Interface version 2 (the default device) takes the settings as one
+// record, version 1 one command each.
+class SimulatorAcquisitionByVersion : public SimulatorAcquisition,
+                                      public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Versions, SimulatorAcquisitionByVersion, ::testing::Values(2, 1));
+
+TEST_P(SimulatorAcquisitionByVersion, ColourAndGrayPagesByNativeAndMemoryTransfers)
 {
-    Open();
+    Open(GetParam() == 2 ? "" : DefaultDeviceWith("\"major\": 2", "\"major\": 1"));
     ASSERT_FALSE(HasFatalFailure());
     struct Case {
         const char *name;
@@ -257,7 +268,7 @@ TEST_F(SimulatorAcquisition, ABitmapFileOfAColourPage)
 
 TEST_F(SimulatorAcquisition, AFeederBatchOfThreePagesThroughPendingTransfers)
 {
-    Open(kFeederOfThree);
+    Open(DefaultDeviceScanning(kFeederOfThree));
     ASSERT_FALSE(HasFatalFailure());
     TW_CAPABILITY loaded = {CAP_FEEDERLOADED, 0, nullptr};
     ASSERT_EQ(Call(DG_CONTROL, DAT_CAPABILITY, MSG_GETCURRENT, &loaded), TWRC_SUCCESS);
@@ -283,9 +294,10 @@ TEST_F(SimulatorAcquisition, AFeederBatchOfThreePagesThroughPendingTransfers)
 // stalls ends with a cancel from another thread; the page after each works.
 TEST_F(SimulatorAcquisition, ADroppedLinkAndACancelledStallEndTheTransfer)
 {
-    Open("\"flatbed\", \"page_faults\": [{\"page\": 1, \"after_bytes\": 3000, "
-         "\"action\": \"stall\"}, {\"page\": 2, \"after_bytes\": 3000, \"action\": "
-         "\"close\"}]");
+    Open(DefaultDeviceScanning(
+        "\"flatbed\", \"page_faults\": [{\"page\": 1, \"after_bytes\": 3000, "
+        "\"action\": \"stall\"}, {\"page\": 2, \"after_bytes\": 3000, \"action\": "
+        "\"close\"}]"));
     ASSERT_FALSE(HasFatalFailure());
     Enable(TWPT_RGB);
     ASSERT_FALSE(HasFatalFailure());
