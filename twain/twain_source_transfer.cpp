@@ -154,7 +154,7 @@ bool DataSource::StartReadyPage(TwainReply *reply)
 PageRead DataSource::ReadPage(const PageBytesSink &take)
 {
     transferring_ = true;
-    const PageRead read = ReadStartedPage(device_, PageBytes(), take, cancelled_);
+    PageRead read = ReadStartedPage(device_, PageBytes(), take, cancelled_);
     transferring_ = false;
     if (read.end != PageReadEnd::Complete)
         device_.AbortTransfer();
