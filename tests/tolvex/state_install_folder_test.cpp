@@ -22,7 +22,8 @@ void PlaceConfFile(const std::string &folder)
 
 bool SameFolder(const std::string &a, const std::string &b)
 {
-    return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+    return std::filesystem::path(a).lexically_normal() ==
+           std::filesystem::path(b).lexically_normal();
 }
 
 TEST(OwnInstallFolder, TheBuiltLibraryFindsTheBuildTreesFolder)

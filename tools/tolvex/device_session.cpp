@@ -8,7 +8,9 @@
 #include "Tolvex.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "keys_command.h"
 #include "password_prompt.h"
+#include "wirelink.h"
 
 namespace {
 
@@ -76,6 +78,12 @@ int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
         const int32_t result = -static_cast<int32_t>(error);
         std::cerr << "the link did not open (transport error " << result << ": "
                   << TransportErrorMeaning(result) << ")\n";
+        if (result == WL_E_CERT_MISMATCH)
+            std::cerr << "tolvex: the key recorded for " << PortText(options) << " is in "
+                      << KnownDevicesLocation() << "; if the device was given a new key, 'tolvex "
+                      << "keys forget " << options.host
+                      << "' lets the next connection record it ('tolvex keys list' shows the "
+                         "records; with TlsVerify \"pin\" the pins decide instead)\n";
         return kExitConnection;
     }
     std::cerr << "the link did not open (error " << error << ")\n";

@@ -89,6 +89,20 @@ void AddDeleteOptions(CLI::App *command, ToolOptions *options)
     command->add_flag("--yes", options->box.yes, "delete without asking");
 }
 
+void AddKeysOptions(CLI::App *command, ToolOptions *options)
+{
+    command->add_option("action", options->keys.action, "list, or forget HOST")
+        ->required()
+        ->check(CLI::IsMember({"list", "forget"}));
+    command->add_option("host", options->keys.host,
+                        "forget: the device's address or host name, without port");
+    command->footer(std::string("The keys are the devices' TLS keys that --ssl recorded at the "
+                                "first connection\n(the check \"tofu\", the default). When a "
+                                "device was given a new key, its\nconnection fails with "
+                                "transport error -7 until its record is forgotten.\n") +
+                    kExitCodeHelp);
+}
+
 int RunScanCommand(ToolOptions *options)
 {
     std::string problem;
@@ -122,6 +136,10 @@ const std::vector<ToolCommand> &ToolCommands()
          "watch UPnP devices arrive and depart (until Ctrl-C or --for), or with --sync make one "
          "blocking search and list the devices found",
          AddDiscoverCommandOptions, [](ToolOptions *o) { return RunDiscover(o->discover); }},
+        {"keys",
+         "list the device keys recorded at the first --ssl connection, or forget those of a "
+         "device whose key changed",
+         AddKeysOptions, [](ToolOptions *o) { return RunKeys(o->keys); }},
         {"boxes",
          "connect, log in, print one line per box on the device's disk (number, type, name), and "
          "disconnect",

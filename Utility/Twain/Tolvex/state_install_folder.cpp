@@ -22,7 +22,8 @@ std::vector<std::string> OwnInstallFolderCandidates(const std::string &libraryFi
     const std::filesystem::path library(libraryFile);
     if (!library.has_parent_path() || !library.is_absolute())
         return folders;
-    for (const char *relative : {TOLVEX_BUILD_TREE_INSTALL_FOLDER, TOLVEX_INSTALLED_INSTALL_FOLDER}) {
+    for (const char *relative :
+         {TOLVEX_BUILD_TREE_INSTALL_FOLDER, TOLVEX_INSTALLED_INSTALL_FOLDER}) {
         std::filesystem::path folder = (library.parent_path() / relative).lexically_normal();
         std::string text = folder.string();
         // "a/b/" and "a/b" are one folder; the suffix brings its own separator.
