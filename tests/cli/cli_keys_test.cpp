@@ -56,10 +56,11 @@ TEST_F(CliKeysTest, ANewKeyIsRefusedUntilItsRecordIsForgotten)
 
     ProgramRun listed = Tool({"keys", "list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
-    EXPECT_EQ(listed.out,
-              "Device keys recorded on first use, in "
-              "HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink\\KnownDevices (the file " +
-                  registry_.userFile() + "):\n" + host + ":59159  " + firstPrint + "\n1 key\n");
+    EXPECT_EQ(
+        listed.out,
+        "Device keys recorded on first use, in "
+        "HKEY_CURRENT_USER\\SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink\\KnownDevices (the file " +
+            registry_.userFile() + "):\n" + host + ":59159  " + firstPrint + "\n1 key\n");
 
     first.reset();
     auto second = StartDevice(host);
@@ -104,7 +105,9 @@ TEST_F(CliKeysTest, UsageAndNothingToForget)
         {"ForgetWithoutHost", {"keys", "forget"}, 2, "name the device"},
         {"ForgetABlank", {"keys", "forget", "a b"}, 2, "is no address"},
         {"ListWithAHost", {"keys", "list", "192.0.2.1"}, 2, "takes no host"},
-        {"ForgetWhatIsNotThere", {"keys", "forget", "192.0.2.1"}, 0,
+        {"ForgetWhatIsNotThere",
+         {"keys", "forget", "192.0.2.1"},
+         0,
          "No key was recorded for 192.0.2.1.\n"},
         {"ListNothing", {"keys", "list"}, 0, "\n0 keys\n"},
     };

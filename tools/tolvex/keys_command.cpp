@@ -62,8 +62,8 @@ int ForgetKeys(const std::string &host)
     if (forgotten == 0)
         std::cout << "No key was recorded for " << host << ".\n";
     else
-        std::cout << "Forgot " << forgotten << (forgotten == 1 ? " key" : " keys") << " of "
-                  << host << "; the next --ssl connection records the device's key anew.\n";
+        std::cout << "Forgot " << forgotten << (forgotten == 1 ? " key" : " keys") << " of " << host
+                  << "; the next --ssl connection records the device's key anew.\n";
     return kExitSuccess;
 }
 
