@@ -268,12 +268,13 @@ class DiscoveryInNamespace(ScanimageTest):
     def setUp(self):
         super().setUp()
         # The simulator again, now announcing itself; no device configured.
-        # Its description document is served from the loopback's own address,
-        # and a device is found at the host of that URL: in this namespace
-        # 127.0.0.1 is the test's alone.
+        # Its description document is served from the loopback's own address
+        # (127.0.0.1, the interface the search runs on), while the device
+        # listens on another: it is named by the address its description
+        # gives (the presentation URL), where it can be opened.
         self.sim.stop()
-        self.sim.address = "127.0.0.1"
-        self.device = "quarto:127.0.0.1"
+        self.sim.address = "127.5.5.5"
+        self.device = "quarto:127.5.5.5"
         with open(os.path.join(self.folder, "mfpsim.log"), "w") as log:
             self.sim.process = subprocess.Popen(
                 [MFPSIM, "--address", self.sim.address, "--upnp",
@@ -287,6 +288,14 @@ class DiscoveryInNamespace(ScanimageTest):
         result = self.scanimage("-L")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("device `%s' is a NORDVALE Quarto 4250" % self.device, result.stdout)
+        self.assertNotIn("quarto:127.0.0.1", result.stdout)
+
+    def test_the_discovered_device_opens(self):
+        listed = self.scanimage("-L")
+        self.assertIn("device `%s'" % self.device, listed.stdout)
+        result = self.scanimage("-d", self.device, "-A")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--resolution 75..600dpi", result.stdout)
 
 
 class Memory(ScanimageTest):

@@ -151,6 +151,14 @@ private:
         char *name = gupnp_device_info_get_friendly_name(info);
         device.friendlyName = Text(name);
         g_free(name);
+        char *model = gupnp_device_info_get_model_name(info);
+        device.modelName = Text(model);
+        g_free(model);
+        // Where the device itself is reached, which its description may
+        // name apart from the address it serves the description from.
+        char *presentation = gupnp_device_info_get_presentation_url(info);
+        device.presentationUrl = Text(presentation);
+        g_free(presentation);
         if (device.type.empty() || device.udn.empty())
             return;
         self->sink_->Available(device);

@@ -2,6 +2,9 @@
 
 #include <ctime>
 
+#include "discover_description.h"
+#include "upnp_search.h"
+
 namespace {
 
 // The text after "name: " when line starts with it.
@@ -67,4 +70,21 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     return std::string(stamp) + " " + kind + " " +
            Printable(notice.url.empty() ? "-" : notice.url) + " " +
            Printable(notice.udn.empty() ? "-" : notice.udn);
+}
+
+std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
+                                 const std::string &problem)
+{
+    const std::string indent(20, ' ');  // under the kind, past the time stamp
+    if (description == nullptr) {
+        const std::string host = UrlHost(notice.url);
+        if (host.empty())
+            return "";
+        return indent + "host " + Printable(host) + " (the description URL's; " + problem + ")";
+    }
+    const std::string host = DeviceHost(description->presentationUrl, notice.url);
+    if (host.empty())
+        return "";
+    return indent + "host " + Printable(host) + ", \"" + Printable(description->friendlyName) +
+           "\", model \"" + Printable(description->modelName) + "\"";
 }

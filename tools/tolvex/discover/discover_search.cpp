@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Ravel.h"
+#include "discover_arrival.h"
 #include "discover_listener.h"
 #include "discover_notice.h"
 #include "discover_platform.h"
@@ -48,8 +49,13 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     std::mutex printing;
     auto listener = NoticeListener::Start(
         [&](const std::string &text) {
+            const PresenceNotice notice = ParsePresenceNotice(text);
+            const std::string details = DescribeArrival(notice);  // before the lock: it waits
             std::lock_guard<std::mutex> hold(printing);
-            std::cout << FormatPresenceNotice(ParsePresenceNotice(text)) << std::endl;
+            std::cout << FormatPresenceNotice(notice) << "\n";
+            if (!details.empty())
+                std::cout << details << "\n";
+            std::cout << std::flush;
         },
         &problem);
     if (!listener) {

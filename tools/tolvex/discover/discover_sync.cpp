@@ -1,5 +1,6 @@
 // tolvex discover --sync: one blocking search through SyncFindUPnPDevices
-// (upnp_search/) and the devices it found.
+// (upnp_search/) and the devices it found, each with the host to give as
+// --host.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -22,7 +23,10 @@ int RunDiscoverSync(const std::string &type)
         std::cout << "Type:           " << found[i].type << "\n"
                   << "Friendly name:  " << found[i].friendlyName << "\n"
                   << "UDN:            " << found[i].udn << "\n"
-                  << "URL:            " << found[i].url << "\n";
+                  << "URL:            " << found[i].url << "\n"
+                  << "Model:          " << found[i].modelName << "\n"
+                  << "Host:           " << DeviceHost(found[i].presentationUrl, found[i].url)
+                  << "\n";
     }
     if (found.empty())
         std::cout << "No device of type " << type << " found.\n";
