@@ -12,6 +12,7 @@
 #include "device_session.h"
 #include "discover_command.h"
 #include "keys_command.h"
+#include "login_command.h"
 #include "scan_options.h"
 
 namespace CLI {
@@ -35,6 +36,7 @@ struct ToolOptions {
     DiscoverOptions discover;
     BoxOptions box;
     KeysOptions keys;
+    LoginOptions login;
 };
 
 struct ToolCommand {

@@ -28,7 +28,8 @@ std::string Element(const std::string &document, const std::string &name)
     static const struct {
         const char *entity;
         char c;
-    } entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    } entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
     std::string text;
     for (size_t i = 0; i < raw.size() && text.size() < kFieldLimit;) {
         bool decoded = false;
@@ -73,8 +74,8 @@ bool SplitUrl(const std::string &url, std::string *host, std::string *port, std:
         return false;
     const size_t start = scheme.size();
     const size_t slash = url.find('/', start);
-    const std::string authority = url.substr(start, slash == std::string::npos ? std::string::npos
-                                                                                : slash - start);
+    const std::string authority =
+        url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     *path = slash == std::string::npos ? "/" : url.substr(slash);
     const size_t colon = authority.find(':');
     *host = authority.substr(0, colon);
@@ -162,8 +163,7 @@ bool FetchDeviceDescription(const std::string &url, int timeoutMs, std::string *
     }
     Socket socket_;
     socket_.s_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    const bool connected =
-        socket_.s_ != INVALID_SOCKET && Connect(socket_.s_, addresses, until);
+    const bool connected = socket_.s_ != INVALID_SOCKET && Connect(socket_.s_, addresses, until);
     freeaddrinfo(addresses);
     if (!connected) {
         *problem = "the description's host did not take the connection in time";
@@ -177,7 +177,8 @@ bool FetchDeviceDescription(const std::string &url, int timeoutMs, std::string *
             *problem = "the description's host did not take the request in time";
             return false;
         }
-        const int n = send(socket_.s_, request.data() + sent, static_cast<int>(request.size() - sent), 0);
+        const int n =
+            send(socket_.s_, request.data() + sent, static_cast<int>(request.size() - sent), 0);
         if (n <= 0) {
             *problem = "the request for the description failed";
             return false;
