@@ -6,6 +6,11 @@
 // docs/benchmarks.md.
 //
 //   quarto_bench [--pairs N] [--calls N] [--folder DIR]
+//   quarto_bench --check [--folder DIR]
+//
+// --check is the short form that ./run test runs: every benchmark once, each
+// page still checked byte for byte, the figures printed, no goal checked;
+// exits 0 when everything ran, 2 when something failed.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,14 +27,25 @@ constexpr double kMemoryGoalMiB = 8;
 constexpr double kConnectGoalMs = kSettleWaitMs + 5;
 constexpr int kFewestPairs = 11;
 
+constexpr int kCheckCalls = 5;
+
 struct Arguments {
     int pairs = kFewestPairs;
     int calls = 100;
     std::string folder = ".";
+    bool check = false;
 };
 
 bool Parse(int argc, char **argv, Arguments *args)
 {
+    if (argc > 1 && std::string(argv[1]) == "--check") {
+        args->check = true;
+        args->calls = kCheckCalls;
+        --argc;
+        ++argv;
+        return argc == 1 ||
+               (argc == 3 && std::string(argv[1]) == "--folder" && (args->folder = argv[2], true));
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--pairs")
@@ -50,6 +66,21 @@ const char *Verdict(bool met, int *missed)
     if (!met)
         ++*missed;
     return met ? "met" : "MISSED";
+}
+
+// The short form's report: what ran, with its one figure each, and no goal.
+void PrintCheck(const ScanFigures &scan, const ExchangeFigures &exchange)
+{
+    std::printf("quarto_bench --check: every benchmark ran once, every page byte-identical to "
+                "its recording (no goal checked: ./run bench does)\n");
+    for (const ClientFigures *c : {&scan.tool, &scan.library})
+        std::printf("  %-8s scan %.1f ms, its replay %.1f ms, peak %.1f MiB (small page %.1f)\n",
+                    c->name.c_str(), c->medianClientMs, c->medianReplayMs, c->peakMiB,
+                    c->smallPeakMiB);
+    std::printf("  connect  tolvex info %.1f ms, its replay %.1f ms\n", scan.connectMs,
+                scan.connectReplayMs);
+    std::printf("  exchange %d requests per SD_SetScanParameters, %.0f /s against %.0f /s\n",
+                exchange.commandsPerCall, exchange.libraryPerS, exchange.baselinePerS);
 }
 
 int PrintFigures(const ScanFigures &scan, const ExchangeFigures &exchange)
@@ -104,7 +135,8 @@ int main(int argc, char **argv)
     Arguments args;
     if (!Parse(argc, argv, &args)) {
         std::fprintf(stderr,
-                     "usage: quarto_bench [--pairs N (at least 11)] [--calls N] [--folder DIR]\n");
+                     "usage: quarto_bench [--pairs N (at least 11)] [--calls N] [--folder DIR]\n"
+                     "       quarto_bench --check [--folder DIR]\n");
         return 2;
     }
     BenchPrograms programs;
@@ -115,6 +147,7 @@ int main(int argc, char **argv)
     programs.replay = QUARTO_REPLAY_PATH;
     programs.folder = args.folder;
     programs.pairs = args.pairs;
+    programs.check = args.check;
 
     std::string problem;
     ScanFigures scan;
@@ -125,10 +158,14 @@ int main(int argc, char **argv)
     SimulatorProcess simulator;
     ExchangeFigures exchange;
     if (!simulator.Start(programs.simulator, programs.scenario, &problem) ||
-        !MeasureExchangeRoundTrip(simulator.address(), args.pairs, args.calls, &exchange,
-                                  &problem)) {
+        !MeasureExchangeRoundTrip(simulator.address(), args.check ? 1 : args.pairs, args.calls,
+                                  &exchange, &problem)) {
         std::fprintf(stderr, "quarto_bench: %s\n", problem.c_str());
         return 2;
+    }
+    if (args.check) {
+        PrintCheck(scan, exchange);
+        return 0;
     }
     return PrintFigures(scan, exchange) == 0 ? 0 : 1;
 }

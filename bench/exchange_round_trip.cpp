@@ -6,7 +6,9 @@
 
 #include "Tolvex.h"
 #include "bench_device.h"
+#include "frame.h"
 #include "raw_device.h"
+#include "recording_proxy.h"
 
 namespace {
 
@@ -24,7 +26,44 @@ double Median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-bool LibraryRound(int calls, double *perS, std::string *problem)
+// One SD_SetScanParameters call through the recording proxy, outside the
+// clock: the request frames the library actually sent for it. Their count is
+// what a call is credited with, and they must be the baseline's requests, or
+// the two sides would not do the same work.
+bool CountLibraryRequests(const std::string &address, int *perCall, std::string *problem)
+{
+    RecordingProxy proxy;
+    if (!proxy.Start(address, problem) || !ConnectLibrary(proxy.address(), problem))
+        return false;
+    const size_t before = proxy.requestsSoFar();
+    uint32_t error = 0;
+    const bool set = SD_SetScanParameters(BenchSettings(), &error) == 0;
+    const size_t after = proxy.requestsSoFar();
+    SD_DisconnectDevice();
+    ReplayScript script;
+    if (!proxy.Finish(0, &script, problem))
+        return false;
+    if (!set) {
+        *problem = "SD_SetScanParameters failed through the recording proxy";
+        return false;
+    }
+    std::vector<std::string> sent;
+    for (const ReplayStep &step : script.steps)
+        if (!step.send.empty())
+            sent.push_back(step.send.substr(kFrameHeaderSize));
+    sent = std::vector<std::string>(sent.begin() + static_cast<long>(before),
+                                    sent.begin() + static_cast<long>(after));
+    if (sent != BenchSettingCommands()) {
+        *problem = "SD_SetScanParameters sent " + std::to_string(sent.size()) +
+                   " requests, not the baseline's " +
+                   std::to_string(BenchSettingCommands().size()) + " (bench_device.cpp)";
+        return false;
+    }
+    *perCall = static_cast<int>(sent.size());
+    return true;
+}
+
+bool LibraryRound(int calls, int requestsPerCall, double *perS, std::string *problem)
 {
     const _SCANPARAM_1 settings = BenchSettings();
     uint32_t error = 0;
@@ -35,8 +74,7 @@ bool LibraryRound(int calls, double *perS, std::string *problem)
             return false;
         }
     }
-    *perS =
-        PerSecond(static_cast<double>(calls) * BenchSettingCommands().size(), Clock::now() - start);
+    *perS = PerSecond(static_cast<double>(calls) * requestsPerCall, Clock::now() - start);
     return true;
 }
 
@@ -67,7 +105,8 @@ bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
                               ExchangeFigures *figures, std::string *problem)
 {
     const std::vector<std::string> commands = BenchSettingCommands();
-    figures->commandsPerCall = static_cast<int>(commands.size());
+    if (!CountLibraryRequests(address, &figures->commandsPerCall, problem))
+        return false;
     std::vector<double> library, baseline, ratios;
     // Interleaved rounds after one of each as a warm-up, so that a change in
     // the machine's load falls on both sides alike. The simulator serves one
@@ -76,7 +115,8 @@ bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
         double libraryPerS = 0, baselinePerS = 0;
         if (!ConnectLibrary(address, problem))
             return false;
-        const bool libraryDone = LibraryRound(calls, &libraryPerS, problem);
+        const bool libraryDone =
+            LibraryRound(calls, figures->commandsPerCall, &libraryPerS, problem);
         SD_DisconnectDevice();
         if (!libraryDone)
             return false;

@@ -109,6 +109,7 @@ void RecordingProxy::Relay()
             ok = side == 0 ? requests.Feed(buffer.data(), count,
                                            [this](const std::string &frame, uint32_t) {
                                                events_.push_back("C" + frame);
+                                               ++requests_;
                                            })
                            : replies.Feed(buffer.data(), count,
                                           [this](const std::string &, uint32_t length) {

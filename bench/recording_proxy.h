@@ -5,6 +5,8 @@
 #ifndef QUARTO_BENCH_RECORDING_PROXY_H
 #define QUARTO_BENCH_RECORDING_PROXY_H
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -24,6 +26,10 @@ public:
     bool Start(const std::string &device, std::string *problem);
     // The address clients connect to.
     const std::string &address() const { return address_; }
+    // How many request frames the client has sent so far; each is counted
+    // before it is passed on, so once the client has its reply to a request,
+    // that request is in the count. Safe while the relay runs.
+    size_t requestsSoFar() const { return requests_.load(); }
 
     // Waits for the relayed session to end (the client closed) and makes the
     // script: the run of device frames after one request whose payloads come
@@ -40,6 +46,7 @@ private:
     std::string device_;
     std::thread thread_;
     bool relayed_ = false;
+    std::atomic<size_t> requests_{0};
     // What the relay saw, in order: 'C' + a request frame, or 'D' + the
     // device frame's payload length in decimal.
     std::vector<std::string> events_;

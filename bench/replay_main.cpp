@@ -90,6 +90,8 @@ public:
     // Bytes queued for the file (the header before the first image frame).
     void Put(const uint8_t *data, size_t count)
     {
+        if (count == 0)  // an empty header may come as a null pointer
+            return;
         std::memcpy(out_ + fill_, data, count);
         fill_ += count;
     }

@@ -201,7 +201,7 @@ bool SmallPages(const BenchPrograms &p, const Client &client, const std::string 
                 ClientFigures *figures, std::string *problem)
 {
     std::vector<double> peaks;
-    for (int run = 0; run < kSmallRuns; ++run) {
+    for (int run = 0; run < (p.check ? 1 : kSmallRuns); ++run) {
         const std::string page = p.folder + "/" + client.name + "-small.bmp";
         const ProcessRun small =
             RunProcess(client.command(p, address, page, true), p.folder + "/bench.log");
@@ -255,7 +255,7 @@ bool MeasureConnect(const BenchPrograms &p, const std::string &address, ScanFigu
                                              std::to_string(static_cast<int>(kSettleWaitMs)),
                                              "4096"};
     std::vector<double> connects, replays, bare;
-    for (int run = 0; run <= p.pairs; ++run) {  // run 0: the warm-up
+    for (int run = 0; run <= (p.check ? 0 : p.pairs); ++run) {  // run 0: the warm-up
         ProcessRun first, second;
         if (run % 2 == 1) {
             first = SpawnProcess(info, log);
@@ -270,7 +270,7 @@ bool MeasureConnect(const BenchPrograms &p, const std::string &address, ScanFigu
             return false;
         }
         const double bareMs = SpawnProcess({p.replay}, log).milliseconds;
-        if (run == 0)
+        if (run == 0 && !p.check)
             continue;
         connects.push_back(first.milliseconds);
         replays.push_back(second.milliseconds);
@@ -307,15 +307,18 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
     figures->simulatorAddress = address;
 
     ProcessRun clientRun, replayRun;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 2 && !p.check; ++i) {
         out[i]->name = clients[i].name;
         if (!Pair(p, clients[i], recordings[i], address, 0, &clientRun, &replayRun, problem))
             return false;  // the warm-up
     }
     std::vector<double> peaks[2], ratios[2], ratiosOff[2];
-    for (int pair = 1; pair <= p.pairs; ++pair) {
-        std::fprintf(stderr, "\rscan pairs: %d of %d", pair, p.pairs);
+    // The short form's one pair is the warm-up's, measured.
+    const int firstPair = p.check ? 0 : 1, lastPair = p.check ? 0 : p.pairs;
+    for (int pair = firstPair; pair <= lastPair; ++pair) {
+        std::fprintf(stderr, "\rscan pairs: %d of %d", pair, lastPair);
         for (int i = 0; i < 2; ++i) {
+            out[i]->name = clients[i].name;
             if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun, problem))
                 return false;
             out[i]->clientMs.push_back(clientRun.milliseconds);

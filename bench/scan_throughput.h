@@ -15,6 +15,10 @@ struct BenchPrograms {
     std::string simulator, scenario, tool, scanToFile, replay;
     std::string folder;  // pages, scripts and the programs' output
     int pairs = 11;
+    // The short form, with no warm-up: one pair of each scan (its pages
+    // checked byte for byte as ever), one small page each, one run of tolvex
+    // info and its replay.
+    bool check = false;
 };
 
 // One client against its replay, pair by pair (milliseconds end to end).

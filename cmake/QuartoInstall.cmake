@@ -1,8 +1,10 @@
 # The installable SDK: `cmake --install` puts the public headers, the shared
-# libraries, the tools and the docs under the prefix, with a CMake package
-# (find_package(Quarto CONFIG): Quarto::Tolvex, Quarto::Ravel, Quarto::wirelink,
-# Quarto::qzenc) and pkg-config files (tolvex, ravel). `cpack -G DEB` makes
-# Debian packages of the same files. See docs/sdk.md.
+# libraries, the tools, the SANE backend with its configuration, the manual
+# pages, the shell completions and the docs under the prefix, with a CMake
+# package (find_package(Quarto CONFIG): Quarto::Tolvex, Quarto::Ravel,
+# Quarto::wirelink, Quarto::qzenc) and pkg-config files (tolvex, ravel).
+# `cpack -G DEB` makes Debian packages of the same files
+# (cmake/QuartoPackages.cmake). See docs/sdk.md.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,21 +21,37 @@ foreach(library Tolvex Ravel wirelink qzenc)
   endif()
 endforeach()
 
+# The ABI version of each library (docs/sdk.md, "ABI versions"): the SONAME
+# is lib<name>.so.<SOVERSION>, raised when an export goes away or changes its
+# arguments or records; the minor version is raised when exports are added.
+# The Windows DLLs keep their plain names.
+set(QUARTO_ABI_VERSION_Tolvex 1.0.0)
+set(QUARTO_ABI_VERSION_wirelink 1.0.0)
+set(QUARTO_ABI_VERSION_qzenc 1.0.0)
+set(QUARTO_ABI_VERSION_Ravel 1.0.0)
+
 foreach(library IN LISTS quarto_sdk_libraries)
-  # Installed libraries find their siblings (Tolvex needs wirelink and qzenc)
-  # in their own folder.
   if(NOT WIN32)
-    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    string(REGEX MATCH "^[0-9]+" soversion ${QUARTO_ABI_VERSION_${library}})
+    set_target_properties(${library} PROPERTIES
+      VERSION ${QUARTO_ABI_VERSION_${library}}
+      SOVERSION ${soversion}
+      # Installed libraries find their siblings (Tolvex needs wirelink and
+      # qzenc) in their own folder.
+      INSTALL_RPATH "$ORIGIN")
   endif()
   set_target_properties(${library} PROPERTIES EXPORT_NAME ${library})
+  # Each runtime library is a package of its own (cmake/QuartoPackages.cmake);
+  # the unversioned .so link belongs to the development files.
+  string(TOLOWER ${library} component)
+  install(TARGETS ${library}
+    EXPORT QuartoTargets
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lib${component}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT lib${component}
+      NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
+    INCLUDES DESTINATION ${QUARTO_INSTALL_INCLUDEDIR})
 endforeach()
-
-install(TARGETS ${quarto_sdk_libraries}
-  EXPORT QuartoTargets
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
-  INCLUDES DESTINATION ${QUARTO_INSTALL_INCLUDEDIR})
 
 file(GLOB quarto_public_headers ${QUARTO_PUBLIC_INCLUDE_DIR}/*.h)
 install(FILES ${quarto_public_headers}
@@ -75,7 +93,7 @@ foreach(library Tolvex Ravel)
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endforeach()
 
-# The tools find the libraries in ../lib.
+# The tools find the libraries in ../LIBDIR.
 foreach(tool tolvex_cli mfpsim)
   if(TARGET ${tool})
     if(NOT WIN32)
@@ -94,39 +112,42 @@ foreach(module tolvex_discover tolvex_images)
   endif()
 endforeach()
 
-# The SANE backend where the SANE front-end library looks for backends.
+# The SANE backend where the SANE front-end library looks for backends, and
+# its configuration: the dll.d entry that makes the front-end library load it
+# and a quarto.conf that names no device yet (docs/sane.md). Both go to the
+# prefix's configuration folder as GNUInstallDirs reckons it when the install
+# runs: /etc for the prefix /usr (the packages), PREFIX/etc otherwise.
 if(TARGET sane_quarto)
   set_target_properties(sane_quarto PROPERTIES INSTALL_RPATH "$ORIGIN/..")
   install(TARGETS sane_quarto LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/sane
-          NAMELINK_SKIP COMPONENT tools)
+          NAMELINK_SKIP COMPONENT sane)
+  set(quarto_sane_config_dir ${PROJECT_SOURCE_DIR}/sane/config)
+  install(CODE "
+    set(quarto_sysconf \"${CMAKE_INSTALL_SYSCONFDIR}\")
+    if(NOT IS_ABSOLUTE \"\${quarto_sysconf}\")
+      if(CMAKE_INSTALL_PREFIX MATCHES \"^/usr/?$\")
+        set(quarto_sysconf \"/\${quarto_sysconf}\")
+      else()
+        set(quarto_sysconf \"\${CMAKE_INSTALL_PREFIX}/\${quarto_sysconf}\")
+      endif()
+    endif()
+    file(INSTALL DESTINATION \"\${quarto_sysconf}/sane.d\" TYPE FILE
+      FILES \"${quarto_sane_config_dir}/quarto.conf\")
+    file(INSTALL DESTINATION \"\${quarto_sysconf}/sane.d/dll.d\" TYPE FILE
+      FILES \"${quarto_sane_config_dir}/quarto\")
+    " COMPONENT sane)
 endif()
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md
-  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT development)
+# The manual pages and the tool's shell completions, made from the programs'
+# help and docs/ (cmake/QuartoManPages.cmake).
+include(QuartoManPages)
 
-# Debian packages: the runtime libraries, the development files and the tools.
-set(CPACK_PACKAGE_NAME quarto)
-set(CPACK_PACKAGE_VENDOR "Quarto SDK developers")
-set(CPACK_PACKAGE_CONTACT "Quarto SDK developers <quarto-sdk@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Scanner driver SDK for networked multifunction devices")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR DEB)
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL runtime development tools)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION libs)
-# Dependencies on system libraries come from the binaries themselves.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libquarto)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libquarto-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_NAME quarto-tools)
-set(CPACK_DEBIAN_TOOLS_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libquarto (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "libquarto (= ${PROJECT_VERSION})")
-# The tools link our own libraries, which the runtime package brings.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/Utility/Twain/Tolvex
-  ${CMAKE_BINARY_DIR}/Utility/UPnP/Ravel ${CMAKE_BINARY_DIR}/wirelink ${CMAKE_BINARY_DIR}/qzenc)
-include(CPack)
+# The docs, for an install without packages; each package carries its own
+# part of them in its own doc folder instead.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT docs)
+
+# Debian packages of the same files.
+include(QuartoPackages)

@@ -1,6 +1,27 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Every suite built and every test run, none left out or skipped for want of
+# something on the machine: on by default in CI (CI=true), where a missing
+# dependency would otherwise leave a suite out unseen (docs/testing.md).
+if("$ENV{CI}" STREQUAL "true" OR "$ENV{CI}" STREQUAL "1")
+  set(quarto_require_all_default ON)
+else()
+  set(quarto_require_all_default OFF)
+endif()
+option(QUARTO_REQUIRE_ALL_TESTS
+  "Stop when a test suite cannot be built, fail tests that would skip" ${quarto_require_all_default})
+
+# quarto_suite_missing(SUITE REASON): SUITE is left out because REASON.
+# A note for a developer; with QUARTO_REQUIRE_ALL_TESTS the configure stops.
+function(quarto_suite_missing SUITE REASON)
+  if(QUARTO_REQUIRE_ALL_TESTS)
+    message(FATAL_ERROR "test suite ${SUITE} cannot be built: ${REASON} "
+      "(QUARTO_REQUIRE_ALL_TESTS is on; install what is missing)")
+  endif()
+  message(STATUS "test suite ${SUITE} left out: ${REASON}")
+endfunction()
+
 # quarto_add_gtest(NAME LABELS label... SOURCES src... LIBRARIES lib...)
 # One GoogleTest executable; each test case becomes a CTest test carrying the
 # labels, run in a scratch folder of its own so log files stay out of the tree.

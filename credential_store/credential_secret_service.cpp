@@ -63,13 +63,19 @@ bool SessionBusKnown()
 
 const SecretSchema *Schema()
 {
-    static const SecretSchema schema = {
-        "org.quarto.DeviceLogin",
-        SECRET_SCHEMA_NONE,
-        {{"host", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema schema = {"org.quarto.DeviceLogin",
+                                        SECRET_SCHEMA_NONE,
+                                        {{"host", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        0,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr,
+                                        nullptr};
     return &schema;
 }
 
@@ -144,7 +150,8 @@ ServiceOutcome SecretServiceForget(const std::string &host, int *forgotten, std:
     if (library == nullptr)
         return ServiceOutcome::Unavailable;
     GError *error = nullptr;
-    const gboolean removed = library->clear(Schema(), nullptr, &error, "host", host.c_str(), nullptr);
+    const gboolean removed =
+        library->clear(Schema(), nullptr, &error, "host", host.c_str(), nullptr);
     if (error != nullptr)
         return Failure(*library, error, problem);
     *forgotten = removed ? 1 : 0;

@@ -98,8 +98,8 @@ LookupOutcome LookupStoredPassword(const std::string &hostText, const std::strin
     return LookupOutcome::NotFound;
 }
 
-bool StorePassword(const std::string &hostText, const std::string &user,
-                   const SecretText &password, std::string *where, std::string *problem)
+bool StorePassword(const std::string &hostText, const std::string &user, const SecretText &password,
+                   std::string *where, std::string *problem)
 {
     const std::string host = Lower(hostText);
     if (!Storable(host) || !Storable(user)) {

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "tolvex_codes.h"
 #include "wirelink.h"
 
 /* The transport's failures that the library passes through (wirelink.h). */
@@ -46,15 +47,15 @@ const char *ExampleResultText(int32_t result)
 {
     static char text[128];
     switch (result) {
-    case EXAMPLE_S_OK:
+    case TOLVEX_S_OK:
         return "S_OK";
-    case EXAMPLE_S_FALSE:
+    case TOLVEX_S_FALSE:
         return "S_FALSE, refused by the device";
     case WL_CANCELLED:
         return "cancelled";
-    case EXAMPLE_E_FAIL:
+    case TOLVEX_E_FAIL:
         return "E_FAIL, a failed or malformed exchange";
-    case EXAMPLE_E_INVALIDARG:
+    case TOLVEX_E_INVALIDARG:
         return "E_INVALIDARG, a request the library cannot encode";
     default:
         break;

@@ -5,12 +5,6 @@
 
 #include <stdint.h>
 
-/* The library's results (Tolvex.h, "Results"). */
-#define EXAMPLE_S_OK 0
-#define EXAMPLE_S_FALSE 1
-#define EXAMPLE_E_FAIL ((int32_t)0x80004005)
-#define EXAMPLE_E_INVALIDARG ((int32_t)0x80070057)
-
 /* A short text for a result of the library or the transport it passes
  * through: "S_OK", "refused by the device", "transport error -5 (time-out)". The
  * text lives in a static buffer until the next call. */

@@ -26,15 +26,12 @@
 #define BOX_NAME_ROOM 64
 #define BOX_LOCKED_OFFSET 68
 #define BOX_DOCUMENTS_OFFSET 69
-/* The document information record, 64 bytes each; upload kind 260 answers
- * it with a count. */
-#define DOCUMENT_INFO_KIND 260
+/* The document information record, 64 bytes each; upload kind
+ * TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED answers it with a count. */
 #define DOCUMENT_RECORD_SIZE 64
 #define DOCUMENT_PAGES_OFFSET 4
 #define DOCUMENT_NAME_OFFSET 12
 #define DOCUMENT_NAME_ROOM 52
-/* The device's error for a wrong or missing box password. */
-#define BOX_PASSWORD_REFUSED 11001
 
 static uint32_t Field32(const uint8_t *at)
 {
@@ -66,7 +63,7 @@ static const char *Plural(size_t count)
 
 static void ReportRefusal(const char *step, int32_t result, uint32_t error)
 {
-    if (result == EXAMPLE_S_FALSE)
+    if (result == TOLVEX_S_FALSE)
         fprintf(stderr, "list_documents: %s: the device refused it (device error %u)\n", step,
                 (unsigned)error);
     else
@@ -81,7 +78,7 @@ static int ListBoxes(void)
     const int32_t result = SD_GetBoxInfo2(&block, &size, &count, &error);
     size_t boxes, i;
 
-    if (result != EXAMPLE_S_OK) {
+    if (result != TOLVEX_S_OK) {
         ReportRefusal("reading the boxes", result, error);
         return 1;
     }
@@ -112,14 +109,15 @@ static int ListDocuments(int32_t box)
 
     /* No password (empty) selects the box without a credential. */
     result = SD_SetBoxNumber2(box, &error, password, (int32_t)strlen(password));
-    if (result != EXAMPLE_S_OK) {
+    if (result != TOLVEX_S_OK) {
         ReportRefusal("selecting the box", result, error);
-        if (result == EXAMPLE_S_FALSE && error == BOX_PASSWORD_REFUSED && password[0] == '\0')
+        if (result == TOLVEX_S_FALSE && error == TOLVEX_ERR_BOX_PASSWORD && password[0] == '\0')
             fprintf(stderr, "list_documents: a protected box needs TOLVEX_BOX_PASSWORD\n");
         return 1;
     }
-    result = SD_GetDocumentInformation2(DOCUMENT_INFO_KIND, &block, &size, &count, &error);
-    if (result != EXAMPLE_S_OK) {
+    result = SD_GetDocumentInformation2(TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED, &block, &size, &count,
+                                        &error);
+    if (result != TOLVEX_S_OK) {
         ReportRefusal("reading the documents", result, error);
         return 1;
     }

@@ -58,7 +58,7 @@ static int PreparePage(int32_t dpi, int32_t *bytesPerLine, int32_t *lines)
     const TOLVEX_RECT page = {0, 0, PAGE_WIDTH, PAGE_HEIGHT};
 
     /* S_FALSE: the device has no minor version; the major one is read. */
-    if (result != EXAMPLE_S_OK && result != EXAMPLE_S_FALSE) {
+    if (result != TOLVEX_S_OK && result != TOLVEX_S_FALSE) {
         fprintf(stderr, "scan_page: reading the interface version: %s\n",
                 ExampleResultText(result));
         return 1;
@@ -69,19 +69,19 @@ static int PreparePage(int32_t dpi, int32_t *bytesPerLine, int32_t *lines)
         return 1;
     }
     result = SD_SetScanParameters(ColorPageSettings(major, dpi), &error);
-    if (result != EXAMPLE_S_OK) {
+    if (result != TOLVEX_S_OK) {
         fprintf(stderr, "scan_page: sending the settings: %s (device error %u)\n",
                 ExampleResultText(result), (unsigned)error);
         return 1;
     }
     /* The area in pixels at 300 dpi is the area in the device's unit. */
     result = SD_SetImageSize(page, UNITS_PER_INCH);
-    if (result != EXAMPLE_S_OK) {
+    if (result != TOLVEX_S_OK) {
         fprintf(stderr, "scan_page: selecting the area: %s\n", ExampleResultText(result));
         return 1;
     }
     result = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
-    if (result != EXAMPLE_S_OK) {
+    if (result != TOLVEX_S_OK) {
         fprintf(stderr, "scan_page: reading the page geometry: %s\n", ExampleResultText(result));
         return 1;
     }
@@ -109,8 +109,9 @@ static int TransferPage(FILE *file, uint8_t *block, long long pageBytes, long lo
         uint32_t count = 0;
         uint32_t error = 0;
         const int32_t result = SD_ReadDataBlock(block, BLOCK_SIZE, &count, &last, &error);
-        if (result != EXAMPLE_S_OK) {
-            /* S_FALSE: the device ended the page with an error (10001). */
+        if (result != TOLVEX_S_OK) {
+            /* S_FALSE: the device ended the page with an error
+             * (TOLVEX_ERR_SCAN_REFUSED). */
             fprintf(stderr, "scan_page: reading the page: %s (device error %u)\n",
                     ExampleResultText(result), (unsigned)error);
             return 1;
@@ -172,10 +173,10 @@ static int ScanPage(const char *path, int32_t dpi)
     /* An error left on the device's stack by an earlier refusal would hold
      * up the end of the page (docs/boxes.md). S_FALSE: nothing to clear. */
     result = SD_ClearErrors();
-    if (result != EXAMPLE_S_OK && result != EXAMPLE_S_FALSE) {
+    if (result != TOLVEX_S_OK && result != TOLVEX_S_FALSE) {
         fprintf(stderr, "scan_page: clearing the device's errors: %s\n", ExampleResultText(result));
         failed = 1;
-    } else if ((result = SD_StartScan(1, &value, &error)) != EXAMPLE_S_OK) {
+    } else if ((result = SD_StartScan(1, &value, &error)) != TOLVEX_S_OK) {
         fprintf(stderr, "scan_page: starting the page: %s (device error %u)\n",
                 ExampleResultText(result), (unsigned)error);
         failed = 1;
@@ -183,7 +184,7 @@ static int ScanPage(const char *path, int32_t dpi)
         failed = TransferPage(file, block, (long long)bytesPerLine * lines, &received);
         if (failed) {
             /* Tell the device to stop sending; its answer changes nothing here. */
-            if (SD_AbortTransfer(&error) != EXAMPLE_S_OK)
+            if (SD_AbortTransfer(&error) != TOLVEX_S_OK)
                 fprintf(stderr, "scan_page: the device did not confirm the abort\n");
         }
     }

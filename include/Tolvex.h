@@ -8,8 +8,16 @@
  * Results: S_OK (0) done, S_FALSE (1) the device refused or does not support
  * the request, E_FAIL (0x80004005) a failed or malformed exchange,
  * E_INVALIDARG (0x80070057) a request the library cannot encode, negative
- * values passed through from the transport, and 2: the transfer was cancelled
- * (handed up unchanged by every operation).
+ * values passed through from the transport, and TOLVEX_CANCELLED (2): the
+ * transfer was cancelled (handed up unchanged by every operation). Each has
+ * a name of its own in tolvex_codes.h (TOLVEX_S_OK, TOLVEX_S_FALSE,
+ * TOLVEX_E_FAIL, TOLVEX_E_INVALIDARG), with the HRESULT's value, so that a
+ * caller needs no platform header for them.
+ *
+ * A refused request writes a device error number into the caller's error
+ * variable (pError): one of the operation's passed-on numbers, else
+ * TOLVEX_ERR_NOT_PASSED_ON (10007). tolvex_codes.h names every number
+ * (TOLVEX_ERR_*) with its value and meaning.
  *
  * An internal failure (memory running out, above all) never reaches the
  * caller as an exception: the function stops and returns its failure result,
@@ -33,6 +41,8 @@
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "tolvex_codes.h"
 
 #if defined(_WIN32)
 #define TOLVEX_CALL __stdcall
@@ -197,7 +207,7 @@ TOLVEX_API void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL);
 /* Connects to the device at m_strIPAddress (an IPv4 or IPv6 address or a
  * host name, without port) on port 59158, or 59159 with SSL, and logs in.
  * Steps: open the link, wait 1000 ms, read the TCP socket interface version,
- * the device information record (upload kind 264) and the capability record,
+ * the device information record (upload kind TOLVEX_UPLOAD_DEVICE_INFO2) and the capability record,
  * then the logins the device asks for, with the user name and password and
  * the account name and password (texts in the host's ANSI code page; any may
  * be null or empty; passwords at most 8 bytes). Returns 1 when connected and
@@ -205,9 +215,9 @@ TOLVEX_API void TOLVEX_CALL SD_SetUsingSSL(int32_t useSSL);
  * first) when it had opened.
  * *dwError (dwError may be null) receives what the transport's open reports:
  * 0 when the link opened, else the magnitude of its WL_E_* failure (see
- * wirelink.h); after a refused information record, the device's status 2 or
- * 10007. An address that does not fit 1024 bytes with its port suffix opens
- * nothing and gives 2, as a port text that does not parse.
+ * wirelink.h); after a refused information record, the device's status TOLVEX_ERR_REFUSED (2) or
+ * TOLVEX_ERR_NOT_PASSED_ON. An address that does not fit 1024 bytes with its port suffix opens
+ * nothing and gives 2 (WL_E_BAD_ADDRESS), as a port text that does not parse.
  * Blocks for the connect (bounded by the transport's time-out), the 1000 ms
  * wait and each exchange. The records read stay until the next connect. */
 TOLVEX_API int32_t TOLVEX_CALL SD_ConnectDevice(const char *m_strIPAddress, const char *m_UserName,
@@ -223,20 +233,20 @@ TOLVEX_API int32_t TOLVEX_CALL SD_DisconnectDevice(void);
 /* Reads the device's TCP socket interface version into *major and *minor.
  * Returns the minor inquiry's result (S_OK, or S_FALSE when the device has no
  * minor version, which is then 0) unless an inquiry failed with a negative
- * result: E_FAIL, that value 0. 2 is handed up at once. E_INVALIDARG for a
+ * result: E_FAIL, that value 0. TOLVEX_CANCELLED is handed up at once. E_INVALIDARG for a
  * null pointer, nothing sent. Blocks for two exchanges. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetTcpSocketIFVersion(int32_t *major, int32_t *minor);
 
-/* Uploads the device information record (kind 259) into pDevInfo, whose
+/* Uploads the device information record (kind TOLVEX_UPLOAD_DEVICE_INFO) into pDevInfo, whose
  * size is length bytes (a longer record is cut to it; a shorter one leaves
  * the bytes behind it as they were). Results: S_OK; S_FALSE when the device
  * refuses the record: *pError (pError may be null) then receives the
- * device's status when it is 2, else 10007; E_FAIL for a failed or malformed
- * exchange or a failed status read; 2 cancelled; E_INVALIDARG for a null
+ * device's status when it is TOLVEX_ERR_REFUSED, else TOLVEX_ERR_NOT_PASSED_ON; E_FAIL for a failed
+ * or malformed exchange or a failed status read; TOLVEX_CANCELLED; E_INVALIDARG for a null
  * pDevInfo, nothing sent. Blocks for the exchanges. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint32_t length,
                                                        uint32_t *pError);
-/* As SD_GetDeviceInformation, for the record's second form (kind 264), the
+/* As SD_GetDeviceInformation, for the record's second form (kind TOLVEX_UPLOAD_DEVICE_INFO2), the
  * one the connect reads. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint32_t length,
                                                         uint32_t *pError);
@@ -250,7 +260,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint
  * Blocks: while the transport has nothing yet, waits 1000 ms and asks again,
  * for as long as the transport answers "nothing yet" (the transport bounds a
  * stalled device with its own time-out). Returns the transport's first other
- * result: 0 data, 2 cancelled, negative a transport failure. */
+ * result: 0 data, TOLVEX_CANCELLED, negative a transport failure. */
 TOLVEX_API int32_t TOLVEX_CALL SD_Read(void *lpBuffer, uint32_t *lpdwNumberOfBytes,
                                        void *lpOverlapped);
 
@@ -292,9 +302,9 @@ TOLVEX_API int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSji
 /* The login and logout commands. Each sends one command and reads the
  * device's acknowledgement. Results: S_OK accepted; S_FALSE refused, with
  * *pError set to the device's error number when it is in the operation's list
- * (below), else to 10007 (also for an empty error stack); E_FAIL when the send
+ * (below), else to TOLVEX_ERR_NOT_PASSED_ON (also for an empty error stack); E_FAIL when the send
  * failed, the acknowledgement was missing, malformed or carried another value
- * than 0 or 1, or the status read after a refusal failed; 2 cancelled, handed
+ * than 0 or 1, or the status read after a refusal failed; TOLVEX_CANCELLED, handed
  * up at once. *pError is written only after a refusal; pError may be null.
  * Blocks while the device is silent, bounded by the transport's time-out.
  *
@@ -304,10 +314,12 @@ TOLVEX_API int32_t TOLVEX_CALL SD_ConvertUTF8ToSJIS(const char *pUtf, char *pSji
  * the administrator. idpwd stays the caller's. A negative length, a null
  * idpwd with length above 0, or data that do not fit one 256-byte command
  * with their header give E_FAIL with nothing sent. The data never reach the
- * log. Passed-on errors: user login 10003, 10005, 10006, 10010, 10011;
- * account login 10004, 10005, 10006; administrator login 10005, 10006,
- * 10010, 10011 (its acknowledgement is taken in either the user login's or
- * its own form). */
+ * log. Passed-on errors: user login TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+ * TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED, TOLVEX_ERR_ACCESS_DENIED; account login
+ * TOLVEX_ERR_ACCOUNT_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED; administrator
+ * login TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED,
+ * TOLVEX_ERR_ACCESS_DENIED (its acknowledgement is taken in either the user login's or its own
+ * form). */
 TOLVEX_API int32_t TOLVEX_CALL SD_UserLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_AccountLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogin(uint8_t *idpwd, int32_t length, uint32_t *pError);
@@ -319,7 +331,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_AdminLogout(uint32_t *pError);
 /* Asks whether the device offers a public user (0: none, any other value: it
  * does) into *pPublicSupport. Returns the inquiry's result: S_OK; S_FALSE when
  * the device does not support the inquiry (value 0); E_FAIL for a malformed
- * reply (value 0); a negative transport result or 2 (value 0); E_INVALIDARG
+ * reply (value 0); a negative transport result or TOLVEX_CANCELLED (value 0); E_INVALIDARG
  * for a null pointer. A reply without bytes gives S_OK and leaves the value.
  * Blocks as the logins do. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetPublicUserSupport(uint32_t *pPublicSupport);
@@ -331,15 +343,15 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetCurrentUserForbiddenFunction(uint32_t *pFor
  * type, the account login type and, when a user login is needed, whether it
  * offers a public user. Results: S_OK; S_FALSE when the device answers an
  * inquiry with "N" (*pError then receives the device status when it lies in
- * 10003 to 10006, else 10007; the record keeps only what was stored before);
- * E_FAIL for a failed inquiry or a failed status read; 2 cancelled, at once;
- * E_INVALIDARG for a null pLoginType (nothing sent). pError may be null.
+ * TOLVEX_ERR_USER_LOGIN_REFUSED to TOLVEX_ERR_LOGIN_DENIED, else TOLVEX_ERR_NOT_PASSED_ON; the
+ * record keeps only what was stored before); E_FAIL for a failed inquiry or a failed status read;
+ * TOLVEX_CANCELLED, at once; E_INVALIDARG for a null pLoginType (nothing sent). pError may be null.
  * Blocks as the logins do. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetLoginType(_LOGINTYPE *pLoginType, uint32_t *pError);
 /* Fetches the device's login challenge (16 bytes) into pChallenge, whose
  * capacity is length bytes; a longer challenge is cut to length. Returns the
  * upload's result (S_OK, S_FALSE not supported, E_FAIL malformed, a negative
- * transport result, 2 cancelled, E_INVALIDARG for a null pChallenge), or
+ * transport result, TOLVEX_CANCELLED, E_INVALIDARG for a null pChallenge), or
  * E_FAIL when fewer than the smaller of length and 16 bytes arrived (the
  * buffer is then zeroed). Blocks as the logins do. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_t length);
@@ -350,15 +362,15 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
  * with the connected device and block until its reply has arrived (see
  * SD_Read). They return the exchange's result: S_OK, S_FALSE when the device
  * answers "not supported" (the value is then 0), E_FAIL for a malformed
- * reply, a negative transport result, or 2. Output values are 0 after a
+ * reply, a negative transport result, or TOLVEX_CANCELLED. Output values are 0 after a
  * failed exchange. A null output pointer gives E_INVALIDARG; nothing is
  * sent. */
 
 /* The device's current error: reads the depth of the error stack and, when
  * it is not 0, sets *err = 0 and reads the current error number into *err
  * (SD_ReadCurrentErrorNumber's result). An empty stack gives S_FALSE with
- * *err unchanged; a failed depth read gives E_FAIL with *err = 20001; S_FALSE
- * and 2 from the depth read are returned with *err unchanged. */
+ * *err unchanged; a failed depth read gives E_FAIL with *err = TOLVEX_ERR_STACK_UNREADABLE; S_FALSE
+ * and TOLVEX_CANCELLED from the depth read are returned with *err unchanged. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err);
 
 /* The number of errors on the device's error stack, into *Depth. */
@@ -424,7 +436,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_EnableADF(void);
  * SD_ReadDataBlock likewise). The calls exchange commands with the connected
  * device and block in its reads (see SD_Read). Results: S_OK, S_FALSE (the
  * device refused, or had nothing to say), E_FAIL (a failed or malformed
- * exchange), or 2 (the transfer was cancelled). *pError is written only
+ * exchange), or TOLVEX_CANCELLED. *pError is written only
  * where a call says so; every pError may be null. The library checks no
  * precondition: the calls work in whatever state the scan is. */
 
@@ -435,14 +447,17 @@ TOLVEX_API int32_t TOLVEX_CALL SD_EnableADF(void);
  * Results: the start command's send result (0) after a start; E_FAIL for a
  * failed inquiry or send; S_FALSE when the size inquiry got a "not
  * supported" reply (no start command is sent) or the send gave 1: *pError
- * then holds the device's error when it is one of 10009, 11000, 11002,
- * 11003, 11004, 11005, 12001, else 10007 (E_FAIL when the error stack cannot
- * be read). A size inquiry that gives 2 still sends the start command. */
+ * then holds the device's error when it is one of TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX,
+ * TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_DOCUMENT_DATA, TOLVEX_ERR_PAGE_RANGE,
+ * TOLVEX_ERR_DATA_REFUSED, else TOLVEX_ERR_NOT_PASSED_ON (E_FAIL when the error stack cannot be
+ * read). A size inquiry that gives TOLVEX_CANCELLED still sends the start command. */
 TOLVEX_API int32_t TOLVEX_CALL SD_StartScan(int32_t bFirstPage, int32_t *pValue, uint32_t *pError);
 
 /* Starts a scan with the acknowledged scan command. S_OK marks the scan as
- * started. Refusal errors passed on: 2, 3, 1024, 10001, 10503, 12002, 12003
- * (else 10007). E_FAIL for a failed send or acknowledgement; 2 at once. */
+ * started. Refusal errors passed on: TOLVEX_ERR_REFUSED, TOLVEX_ERR_START_ALL_REFUSED,
+ * TOLVEX_ERR_START_ALL_DENIED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED,
+ * TOLVEX_ERR_SCANNER_REFUSED, TOLVEX_ERR_SCANNER_UNAVAILABLE (else TOLVEX_ERR_NOT_PASSED_ON).
+ * E_FAIL for a failed send or acknowledgement; TOLVEX_CANCELLED at once. */
 TOLVEX_API int32_t TOLVEX_CALL SD_StartScanAll(uint32_t *pError);
 
 /* Asks the device to send the data of the current scan (no acknowledgement)
@@ -455,21 +470,21 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetScanData(void);
  *   Data: *pdwBytesWritten = the count (never above dwMaxSize),
  *     *pbLastBuffer = 0, S_OK.
  *   0 bytes: the device's current error decides. None: *pbLastBuffer = 1,
- *     *pError = 0, S_OK: the page is complete. 10001: *pError = 10001,
- *     S_FALSE. Any other error: *pError = it, S_OK, *pbLastBuffer not
- *     written (read again). The error read failed: *pError = 0, S_OK.
- *   The read failed: E_FAIL (also for a count above dwMaxSize), or 2 when
- *     cancelled; the scan is marked as ended and no output is written.
+ *     *pError = 0, S_OK: the page is complete. TOLVEX_ERR_SCAN_REFUSED:
+ *     *pError = it, S_FALSE. Any other error: *pError = it, S_OK,
+ *     *pbLastBuffer not written (read again). The error read failed:
+ *     *pError = 0, S_OK.
+ *   The read failed: E_FAIL (also for a count above dwMaxSize), or
+ *     TOLVEX_CANCELLED; the scan is marked as ended and no output is written.
  * When *pbLastBuffer is non-zero on return, the scan is marked as ended.
- * E_INVALIDARG, nothing read, when pBuffer, pdwBytesWritten or pbLastBuffer
- * is null. */
+ * E_INVALIDARG, nothing read, when pBuffer, pdwBytesWritten or pbLastBuffer is null. */
 TOLVEX_API int32_t TOLVEX_CALL SD_ReadDataBlock(uint8_t *pBuffer, uint32_t dwMaxSize,
                                                 uint32_t *pdwBytesWritten, int32_t *pbLastBuffer,
                                                 uint32_t *pError);
 
 /* Aborts the transfer with the acknowledged abort command; the scan state
  * is not changed. A failed send returns its own negative result; a refusal
- * passes on 11000 (else 10007). */
+ * passes on TOLVEX_ERR_NO_BOX (else TOLVEX_ERR_NOT_PASSED_ON). */
 TOLVEX_API int32_t TOLVEX_CALL SD_AbortTransfer(uint32_t *pError);
 
 /* Marks the scan as ended, then resets the device (SD_DoReset's result). */
@@ -490,12 +505,12 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetPageDataSize(int32_t *datasize);
 TOLVEX_API int32_t TOLVEX_CALL SD_GetRotateAngle(int32_t *rotation);
 
 /* Uploads the scan image information and hands out its four fields. E_FAIL
- * for a failed exchange (outputs not written); 2 with the outputs 0;
+ * for a failed exchange (outputs not written); TOLVEX_CANCELLED with the outputs 0;
  * S_FALSE for "not supported": outputs not written, *pError = the device's
- * error when it is one of 2, 10001, 10501, 12001, 12002, else 10007 (E_FAIL
- * when the error stack cannot be read). The geometry that SD_GetPixelsPerLine
- * and its siblings return is not changed. E_INVALIDARG, nothing sent, when
- * any of the four outputs is null. */
+ * error when it is one of TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_NO_IMAGE_INFO,
+ * TOLVEX_ERR_DATA_REFUSED, TOLVEX_ERR_SCANNER_REFUSED, else TOLVEX_ERR_NOT_PASSED_ON (E_FAIL when
+ * the error stack cannot be read). The geometry that SD_GetPixelsPerLine and its siblings return is
+ * not changed. E_INVALIDARG, nothing sent, when any of the four outputs is null. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
                                                    int16_t *BytesPerScanLine,
                                                    int16_t *NumberOfScanLines, int16_t *RotateAngle,
@@ -583,10 +598,19 @@ TOLVEX_API void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(struct tagBITMAPINFOHE
  * bitmap file holds the headers, the palette and each row of the device's
  * data padded with zeros to 4 bytes, in the order the device sends them; a
  * raw file holds the device's bytes unchanged. Data move in blocks of up to
- * 1 MiB through one buffer per call. Both block until the page is complete,
- * or until 16 empty blocks in a row (each error read asking to read again)
- * have not completed it: E_FAIL then, after a device reset (SD_EndScan) in
- * SD_GetScanDataToFile, an abort of the transfer (SD_AbortTransfer) in
+ * 1 MiB through one buffer per call. The page is bounded by the size the
+ * device announced: bytes per line x lines as the geometry inquiries
+ * answered (SD_GetBytesPerLine, SD_GetLinesPerScan), else the byte count
+ * (SD_GetBytesTotal), else 2^32 - 1 bytes; for SD_GetScanDataToFile a
+ * larger byte count that the device announced for a stored document's pages
+ * (SD_SetScanDocData) raises it. Once every byte of it is in, an empty block
+ * ends the page whatever the device's current error (an error left on its
+ * stack by an earlier command) says. Both block until the page is complete;
+ * a device that goes on past the page ends the transfer with E_FAIL, the
+ * file holding the page: a byte beyond the bound (nothing beyond it is
+ * written), or 16 empty blocks in a row (each error read asking to read
+ * again) that do not complete it; the device is reset (SD_EndScan) in
+ * SD_GetScanDataToFile, the transfer aborted (SD_AbortTransfer) in
  * SD_ScanToFile.
  * A line size (SD_GetBytesPerLine) of 0, below 0 or above 1048576 bytes
  * where it is needed gives E_FAIL with the file created empty and nothing
@@ -595,8 +619,8 @@ TOLVEX_API void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(struct tagBITMAPINFOHE
 /* Requests the data of a started scan (SD_GetScanData) and writes it: a
  * bitmap file when the compression mode is 0, else the raw data. Sets the
  * byte count first (the page's size for mode 0, else 3145728). Results:
- * S_OK after the end of the data; S_FALSE with *pError = 10001 when a block
- * read was refused; 2 when cancelled, after a device reset (SD_EndScan);
+ * S_OK after the end of the data; S_FALSE with *pError = TOLVEX_ERR_SCAN_REFUSED when a block
+ * read was refused; TOLVEX_CANCELLED, after a device reset (SD_EndScan);
  * E_FAIL when the file cannot be created, the request or a read fails, or
  * the buffer cannot be allocated. File errors (create, write, close) are
  * shown in the platform's file-error message box and give E_FAIL with
@@ -606,7 +630,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetScanDataToFile(const char *lpszFileName, ui
 /* Starts a page with SD_StartScan (bFirstPage, pValue) and writes it: a
  * bitmap file when iFileType is 0, else the raw data. Results: S_OK after
  * the end of the data; S_FALSE when the start or a block read was refused,
- * with *pError = their error number; 2 when cancelled, after an abort of the
+ * with *pError = their error number; TOLVEX_CANCELLED, after an abort of the
  * transfer (SD_AbortTransfer); E_FAIL when the file cannot be created (shown
  * in the file-error message box), the start or a read fails, the buffer
  * cannot be allocated, or a write or the close fails (no message box, *pError
@@ -631,11 +655,11 @@ TOLVEX_STATIC_ASSERT(sizeof(TOLVEX_RECT) == 16, "TOLVEX_RECT is 16 bytes");
  * the device's acknowledgement, blocking while the device is silent (bounded
  * by the transport's time-out). Results: S_OK accepted; S_FALSE refused, with
  * *pError set to the device's error number when the operation passes it on
- * (its list below), else to 10007 (also for an empty error stack); E_FAIL
+ * (its list below), else to TOLVEX_ERR_NOT_PASSED_ON (also for an empty error stack); E_FAIL
  * when the exchange failed, the acknowledgement was malformed or carried a
  * value other than 0 and 1, or the status read after a refusal failed; a
  * negative send result where stated; E_INVALIDARG for a command that cannot
- * be built; 2 from the transport, handed up at once. *pError is written only
+ * be built; TOLVEX_CANCELLED from the transport, handed up at once. *pError is written only
  * after a refusal; pError may be null. Settings are meant to be changed
  * between scans; the library does not refuse a call made during one. */
 
@@ -652,29 +676,31 @@ TOLVEX_STATIC_ASSERT(sizeof(TOLVEX_RECT) == 16, "TOLVEX_RECT is 16 bytes");
  * class gives E_FAIL; a depth the class does not take is not sent. X and Y
  * resolution are the low 16 bits of their fields; a value not above 0 takes
  * the other's, and when neither is above 0 nothing of it is sent and the
- * result is S_FALSE with *pError = 2. Passed-on errors: 2, 10001, 10503.
- * Version 2: SD_SetScanParameters2. Any other version: E_FAIL, nothing sent.
- * A negative result of either dialect is returned as E_FAIL. */
+ * result is S_FALSE with *pError = TOLVEX_ERR_REFUSED (2). Passed-on errors: TOLVEX_ERR_REFUSED,
+ * TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED. Version 2: SD_SetScanParameters2. Any other
+ * version: E_FAIL, nothing sent. A negative result of either dialect is returned as E_FAIL. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetScanParameters(_SCANPARAM_1 scanParam, uint32_t *pError);
 
 /* Sends scanParam as one SCANPARAMETERS record (ESC *z24G and the 24 bytes):
  * X and Y resolution cut to 16 bits, pixel class bits 8 to 15 and bit depth
  * bits 0 to 7 of lPixelType, duplex the low 16 bits of lDuplex, the other
  * fields as they are. Records nothing in the library. A negative send result
- * is returned as it is. Passed-on errors: 2, 10001, 10012 to 10023, 10503. */
+ * is returned as it is. Passed-on errors: TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED,
+ * TOLVEX_ERR_PARAM_X_RESOLUTION to TOLVEX_ERR_PARAM_PAPER_SIZE, TOLVEX_ERR_SETTING_REFUSED. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetScanParameters2(_SCANPARAM_1 scanParam, uint32_t *pError);
 
 /* The compression mode of the scan (ESC *a<sMode>C), recorded once accepted:
  * 0 scans to a bitmap file, any other mode to a raw data file. A negative
- * send result is returned as it is. Passed-on errors: 2, 10001, 10503. */
+ * send result is returned as it is. Passed-on errors: TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED,
+ * TOLVEX_ERR_SETTING_REFUSED. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetCompressionMode(int16_t sMode, uint32_t *pError);
 
 /* Settings of the box and document commands: X resolution (ESC *h#R), Y
  * resolution (ESC *h#S), compression (ESC *h#C) and file format (ESC *h#T)
  * of the documents the device sends. The resolutions return a negative send
- * result as it is and pass on 2, 11000, 11002, 11003; compression and file
- * format give E_FAIL for a failed send and pass on 2, 11000. Nothing is
- * recorded in the library. */
+ * result as it is and pass on TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+ * TOLVEX_ERR_NO_PAGE; compression and file format give E_FAIL for a failed send and pass on
+ * TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX. Nothing is recorded in the library. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetXResolution(int32_t resolution, uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_SetYResolution(int32_t resolution, uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_SetCompression(int32_t compress, uint32_t *pError);
@@ -703,7 +729,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetImageSize2(int16_t sLeft, int16_t sTop, int
  * bytes). SD_UpdateAreaParameters asks the device's parameter inquiries: a
  * negative result ends it with that result; otherwise it returns the last
  * inquiry's result. SD_UpdateAreaParameters2 asks the extended inquiries: a
- * negative result gives E_FAIL, S_FALSE or 2 end it with that result, and 0
+ * negative result gives E_FAIL, S_FALSE or TOLVEX_CANCELLED end it with that result, and 0
  * pixels per line ends it with S_FALSE before the other two. Block as the
  * inquiries do. */
 TOLVEX_API int32_t TOLVEX_CALL SD_UpdateAreaParameters(void);
@@ -719,17 +745,20 @@ TOLVEX_API void TOLVEX_CALL SD_SetInverse(int32_t bInverse);
  * the device; the library remembers whether one is registered. Unregistering
  * with none registered returns S_OK and sends nothing. Results as the setters
  * above, with E_FAIL for a failed send; a refused or failed command leaves
- * the registration as it was. Passed-on errors: 2, 10002, 10005, 10008,
- * 10009, 12002, 12003, and for the registration also 10502. */
+ * the registration as it was. Passed-on errors: TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB,
+ * TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_JOB_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED,
+ * TOLVEX_ERR_SCANNER_REFUSED, TOLVEX_ERR_SCANNER_UNAVAILABLE, and for the registration also
+ * TOLVEX_ERR_JOB_NOT_REGISTERED. */
 TOLVEX_API int32_t TOLVEX_CALL SD_RegisterScanJob(uint32_t *pError);
 TOLVEX_API int32_t TOLVEX_CALL SD_UnregisterScanJob(uint32_t *pError);
 
 /* Starts a push scan (ESC *w0W). The acknowledgement's value decides: 1 S_OK;
- * 0 (or not supported) S_FALSE with the device's error (2, 10002, 10008,
- * 10503 passed on, else 10007); 2 S_FALSE with *pError = 10001; 3 S_FALSE
- * with *pError = 20002; any other E_FAIL. A failed send or read gives E_FAIL;
- * a read that gives 2 reads the error stack as for 0 and returns 2 (E_FAIL if
- * the status read fails). Does not change the scan state. */
+ * 0 (or not supported) S_FALSE with the device's error (TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB,
+ * TOLVEX_ERR_JOB_REFUSED, TOLVEX_ERR_SETTING_REFUSED passed on, else TOLVEX_ERR_NOT_PASSED_ON); 2
+ * S_FALSE with *pError = TOLVEX_ERR_SCAN_REFUSED; 3 S_FALSE with *pError =
+ * TOLVEX_ERR_PUSH_UNAVAILABLE; any other E_FAIL. A failed send or read gives E_FAIL; a read that
+ * gives TOLVEX_CANCELLED reads the error stack as for 0 and returns it (E_FAIL if the status read
+ * fails). Does not change the scan state. */
 TOLVEX_API int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError);
 
 /* Tells the device which stored document, pages and file format to send
@@ -737,18 +766,20 @@ TOLVEX_API int32_t TOLVEX_CALL SD_StartPushScan(uint32_t *pError);
  * caller's; datalength is not used). The acknowledgement carries the
  * document's byte count, which SD_GetBytesTotal then returns: S_OK for a
  * count above 0, E_FAIL for 0 (a not-supported answer or a failed read set
- * the count to 0; a reply without bytes leaves it); 2 at once. The send's own
+ * the count to 0; a reply without bytes leaves it); TOLVEX_CANCELLED at once. The send's own
  * result is returned when it is neither 0 nor 1; after 1 (the device turned
- * the command down) the error stack is read: S_FALSE with 2, 10009, 11000,
- * 11002, 11003, 11004, 11005 or 12001 passed on, else 10007, or E_FAIL when
- * the status read fails. A null m_pScanDocData gives E_INVALIDARG, nothing
- * sent. */
+ * the command down) the error stack is read: S_FALSE with TOLVEX_ERR_REFUSED,
+ * TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE,
+ * TOLVEX_ERR_DOCUMENT_DATA, TOLVEX_ERR_PAGE_RANGE or TOLVEX_ERR_DATA_REFUSED passed on, else
+ * TOLVEX_ERR_NOT_PASSED_ON, or E_FAIL when the status read fails. A null m_pScanDocData gives
+ * E_INVALIDARG, nothing sent. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetScanDocData(int32_t datalength,
                                                  const SCANDOCDATA *m_pScanDocData,
                                                  uint32_t *pError);
 
 /* Sets the document filter (ESC *h<mask>F). Results as the setters above,
- * with E_FAIL for a failed send. Passed-on errors: 2, 11000, 11002. */
+ * with E_FAIL for a failed send. Passed-on errors: TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX,
+ * TOLVEX_ERR_NO_DOCUMENT. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pError);
 
 /* ---- Host utilities ---- */
@@ -788,10 +819,11 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetNumberOfBoxes(uint32_t *pBoxNum);
  * The block holds the device's descriptions as they came, 282 bytes each; it
  * is null with length 0 when the device sends no data and after every
  * failure. Release it as said above. Results: S_OK; S_FALSE when the device
- * answered "not supported", with *pError set from its error stack (2, 10003,
- * 10005, 11000, 12001 passed on, else 10007) or E_FAIL when the stack cannot
- * be read; E_FAIL for a failed or malformed exchange, a size above 16 MiB or
- * a block that arrives short; 2 at once. E_INVALIDARG for a null pBoxInfo. */
+ * answered "not supported", with *pError set from its error stack (TOLVEX_ERR_REFUSED,
+ * TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_DATA_REFUSED
+ * passed on, else TOLVEX_ERR_NOT_PASSED_ON) or E_FAIL when the stack cannot be read; E_FAIL for a
+ * failed or malformed exchange, a size above 16 MiB or a block that arrives short; TOLVEX_CANCELLED
+ * at once. E_INVALIDARG for a null pBoxInfo. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxInfo2(void *pBoxInfo, int32_t *pSize, int32_t *pNum,
                                               uint32_t *pError);
 
@@ -801,7 +833,7 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxInfo2(void *pBoxInfo, int32_t *pSize, in
  * returns. S_OK when found; E_FAIL with *pBoxType = 0 when no whole
  * description in the upload carries that number (also when the device sent
  * none) or the exchange failed; S_FALSE as SD_GetBoxInfo2, the status read a
- * second time; 2 at once. E_INVALIDARG, nothing sent, for a null pBoxType. */
+ * second time; TOLVEX_CANCELLED at once. E_INVALIDARG, nothing sent, for a null pBoxType. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType, uint32_t *pError);
 
 /* Selects box for the document and page operations. Without a credential
@@ -809,12 +841,12 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetBoxType(uint32_t dwBoxID, uint8_t *pBoxType
  * ESC *h<box>p<pwdlength>B followed by the pwdlength credential bytes,
  * already in the form the device expects (SD_SetBoxNumber2 makes it). The
  * device's acknowledgement (ESC *s21100r n V) decides: 1 S_OK, 0 (or "not
- * supported") S_FALSE with *pError from the error stack (2, 10005, 10011,
- * 11000, 11001 passed on, else 10007), another value E_FAIL. A failed send
- * is returned as the send gave it (E_INVALIDARG, nothing sent, for a
- * negative pwdlength or a credential too long for the command's 256 bytes);
- * a failed acknowledgement read E_FAIL; a failed status read E_FAIL; 2 at
- * once. The credential never reaches the log. */
+ * supported") S_FALSE with *pError from the error stack (TOLVEX_ERR_REFUSED,
+ * TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_ACCESS_DENIED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_BOX_PASSWORD
+ * passed on, else TOLVEX_ERR_NOT_PASSED_ON), another value E_FAIL. A failed send is returned as the
+ * send gave it (E_INVALIDARG, nothing sent, for a negative pwdlength or a credential too long for
+ * the command's 256 bytes); a failed acknowledgement read E_FAIL; a failed status read E_FAIL;
+ * TOLVEX_CANCELLED at once. The credential never reaches the log. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber(int32_t box, uint32_t *pError,
                                                const uint8_t *password, int32_t pwdlength);
 
@@ -841,9 +873,11 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetBoxNumber2(int32_t box, uint32_t *pError, c
  * page range (ESC *h<first>:<last>P, both cut to signed 16 bits: 40000 goes
  * as -25536; acknowledged ESC *s21102r n V), and deleting document id
  * (ESC *h<id>X, acknowledged ESC *s21107r n V). Value 1 S_OK; 0 or "not
- * supported" S_FALSE with *pError from the error stack, else 10007 (passed
- * on: document 2, 11000, 11002; page and range 2, 10009, 11000, 11002,
- * 11003, 11005; delete 2, 11000, 11002, 11007); another value E_FAIL; 2 at
+ * supported" S_FALSE with *pError from the error stack, else TOLVEX_ERR_NOT_PASSED_ON (passed
+ * on: document TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT; page and range
+ * TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+ * TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_PAGE_RANGE; delete TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX,
+ * TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_DOCUMENT_LOCKED); another value E_FAIL; TOLVEX_CANCELLED at
  * once. A failed send gives E_FAIL, for SD_DeleteDocument the send's own
  * result. */
 TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentID(int32_t id, uint32_t *pError);
@@ -857,11 +891,13 @@ TOLVEX_API int32_t TOLVEX_CALL SD_DeleteDocument(int32_t id, uint32_t *pError);
  * upload's result; pDocInfo is untouched on a failure. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_t length);
 
-/* Uploads the records of upload kind (ESC *s<kind>U) into a block allocated
+/* Uploads the records of upload kind (ESC *s<kind>U; the counted document
+ * information is TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED) into a block allocated
  * by the library, as SD_GetBoxInfo2 does: pDocInfo is the address of a
  * pointer-sized slot, *pSize the block's length, *pNum the device's count.
- * Release the block as said under the boxes. S_FALSE passes on 2, 10005,
- * 11000, 11002, 12001, else 10007; the other results as SD_GetBoxInfo2. */
+ * Release the block as said under the boxes. S_FALSE passes on TOLVEX_ERR_REFUSED,
+ * TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_DATA_REFUSED, else
+ * TOLVEX_ERR_NOT_PASSED_ON; the other results as SD_GetBoxInfo2. */
 TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pDocInfo,
                                                           int32_t *pSize, int32_t *pNum,
                                                           uint32_t *pError);
@@ -873,9 +909,10 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
  * *num records hold. *num becomes the data length of the reply (the 1 to 9
  * decimal digits between its first 't' and the ':' after it) divided by 599,
  * which may exceed the records filled; a reply without that length text
- * leaves *num unchanged. A reply longer than the read (more jobs than the
- * records hold) has the rest of its announced data read and dropped, so that
- * it does not meet the next call. Returns the read's result (a failed read or one
+ * leaves *num unchanged. The reply is one frame: the rest of a frame longer
+ * than the read (more jobs than the records hold) is dropped, so that it does
+ * not meet the next call, and a reply shorter than it announces is taken as
+ * it arrived, without waiting for more. Returns the read's result (a failed read or one
  * without bytes leaves the buffer zeroed and *num unchanged), E_INVALIDARG,
  * nothing sent, for a null num, a count out of range or a null pBuffer with a
  * count above 0. Blocks in the read while the transport answers "nothing

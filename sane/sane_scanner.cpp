@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kOk = 0;
-constexpr int32_t kNotSupported = 1;
 constexpr uint32_t kBlockSize = 1 << 20;
 // Empty blocks in a row that a page may have before its rows are all in: a
 // device that keeps sending nothing must not hold the front end for ever.
@@ -43,7 +41,7 @@ int32_t PixelType(int major, ScanColour colour)
 std::string Step(const std::string &what, int32_t result, uint32_t error)
 {
     std::string text = what + " failed (result " + std::to_string(result);
-    if (result == kNotSupported && error != 0)
+    if (result == TOLVEX_S_FALSE && error != 0)
         text += ", device error " + std::to_string(error);
     return text + ")";
 }
@@ -52,7 +50,7 @@ SANE_Status StatusOf(int32_t result)
 {
     if (result == WL_CANCELLED)
         return SANE_STATUS_CANCELLED;
-    return result == kNotSupported ? SANE_STATUS_INVAL : SANE_STATUS_IO_ERROR;
+    return result == TOLVEX_S_FALSE ? SANE_STATUS_INVAL : SANE_STATUS_IO_ERROR;
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
     }
     open_ = true;
     int32_t minor = 0;
-    if (SD_GetTcpSocketIFVersion(&major_, &minor) != kOk || (major_ != 1 && major_ != 2)) {
+    if (SD_GetTcpSocketIFVersion(&major_, &minor) != TOLVEX_S_OK || (major_ != 1 && major_ != 2)) {
         *problem = "the device speaks interface version " + std::to_string(major_) +
                    "; versions 1 and 2 are known";
         Close();
@@ -123,7 +121,7 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
     caps.feeder = SD_EnableADF() != 0;
     caps.duplex = caps.feeder && SD_IsDuplexSupported() != 0;
     _DEVINFO info{};
-    if (SD_GetDeviceInformation2(&info, sizeof info, &error) == kOk) {
+    if (SD_GetDeviceInformation2(&info, sizeof info, &error) == TOLVEX_S_OK) {
         std::string text(info.szInfo, strnlen(info.szInfo, sizeof info.szInfo));
         const size_t blank = text.find(' ');
         caps.vendor = text.substr(0, blank);
@@ -144,9 +142,9 @@ std::string Scanner::StatusText()
 {
     int32_t error = 0;
     const int32_t result = SD_GetScannerStatus(&error);
-    if (result == kNotSupported)
+    if (result == TOLVEX_S_FALSE)
         return "ready";
-    if (result == kOk)
+    if (result == TOLVEX_S_OK)
         return "error " + std::to_string(error);
     return "unknown";
 }
@@ -154,7 +152,7 @@ std::string Scanner::StatusText()
 bool Scanner::FeederHasPaper()
 {
     int32_t paper = 0;
-    return capabilities_.feeder && SD_HasADFPaper(&paper) == kOk && paper != 0;
+    return capabilities_.feeder && SD_HasADFPaper(&paper) == TOLVEX_S_OK && paper != 0;
 }
 
 SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometry,
@@ -165,7 +163,7 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
         const int32_t asked = SD_HasADFPaper(&paper);
         if (asked == WL_CANCELLED)
             return SANE_STATUS_CANCELLED;
-        if (asked == kOk && paper == 0) {
+        if (asked == TOLVEX_S_OK && paper == 0) {
             *problem = "the document feeder is empty";
             return SANE_STATUS_NO_DOCS;
         }
@@ -181,7 +179,7 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     settings.lYResolution = request.resolution;
     uint32_t error = 0;
     int32_t result = SD_SetScanParameters(settings, &error);
-    if (result != kOk) {
+    if (result != TOLVEX_S_OK) {
         *problem = Step("sending the scan settings", result, error);
         return StatusOf(result);
     }
@@ -190,9 +188,9 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     const TOLVEX_RECT rect = {left, top, left + ToUnits(request.width),
                               top + ToUnits(request.height)};
     result = SD_SetImageSize(rect, 300);
-    if (result == kOk)
+    if (result == TOLVEX_S_OK)
         result = major_ == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
-    if (result != kOk) {
+    if (result != TOLVEX_S_OK) {
         *problem = Step("selecting the image area", result, 0);
         return StatusOf(result);
     }
@@ -213,7 +211,7 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     }
     int32_t value = 0;
     result = SD_StartScan(1, &value, &error);
-    if (result != kOk) {
+    if (result != TOLVEX_S_OK) {
         *problem = Step("starting the page", result, error);
         return StatusOf(result);
     }
@@ -226,14 +224,14 @@ SANE_Status Scanner::StartNextPage(std::string *problem)
     int32_t result = SD_ExistNextPage(&exist);
     if (result == WL_CANCELLED)
         return SANE_STATUS_CANCELLED;
-    if (result != kOk || exist == 0) {
+    if (result != TOLVEX_S_OK || exist == 0) {
         *problem = "the document feeder has no more pages";
         return SANE_STATUS_NO_DOCS;
     }
     int32_t value = 0;
     uint32_t error = 0;
     result = SD_StartScan(0, &value, &error);
-    if (result != kOk) {
+    if (result != TOLVEX_S_OK) {
         *problem = Step("starting the next page", result, error);
         return StatusOf(result);
     }
@@ -261,7 +259,7 @@ SANE_Status Scanner::TransferPage(PageSpool &spool, std::string *problem)
             *problem = "cancelled";
             break;
         }
-        if (result != kOk) {
+        if (result != TOLVEX_S_OK) {
             status = SANE_STATUS_IO_ERROR;
             *problem = Step("reading the page", result, error);
             break;

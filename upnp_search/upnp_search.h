@@ -24,6 +24,11 @@ struct FoundDevice {
 bool FindUPnPDevices(const std::string &type, std::vector<FoundDevice> *found,
                      std::string *problem);
 
+// UTF-16 text from the network as UTF-8: a surrogate pair is one character,
+// a lone surrogate becomes U+FFFD (never the invalid UTF-8 of a surrogate),
+// and a control character below U+0020 or U+007F becomes '?'.
+std::string NetworkTextUtf8(const std::u16string &units);
+
 // The host of an http URL ("http://HOST:PORT/..." gives HOST; an IPv6 host
 // keeps its brackets); empty when url is not one.
 std::string UrlHost(const std::string &url);

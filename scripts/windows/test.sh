@@ -21,10 +21,65 @@ wineserver --persistent </dev/null >/dev/null 2>&1 || true
 env LC_ALL="$WINE_LOCALE" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 # Wine 8 now and then ends a test program that has finished and passed with a
-# segmentation fault of its own (about one run in a hundred under load), so a
-# failed test gets up to two more tries; a real failure fails all three.
-ctest --test-dir "$QUARTO_ROOT/build/windows-test" --output-on-failure -j "$(jobs)" \
-  --repeat until-pass:3 "$@"
+# segmentation fault of its own (about one run in a hundred under load), and a
+# program can lose its Wine server. Only those are tried again, each at most
+# twice more, and every retry is reported;
+# a failure of the test's own fails the run at once (ctest_failures.py tells
+# them apart), and so does a test that Wine ends in all three tries.
+build="$QUARTO_ROOT/build/windows-test"
+results="$build/Testing/runs"
+mkdir -p "$results"
+rm -f "$results"/*
+# run_ctest TRY ARGS...: one ctest run over ARGS; its output is shown and kept
+# as $results/TRY.log, its results as $results/TRY.xml.
+run_ctest() {
+  local try=$1
+  shift
+  ctest --test-dir "$build" --output-on-failure -j "$(jobs)" -O "$results/$try.log" \
+    --output-junit "$results/$try.xml" "$@" && return 0
+  return 1
+}
+# Sorts run TRY's failures: sets wine_crashed (test numbers) and own_failures
+# (names).
+sort_failures() {
+  local try=$1 number verdict name
+  wine_crashed=() own_failures=()
+  while IFS=$'\t' read -r number verdict name; do
+    if [ "$verdict" = wine ]; then
+      wine_crashed+=("$number")
+      echo "windows: $name was ended by Wine itself, not by the test (try $try of 3)"
+    else
+      own_failures+=("$name")
+    fi
+  done < <(python3 "$here/ctest_failures.py" "$results/$try.log" "$results/$try.xml")
+  if [ ${#wine_crashed[@]} -eq 0 ] && [ ${#own_failures[@]} -eq 0 ]; then
+    own_failures=("ctest failed without naming a failed test: $results/$try.log")
+  fi
+}
+try=1
+if ! run_ctest "$try" "$@"; then
+  sort_failures "$try"
+  while [ ${#own_failures[@]} -eq 0 ] && [ ${#wine_crashed[@]} -gt 0 ] && [ "$try" -lt 3 ]; do
+    try=$((try + 1))
+    echo "windows: retrying ${#wine_crashed[@]} test(s) that Wine ended (try $try of 3)"
+    list=$(IFS=,; echo "${wine_crashed[*]}")
+    if run_ctest "$try" -I "0,0,0,$list"; then
+      wine_crashed=()
+      echo "windows: the retried tests passed (try $try); Wine's crashes are reported above"
+    else
+      sort_failures "$try"
+    fi
+  done
+  if [ ${#own_failures[@]} -gt 0 ]; then
+    echo "windows: failed on their own (not retried):" >&2
+    printf '  %s\n' "${own_failures[@]}" >&2
+    exit 1
+  fi
+  if [ ${#wine_crashed[@]} -gt 0 ]; then
+    echo "windows: Wine ended ${#wine_crashed[@]} test(s) in all 3 tries" >&2
+    exit 1
+  fi
+fi
 # The tool itself under Wine against the Linux simulator (skipped when ctest
 # was asked for a part only).
 if [ $# -eq 0 ]; then

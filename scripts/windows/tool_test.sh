@@ -81,21 +81,24 @@ check() {
 }
 
 check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
-check "scan to a bitmap file" 0 "page\.bmp" -- \
-  scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
+# The page's size from the geometry asked for, worked out here rather than
+# taken from the tool: millimetres to the device's 1/300 inch and on to
+# pixels at the resolution, each rounded down as the device does.
+scan_mm_x=50 scan_mm_y=40 scan_dpi=75
+width=$(( (scan_mm_x * 3000 / 254) * scan_dpi / 300 ))
+height=$(( (scan_mm_y * 3000 / 254) * scan_dpi / 300 ))
+check "scan to a bitmap file" 0 "page\.bmp.* $width x $height pixels" -- \
+  scan --host "$address" --user demo --resolution "$scan_dpi" --mode color -x "$scan_mm_x" \
+  -y "$scan_mm_y" -o page.bmp
 if [ -f "$work/page.bmp" ]; then
-  # The geometry the tool printed, read back by the independent reader.
-  (cd "$work" && TOLVEX_PASSWORD=demo "$here/wine-run.sh" "$tool" scan --host "$address" \
-    --user demo --resolution 75 --mode color -x 50 -y 40 --force -o page.bmp >"$work/output" 2>&1 \
-    </dev/null)
-  line="$(cat "$work/output")"
-  width="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\1/p')"
-  height="$(printf '%s' "$line" | sed -n 's/.* \([0-9][0-9]*\) x \([0-9][0-9]*\) pixels.*/\2/p')"
+  # Read back by the independent reader against that geometry.
   if python3 "$QUARTO_ROOT/tests/tolvex/bmp_reader.py" "$work/page.bmp" 24 "$width" "$height"; then
     passed=$((passed + 1)); echo "ok: the bitmap holds the test pattern (${width} x ${height})"
   else
-    failed=$((failed + 1)); echo "FAILED: the bitmap does not hold the test pattern ($line)"
+    failed=$((failed + 1)); echo "FAILED: the bitmap is no ${width} x ${height} test pattern"
   fi
+else
+  failed=$((failed + 1)); echo "FAILED: no page.bmp was written"
 fi
 check "an existing file is kept" 6 "exists" -- \
   scan --host "$address" --user demo --resolution 75 --mode color -x 50 -y 40 -o page.bmp
@@ -108,7 +111,10 @@ check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off
 password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --user demo
-check "a typo in a flag" 2 "" -- info --hots "$address"
+# A typo in the one required flag is reported as that flag missing; in
+# another flag, by the typo's name.
+check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
+check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
 # A login stored in the Credential Manager (Wine's CredWriteW and CredReadW)

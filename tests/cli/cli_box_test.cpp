@@ -37,6 +37,24 @@ TEST_F(CliBoxTest, BoxesListsNumberTypeAndName)
     EXPECT_EQ(Tool("boxes", {"--ssl"}).out, run.out);
 }
 
+// Box and document names as TerminalText shows them: Japanese shows, escape
+// sequences and C1 controls do not.
+TEST_F(CliBoxTest, NamesAreShownAsTextFitForATerminal)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    scenario.disk.boxes[0].name = "\xe5\x85\xac\xe9\x96\x8b\x1b[2J\xc2\x9b";
+    scenario.disk.boxes[0].documents[0].name = "notes\x1b]0;x\x07\x9b";
+    StartDevice(scenario);
+
+    ProgramRun run = Tool("boxes", {});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("box 1: type 0, \"\xe5\x85\xac\xe9\x96\x8b??\"\n"), std::string::npos)
+        << run.out;
+    run = Tool("documents", {"--box", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"notes??\""), std::string::npos) << run.out;
+}
+
 TEST_F(CliBoxTest, DocumentsOfAnOpenAndAProtectedBox)
 {
     ProgramRun run = Tool("documents", {"--box", "1"});
@@ -318,6 +336,57 @@ TEST_F(CliBoxTest, InterruptMidPageCancelsTheFetch)
                            "page is in \"fetch-1.bmp\""),
               std::string::npos)
         << run.err;
+}
+
+// Ctrl-C between page 1 and page 2 of 3, while no page data is read: the
+// device takes 1.5 s to answer the inquiry of page 2's size, so the Ctrl-C
+// lands there. The library starts page 2 all the same, and the late answer
+// comes ahead of its data: the tool must not read that page (and blame the
+// device for a page longer than announced), but stop it, keep page 1 whole
+// and say so. It stops at once; what it sends the device then waits behind
+// the slow answer.
+TEST_F(CliBoxTest, InterruptBetweenPagesStopsTheFetch)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::Fault slowSize;
+    slowSize.action = mfpsim::FaultAction::Delay;
+    slowSize.code = 1036;  // the page size, asked before each later page
+    slowSize.ms = 1500;
+    slowSize.times = 1;
+    scenario.faults.push_back(slowSize);
+    StartDevice(scenario);
+    std::chrono::steady_clock::time_point signalled;
+    const ProgramRun run =
+        Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1-3", "--progress"}, {}, "",
+             InterruptOnceErrorShows("fetch-1.bmp: 100%", &signalled));
+    const long long afterSignal = MillisecondsSince(signalled);
+
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_EQ(run.err.find("more data than"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tolvex: cancelled"), std::string::npos) << run.err;
+    EXPECT_LT(afterSignal, 2500) << run.err;
+    EXPECT_EQ(CheckPattern("fetch-1.bmp", 8, 850, 1100), "");
+    EXPECT_EQ(ReadTextFile(dir_.file("fetch-2.bmp")), "");
+}
+
+// Ctrl-C mid-page of a fetch from a device that stops at the cancel: the
+// abort is confirmed.
+TEST_F(CliBoxTest, InterruptMidPageOfADeviceThatStopsGetsTheAbortConfirmed)
+{
+    StartDevice(WithPageFault(mfpsim::DefaultScenario(), SlowPages()));
+    std::chrono::steady_clock::time_point signalled;
+    const ProgramRun run =
+        Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1-3", "--progress"}, {}, "",
+             InterruptOnceErrorShows("fetch-1.bmp: 30%", &signalled));
+    const long long afterSignal = MillisecondsSince(signalled);
+
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("tolvex: cancelled; the device aborted the transfer; the partial "
+                           "page is in \"fetch-1.bmp\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_LT(afterSignal, 2000) << run.err;
+    EXPECT_EQ(ReadTextFile(dir_.file("fetch-2.bmp")), "");
 }
 
 }  // namespace

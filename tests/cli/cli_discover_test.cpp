@@ -5,6 +5,7 @@
 
 #include <signal.h>
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "test_environment.h"
 #include "test_network.h"
 #include "test_registry.h"
 #include "upnp_announcer.h"
@@ -77,7 +79,7 @@ protected:
         static std::string why;
         static const bool entered = EnterTestNetwork(&why);
         if (!entered)
-            GTEST_SKIP() << why;
+            SKIP_OR_FAIL_FOR_MACHINE(why);
     }
 
     std::unique_ptr<mfpsim::UpnpAnnouncer> Announce()
@@ -117,6 +119,111 @@ TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
     // description URL's host.
     EXPECT_EQ(lines[2], std::string(20, ' ') + "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
     EXPECT_EQ(WithoutTime(lines[3]), "byebye " + url + " " + udn);
+}
+
+// Many devices at once: the library waits a second after each report, so
+// their notices queue up behind one another for far longer than the search
+// was asked to run.
+class CliDiscoverCrowd : public CliDiscover {
+protected:
+    void SetUp() override
+    {
+        CliDiscover::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 0; i < kDevices; ++i) {
+            mfpsim::UpnpOptions options;
+            options.deviceAddress = "127.0.0.1";
+            options.friendlyName = "Crowd MFP " + std::to_string(i);
+            std::string problem;
+            auto device = mfpsim::UpnpAnnouncer::Start(options, &problem);
+            ASSERT_NE(device, nullptr) << problem;
+            devices_.push_back(std::move(device));
+        }
+    }
+
+    static constexpr int kDevices = 24;
+    std::vector<std::unique_ptr<mfpsim::UpnpAnnouncer>> devices_;
+};
+
+TEST_F(CliDiscoverCrowd, ForSecondsIsKeptWhileDevicesKeepArriving)
+{
+    const ProgramRun run = RunProgramWithin(std::chrono::seconds(30),
+                                            {TOLVEX_CLI_PATH, "discover", "--for", "2"}, dir_);
+    EXPECT_FALSE(run.killed) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // Two seconds and about one more for the stop, not a second per queued
+    // device (over 20 s); the rest of the bound is room for the sanitizer
+    // builds on a busy machine.
+    EXPECT_LT(run.elapsed.count(), 6000) << run.out;
+    EXPECT_NE(run.out.find(" alive  http://127.0.0.1:"), std::string::npos) << run.out;
+}
+
+TEST_F(CliDiscoverCrowd, InterruptOrTerminateEndsItWithinASecond)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        std::chrono::steady_clock::time_point signalled;
+        const std::string outFile = dir_.file("stdout.txt");
+        const ProgramRun run = RunProgramWithin(
+            std::chrono::seconds(30), {TOLVEX_CLI_PATH, "discover"}, dir_, {}, [&](int pid) {
+                // Once the first notice shows, the others are queued.
+                const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (ReadTextFile(outFile).find(" alive ") == std::string::npos &&
+                       std::chrono::steady_clock::now() < limit)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                signalled = std::chrono::steady_clock::now();
+                kill(pid, signal);
+            });
+        const auto afterSignal = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - signalled);
+        EXPECT_FALSE(run.killed) << run.out;
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(" alive "), std::string::npos) << run.out;
+        // About a second, not one per queued device (over 20 s); the rest of
+        // the bound is room for the sanitizer builds on a busy machine.
+        EXPECT_LT(afterSignal.count(), 4000) << run.out;
+    }
+}
+
+// Anyone on the machine can send the listener a notice: its text reaches
+// the terminal only as TerminalText shows it (valid UTF-8 kept, controls,
+// escape sequences and invalid bytes as '?').
+TEST_F(CliDiscover, ANoticeCannotSteerTheTerminal)
+{
+    const std::string outFile = dir_.file("stdout.txt");
+    const ProgramRun run = RunProgramWithin(
+        std::chrono::seconds(30), {TOLVEX_CLI_PATH, "discover", "--for", "2"}, dir_, {}, [&](int) {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            std::string out;
+            while ((out = ReadTextFile(outFile)).find(":11003") == std::string::npos &&
+                   std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            // "... notices on ADDRESS:11003 (for 2 s)"
+            const size_t end = out.find(":11003");
+            ASSERT_NE(end, std::string::npos) << out;
+            const size_t begin = out.rfind(' ', end) + 1;
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(11003);
+            ASSERT_EQ(inet_pton(AF_INET, out.substr(begin, end - begin).c_str(), &address.sin_addr),
+                      1);
+            const int s = socket(AF_INET, SOCK_STREAM, 0);
+            ASSERT_EQ(connect(s, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+            const std::string notice = "NTS: \"ssdp:alive\"\n"
+                                       "BASEURL: http://x/\x1b[2J\xc2\x9b\xe6\x97\xa5\n"
+                                       "USN: uuid:\x9b"
+                                       "1\x1b]0;t\x07\n";
+            ASSERT_EQ(send(s, notice.data(), notice.size(), 0),
+                      static_cast<ssize_t>(notice.size()));
+            char answer[8];
+            (void)!recv(s, answer, sizeof answer, 0);
+            close(s);
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    EXPECT_EQ(WithoutTime(lines[1]), "alive  http://x/??\xe6\x97\xa5 uuid:?1?");
 }
 
 TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)

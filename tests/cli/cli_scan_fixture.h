@@ -85,16 +85,50 @@ protected:
     }
 
     // For Tool's whileRunning: Ctrl-C (SIGINT to the tool by its id) once
-    // its standard error shows text, or after 30 s.
-    std::function<void(int)> InterruptOnceErrorShows(const std::string &text) const
+    // its standard error shows text, or after 30 s; the time it was sent to
+    // *signalled when given.
+    std::function<void(int)>
+    InterruptOnceErrorShows(const std::string &text,
+                            std::chrono::steady_clock::time_point *signalled = nullptr) const
     {
-        return [errFile = dir_.file("stderr.txt"), text](int pid) {
+        return [errFile = dir_.file("stderr.txt"), text, signalled](int pid) {
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (ReadTextFile(errFile).find(text) == std::string::npos &&
                    std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (signalled != nullptr)
+                *signalled = std::chrono::steady_clock::now();
             kill(pid, SIGINT);
         };
+    }
+
+    // Milliseconds from since to now.
+    static long long MillisecondsSince(std::chrono::steady_clock::time_point since)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - since)
+            .count();
+    }
+
+    // A device that scans at its own pace: each frame of 64 KiB 20 ms after
+    // the one before, so a Ctrl-C lands in the middle of a page.
+    static mfpsim::PageFault SlowPages()
+    {
+        mfpsim::PageFault slow;
+        slow.action = mfpsim::PageFault::Action::Slow;
+        slow.ms = 20;
+        return slow;
+    }
+
+    // The bytes of every data frame the device sent: its replies and the
+    // image data (the transcript keeps the first 4 MiB of a transfer).
+    uint64_t BytesSent() const
+    {
+        uint64_t bytes = 0;
+        for (const mfpsim::TranscriptEntry &entry : sim_->transcript().Entries())
+            if (entry.direction == mfpsim::Direction::Sent && entry.type == FRAME_DATA)
+                bytes += entry.payload.size();
+        return bytes;
     }
 
     // Runs the bitmap reader; "" when the file is the pattern, else its

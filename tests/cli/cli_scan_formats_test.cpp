@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "cli_scan_fixture.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(CliScanTest, AFullDiskIsAWriteFailure)
 {
     struct stat before {};
     if (stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
-        GTEST_SKIP() << "no /dev/full here";
+        SKIP_OR_FAIL_FOR_MACHINE("no /dev/full here");
     StartDevice(mfpsim::DefaultScenario());
     for (const char *format : {"png", "tiff", "jpeg", "pdf"}) {
         SCOPED_TRACE(format);
@@ -196,6 +197,34 @@ TEST_F(CliScanTest, InterruptMidPageKeepsTheRowsThatCameAsAnImage)
               std::string::npos)
         << run.err;
     EXPECT_EQ(CheckImage(dir_, "page.png", "png", "color", 620, 800, 1, 493), "");
+}
+
+// Ctrl-C once every byte of a single page is in (the library is asking for
+// the device's error after the page, which the device takes 3 s to answer):
+// the page counts, its file is whole and named, and the exit code says
+// cancelled, as after a page of a batch.
+TEST_F(CliScanTest, InterruptAfterTheDataOfASinglePageIsSaidAndKeepsTheWholePage)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    mfpsim::Fault slowError;
+    slowError.action = mfpsim::FaultAction::Delay;
+    slowError.code = 49;  // the current error
+    slowError.ms = 3000;
+    slowError.times = 1;
+    scenario.faults.push_back(slowError);
+    StartDevice(scenario);
+
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--progress", "-o", "page.png"});
+    const ProgramRun run = Scan(args, InterruptOnceErrorShows("page.png: 100%"));
+
+    EXPECT_EQ(run.exitCode, 5) << run.err;
+    EXPECT_NE(run.err.find("tolvex: cancelled after page 1; it is whole in \"page.png\""),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(
+        CheckImage(dir_, "page.png", "png", "color", kSmallWidth, kSmallHeight, 1, kSmallHeight),
+        "");
 }
 
 // The connection drops in the middle of the second page of a batch into

@@ -178,6 +178,31 @@ TEST_F(CliDeviceTest, TheCauseOfAFailedConnectReachesTheUser)
     }
 }
 
+// The device's name as TerminalText shows it: a name in Japanese shows, a
+// window title sequence and a C1 control do not.
+TEST_F(CliDeviceTest, InfoShowsTheNameAsTextFitForATerminal)
+{
+    mfpsim::Scenario scenario;
+    std::string problem;
+    ASSERT_TRUE(mfpsim::ParseScenario(
+        R"({"interface_version": {"major": 2, "minor": 0},
+            "device_information": {"name": "\u53f0\u548c \u001b]0;x\u0007MFP\u009b"},
+            "capabilities": {"max_x_resolution": 600, "max_y_resolution": 600},
+            "login": {"user_login_type": 0, "account_login_type": 0}})",
+        &scenario, &problem))
+        << problem;
+    sim_.reset();
+    sim_ = mfpsim::Simulator::Start(scenario, mfpsim::SimulatorOptions(), &problem);
+    ASSERT_NE(sim_, nullptr) << problem;
+
+    const ProgramRun run = Tool({"info", "--host", sim_->address()}, {});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Device name:        \xe5\x8f\xb0\xe5\x92\x8c ?MFP?\n"),
+              std::string::npos)
+        << run.out;
+}
+
 // A device whose answers no real device gives: a fault of the device, not
 // a report to print.
 TEST_F(CliDeviceTest, ImplausibleAnswersAreAFaultOfTheDevice)

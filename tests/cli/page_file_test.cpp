@@ -9,6 +9,7 @@
 
 #include "page_file.h"
 #include "scratch_dir.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(PageFileTest, AFullDiskIsReportedByAppendOrClose)
 {
     const char kFullDisk[] = "/dev/full";  // every write fails with "no space left"
     if (!std::filesystem::exists(kFullDisk))
-        GTEST_SKIP() << "no full-disk device on this host";
+        SKIP_OR_FAIL_FOR_MACHINE("no full-disk device on this host");
     for (size_t bytes : {size_t{99}, size_t{4} << 20}) {
         SCOPED_TRACE(bytes);
         PageFile file;

@@ -323,6 +323,34 @@ TEST_F(CliScanTest, EmptyBlocksThatNeverEndThePageAreBounded)
     EXPECT_TRUE(DeviceGot(*sim_, kAbort));
 }
 
+// A device that stops when the host cancels (the next frame boundary, then
+// the empty frame that ends the page): after Ctrl-C mid-page the tool drops
+// what is still on the way of the page, sends the abort and reads its
+// acknowledgement, so the device is not blamed. Over TCP and TLS.
+TEST_F(CliScanTest, InterruptMidPageOfADeviceThatStopsGetsTheAbortConfirmed)
+{
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "TCP");
+        StartDevice(WithPageFault(mfpsim::DefaultScenario(), SlowPages()));
+        std::vector<std::string> args = {"--resolution", "75", "--progress", "--force"};
+        if (tls)
+            args.push_back("--ssl");
+        std::chrono::steady_clock::time_point signalled;
+        const ProgramRun run = Scan(args, InterruptOnceErrorShows("scan-1.bmp: 30%", &signalled));
+        const long long afterSignal = MillisecondsSince(signalled);
+
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find("tolvex: cancelled; the device aborted the transfer; the partial "
+                               "page is in \"scan-1.bmp\""),
+                  std::string::npos)
+            << run.err;
+        EXPECT_LT(afterSignal, 2000);
+        EXPECT_TRUE(DeviceGot(*sim_, kAbort));
+        // The device stopped: the page (1860 x 877 bytes) did not go out whole.
+        EXPECT_LT(BytesSent(), 1860u * 877);
+    }
+}
+
 struct CutPageCase {
     const char *name;
     mfpsim::PageFault::Action action;

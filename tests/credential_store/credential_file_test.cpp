@@ -95,7 +95,7 @@ TEST_F(FileStoreTest, RoundTripOneLoginPerHostAndForget)
     Store("Scanner.Example", "ops", std::string("t\tb\n\xff", 4));  // any bytes
     EXPECT_EQ(Lookup("192.0.2.7", "demo"), "demo");
     EXPECT_EQ(Lookup("scanner.example", "ops"), std::string("t\tb\n\xff", 4));  // host without case
-    Lookup("192.0.2.7", "other", LookupOutcome::NotFound);                     // another user's
+    Lookup("192.0.2.7", "other", LookupOutcome::NotFound);                      // another user's
 
     Store("192.0.2.7", "admin", "newer");  // replaces the host's login
     Lookup("192.0.2.7", "demo", LookupOutcome::NotFound);

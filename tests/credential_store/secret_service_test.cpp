@@ -39,8 +39,8 @@ class SecretServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::getenv("QUARTO_TEST_SECRET_SERVICE") == nullptr)
-            GTEST_SKIP() << "runs inside with_secret_service.sh";
+        ASSERT_NE(std::getenv("QUARTO_TEST_SECRET_SERVICE"), nullptr)
+            << "runs inside with_secret_service.sh";
         file_ = std::string(std::getenv("XDG_CONFIG_HOME")) + "/quarto/credentials";
     }
     std::string file_;

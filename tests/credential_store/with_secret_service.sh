@@ -1,14 +1,20 @@
 #!/bin/sh
 # Runs a command inside a D-Bus session of its own that has a Secret Service:
 # gnome-keyring-daemon, unlocked with a test password, with HOME and the XDG
-# folders in a scratch folder. Exit 77 (skipped) where the programs are
-# missing.
+# folders in a scratch folder. Where the programs are missing: exit 77
+# (skipped), or a failure where every test must run (CI=true or
+# QUARTO_REQUIRE_ALL_TESTS=1, docs/testing.md).
 #
 # usage: with_secret_service.sh COMMAND [ARGUMENTS...]
 set -eu
 for program in dbus-run-session dbus-send gnome-keyring-daemon secret-tool; do
   if ! command -v "$program" >/dev/null 2>&1; then
-    echo "skipped: $program is missing (Debian: dbus-daemon, dbus-bin, gnome-keyring, libsecret-tools)"
+    why="$program is missing (Debian: dbus-daemon, dbus-bin, gnome-keyring, libsecret-tools)"
+    if [ "${CI:-}" = true ] || [ "${CI:-}" = 1 ] || [ "${QUARTO_REQUIRE_ALL_TESTS:-}" = 1 ]; then
+      echo "FAIL: $why (a skip is a failure here: CI=true or QUARTO_REQUIRE_ALL_TESTS)" >&2
+      exit 1
+    fi
+    echo "SKIP: $why"
     exit 77
   fi
 done

@@ -5,6 +5,7 @@
 
 #include "drive_map.h"
 #include "host/win32.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(DriveMap, UnletteredDriveHasNoHostPath)
         if (host::DriveMountPoint(letter).empty())
             unlettered = letter;
     if (unlettered == 0)
-        GTEST_SKIP() << "every letter is in use";
+        SKIP_OR_FAIL_FOR_MACHINE("every letter is in use");
     std::string path = "unchanged";
     EXPECT_FALSE(host::HostPathOf(std::string(1, unlettered) + ":\\x", &path));
     EXPECT_EQ(path, "unchanged");

@@ -2,9 +2,13 @@
 // trip, names compare without case, sizes follow Windows, and keys enumerate.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,16 +319,10 @@ TEST_F(RegistryApi, WritingKeyRemovedMeanwhileFails)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryApi, ReadOnlyFileDeniesWriting)
+// Every write to a machine file the process may not write is denied, and the
+// file stays as it was; the user's own file stays writable.
+void ExpectMachineWritesDenied(const std::string &machineFile, const std::string &before)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "access(2) grants root every write, so a read-only file cannot be tested";
-    registry.load("Windows Registry Editor Version 5.00\n"
-                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
-                  "\"All\"=dword:00000001\n");
-    const std::string before = ReadTextFile(registry.machineFile());
-    ASSERT_EQ(chmod(registry.machineFile().c_str(), 0444), 0);
-
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_WRITE, &key), ERROR_ACCESS_DENIED);
     EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\New", 0, nullptr, 0, KEY_READ, nullptr,
@@ -336,9 +334,49 @@ TEST_F(RegistryApi, ReadOnlyFileDeniesWriting)
         ERROR_ACCESS_DENIED);
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(ReadTextFile(registry.machineFile()), before);
-    // The user's own file stays writable.
+    EXPECT_EQ(ReadTextFile(machineFile), before);
     EXPECT_EQ(SetValue(HKEY_CURRENT_USER, kKey, "All", REG_DWORD, "\0\0\0\0"s), ERROR_SUCCESS);
+}
+
+// The unprivileged user and group of most Linux systems.
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+TEST_F(RegistryApi, ReadOnlyFileDeniesWriting)
+{
+    registry.load("Windows Registry Editor Version 5.00\n"
+                  "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
+                  "\"All\"=dword:00000001\n");
+    const std::string before = ReadTextFile(registry.machineFile());
+    ASSERT_EQ(chmod(registry.machineFile().c_str(), 0444), 0);
+    if (geteuid() != 0) {
+        ExpectMachineWritesDenied(registry.machineFile(), before);
+        return;
+    }
+    // access(2) grants root every write: as root, the checks run in a child
+    // that drops to the user nobody, which owns the scratch folder and the
+    // user's file as a normal user owns them, but not the machine file.
+    ASSERT_EQ(chown(dir.path().c_str(), kNobody, kNoGroup), 0);
+    if (access(registry.userFile().c_str(), F_OK) == 0) {
+        ASSERT_EQ(chown(registry.userFile().c_str(), kNobody, kNoGroup), 0);
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNoGroup) != 0 || setuid(kNobody) != 0) {
+            std::fprintf(stderr, "cannot become the user nobody: %s\n", std::strerror(errno));
+            _exit(2);
+        }
+        ExpectMachineWritesDenied(registry.machineFile(), before);
+        std::fflush(stdout);
+        // A failure above is printed by the child's own GoogleTest.
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's checks failed (its output is above)";
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ TEST_P(DeviceListMatch, MatchesWholeUdnsOnly)
     EXPECT_EQ(list.FindByUDN(c.reported.c_str()), c.departureIndex);
 }
 
+// Long UDNs that differ only far in: a "uuid:" UDN of a GUID is 41
+// characters, and a field holds 255.
+const std::string kUuidPrefix = "uuid:" + std::string(35, '7');      // 40 characters
+const std::string kLongestPrefix = "uuid:" + std::string(249, '7');  // 254 characters
+
 // A listed UDN that begins a new one, or a new one that begins a listed one,
 // is another device: the comparison covers the whole texts.
 INSTANTIATE_TEST_SUITE_P(
@@ -49,7 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"emptyListedMatchesNothingElse", {""}, "uuid:a-1", false, -1},
         ListCase{"emptyReportedMatchesOnlyEmpty", {"uuid:a-1", ""}, "", true, 1},
         ListCase{"firstMatchWins", {"uuid:b", "uuid:a-1", "uuid:a-1"}, "uuid:a-1", true, 1},
-        ListCase{"emptyList", {}, "uuid:a-1", false, -1}),
+        ListCase{"emptyList", {}, "uuid:a-1", false, -1},
+        ListCase{"differAfter40", {kUuidPrefix + "a"}, kUuidPrefix + "b", false, -1},
+        ListCase{"sameOf41", {kUuidPrefix + "b", kUuidPrefix + "a"}, kUuidPrefix + "a", true, 1},
+        ListCase{"differInTheLast", {kLongestPrefix + "a"}, kLongestPrefix + "b", false, -1},
+        ListCase{"sameOfTheLongest",
+                 {kLongestPrefix + "b", kLongestPrefix + "a"},
+                 kLongestPrefix + "a",
+                 true,
+                 1}),
     [](const ::testing::TestParamInfo<ListCase> &case_info) {
         return std::string(case_info.param.name);
     });

@@ -4,6 +4,7 @@
 
 #include "Ravel.h"
 #include "host/upnp.h"
+#include "test_environment.h"
 #include "upnp_host_control.h"
 #include "upnp_test_objects.h"
 
@@ -15,7 +16,7 @@ TEST(RavelExports, EachSearchReportsTheMissingFinderClass)
 {
     FinderClassAbsent absent;
     if (!absent.Absent())
-        GTEST_SKIP() << "this host has a UPnP device finder class";
+        SKIP_OR_FAIL_FOR_MACHINE("this host has a UPnP device finder class");
     BSTR type = TestBstr("urn:schemas-upnp-org:device:Printer:1");
     EXPECT_EQ(AsyncFindUPnPDevice(type), REGDB_E_CLASSNOTREG);
     EXPECT_EQ(AsyncFindUPnPDeviceA("urn:schemas-upnp-org:device:Printer:1"), REGDB_E_CLASSNOTREG);

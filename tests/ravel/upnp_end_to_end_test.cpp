@@ -1,6 +1,6 @@
 // End to end over real SSDP and HTTP, inside a network namespace of the
-// test's own: the simulator's UPnP device appears (on two networks, so it is
-// reported twice), is announced to a listener on port 11003 of the machine's
+// test's own: the simulator's UPnP device appears (on two networks, and is
+// reported once), is announced to a listener on port 11003 of the machine's
 // own address, goes away, and the search ends with WM_QUIT; the synchronous
 // search finds it too.
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "Ravel.h"
 #include "ravel_test_fixture.h"
 #include "search.h"
+#include "test_environment.h"
 #include "test_network.h"
 #include "upnp_announcer.h"
 #include "upnp_host_control.h"
@@ -48,7 +49,7 @@ protected:
         static std::string why;
         static const bool entered = EnterTestNetwork(&why);
         if (!entered)
-            GTEST_SKIP() << why;
+            SKIP_OR_FAIL_FOR_MACHINE(why);
         RavelTest::SetUp();
         HostSetUPnPSearchWindow(2000);
         listener_ = std::make_unique<NoticeListener>(11003);
@@ -123,10 +124,10 @@ void Append(std::vector<std::string> &lines, const std::vector<std::string> &mor
     lines.insert(lines.end(), more.begin(), more.end());
 }
 
-// With two networks on this machine the finder searches on both, and each
-// reports the device: two arrival notices, one list entry, and of the two
-// departures only the first finds the device listed.
-TEST_F(UpnpEndToEnd, DeviceReportedTwiceIsAnnouncedTwiceListedOnceAndDepartsOnce)
+// With two networks on this machine the finder searches on both and finds
+// the device on each, yet reports it once: one arrival notice, one list
+// entry, and one departure once it has gone from both.
+TEST_F(UpnpEndToEnd, DeviceOnTwoNetworksIsAnnouncedOnceAndDepartsOnce)
 {
     std::string why;
     ASSERT_TRUE(AddTestNetwork(kSecondNetwork, &why)) << why;
@@ -135,27 +136,28 @@ TEST_F(UpnpEndToEnd, DeviceReportedTwiceIsAnnouncedTwiceListedOnceAndDepartsOnce
     const std::string udn = device->udn(), url = device->location();
 
     SearchThread search(mfpsim::kSimulatorDeviceType);
-    auto notices = listener_->WaitFor(2, seconds(20));
-    ASSERT_EQ(notices, (std::vector<std::string>{Alive(url, udn), Alive(url, udn)}));
+    auto notices = listener_->WaitFor(1, seconds(20));
+    ASSERT_EQ(notices, std::vector<std::string>{Alive(url, udn)});
+    // Let the other network's report come: it announces nothing.
+    std::this_thread::sleep_for(seconds(3));
 
     device.reset();  // byebye
-    notices = listener_->WaitFor(3, seconds(20));
-    ASSERT_EQ(notices.size(), 3u);
-    EXPECT_EQ(notices[2], Byebye(url, udn));
-    // Let the second departure come: it finds nothing listed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    notices = listener_->WaitFor(2, seconds(20));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[1], Byebye(url, udn));
+    // Let the other network's departure come: it announces nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(search.Quit(), S_OK);
     RemoveTestNetwork(kSecondNetwork);
-    EXPECT_EQ(listener_->Notices().size(), 3u);
+    EXPECT_EQ(listener_->Notices().size(), 2u);
 
     std::vector<std::string> expected = kSearchStart;
-    Append(expected, ArrivalLines(url, udn, 1));
     Append(expected, ArrivalLines(url, udn, 1));
     Append(expected, {"(Ravel.dll) DeviceRemoved()  UDN=" + udn,
                       "(Ravel.dll) DeviceRemoved()  Total Device Count=0"});
     EXPECT_EQ(LogLines(), expected);
     // A wait of 1000 ms after each message handled, none longer.
-    EXPECT_GE(RavelSleeps().size(), 4u);  // two arrivals, two departures
+    EXPECT_EQ(RavelSleeps().size(), 3u);  // one arrival, the search's end, one departure
     for (uint32_t wait : RavelSleeps())
         EXPECT_EQ(wait, 1000u);
 }
@@ -245,7 +247,7 @@ TEST_F(UpnpEndToEnd, HostNameWithoutAddressLosesTheNoticeOnly)
     // A host name of the test's own that resolves nowhere (there is no name
     // server in the namespace).
     if (unshare(CLONE_NEWUTS) != 0)
-        GTEST_SKIP() << "cannot make a UTS namespace";
+        SKIP_OR_FAIL_FOR_MACHINE("cannot make a UTS namespace");
     char saved[256] = {};
     gethostname(saved, sizeof saved - 1);
     const char unresolvable[] = "ravel-host-without-address";

@@ -94,4 +94,40 @@ TEST(SaneConfigTest, FindsTheFileInTheFirstFolderThatHoldsIt)
     EXPECT_FALSE(ReadSaneConfigFile(empty + "/quarto.conf", &text));
 }
 
+// The quarto.conf that the packages install (sane/config/quarto.conf) names
+// no device, and every example it gives, once uncommented, is a line the
+// backend takes as the comment above it says.
+TEST(SaneConfigTest, TheInstalledFileAndItsExamplesAreLinesTheBackendTakes)
+{
+    std::string text;
+    ASSERT_TRUE(ReadSaneConfigFile(QUARTO_SANE_INSTALLED_CONFIG, &text));
+    std::vector<std::string> problems;
+    const SaneConfig installed = ParseSaneConfig(text, &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(installed.devices.empty());
+    EXPECT_TRUE(installed.user.empty());
+    EXPECT_FALSE(installed.discover);
+
+    // The examples are the commented lines without a blank after the '#'.
+    std::string examples;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(start, end - start);
+        if (line.size() > 1 && line[0] == '#' && line[1] != ' ')
+            examples += line.substr(1) + "\n";
+        start = end + 1;
+    }
+    const SaneConfig uncommented = ParseSaneConfig(examples, &problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(uncommented.user, "demo");
+    EXPECT_EQ(uncommented.account, "sales");
+    EXPECT_TRUE(uncommented.discover);
+    EXPECT_EQ(uncommented.discoverType, installed.discoverType);
+    ASSERT_EQ(uncommented.devices.size(), 2u);
+    EXPECT_FALSE(uncommented.devices[0].ssl);
+    EXPECT_TRUE(uncommented.devices[1].ssl);
+}
+
 }  // namespace

@@ -179,13 +179,19 @@ class Pages(ScanimageTest):
         check_pattern(self, self.scan("lineart", 300, "lineart.png", "-x", "30", "-y", "20"),
                       "lineart")
 
-    def test_an_area_and_a_second_scan_on_the_same_connection(self):
+    def test_an_area_in_a_flatbed_batch_of_its_one_page(self):
+        # The flatbed holds one page: the batch's next start finds no
+        # documents, so a batch without a count ends (the time-out stops
+        # scanimage should it not). A second scan on the same connection,
+        # after the front end's cancel: tests/sane/sane_backend_test.cpp.
         result = self.scanimage("-d", self.device, "--format=png", "--resolution", "75",
                                 "-l", "10", "-t", "10", "-x", "50", "-y", "30",
-                                "--batch-count=2", "--batch=area%d.png")
+                                "--batch=area%d.png", timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
-        for page in (1, 2):
-            check_pattern(self, os.path.join(self.folder, "area%d.png" % page), "color")
+        self.assertIn("out of documents", result.stderr)
+        pages = sorted(name for name in os.listdir(self.folder) if name.startswith("area"))
+        self.assertEqual(pages, ["area1.png"])
+        check_pattern(self, os.path.join(self.folder, "area1.png"), "color")
 
 
 def feeder_of(sheets):
@@ -245,6 +251,19 @@ class Cancel(ScanimageTest):
                       "color")
 
 
+def every_test_must_run():
+    """In CI (CI=true) or a build with QUARTO_REQUIRE_ALL_TESTS, a test that
+    the machine cannot run fails instead of skipping (docs/testing.md)."""
+    return (os.environ.get("CI") in ("true", "1")
+            or os.environ.get("QUARTO_REQUIRE_ALL_TESTS") == "1")
+
+
+def skip_or_fail_for_machine(test, why):
+    if every_test_must_run():
+        test.fail(why + " (a skip is a failure here: CI=true or QUARTO_REQUIRE_ALL_TESTS)")
+    test.skipTest(why)
+
+
 def in_network_namespace(group):
     """Runs this file's test group in a network namespace of its own, whose
     loopback carries multicast: SSDP stays inside it."""
@@ -258,7 +277,8 @@ def in_network_namespace(group):
 class Discovery(unittest.TestCase):
     def test_a_device_that_announces_itself_is_listed(self):
         if os.geteuid() != 0 or shutil.which("unshare") is None or shutil.which("ip") is None:
-            self.skipTest("needs root, unshare and ip to make a network namespace for SSDP")
+            skip_or_fail_for_machine(
+                self, "needs root, unshare and ip to make a network namespace for SSDP")
         result = in_network_namespace("DiscoveryInNamespace")
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
@@ -368,4 +388,8 @@ class Memory(ScanimageTest):
 
 if __name__ == "__main__":
     MFPSIM, BACKEND_DIR = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
+    result = unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2, exit=False).result
+    # Skipped tests show as skipped in CTest (SKIP_RETURN_CODE), not as passed.
+    if not result.wasSuccessful():
+        sys.exit(1)
+    sys.exit(77 if result.skipped else 0)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_block.h"
+#include "command_table.h"
 #include "exchange.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
@@ -93,16 +94,16 @@ TEST_F(ExchangeEndToEnd, TextInquiries)
     char text[64] = "unchanged";
     int32_t received = -1;
     // An 'E' template answered with a text ('d' ... 'W').
-    EXPECT_EQ(SD_InquireString(60, text, sizeof text, &received), S_OK);
+    EXPECT_EQ(SD_InquireString(CMD_FIRST_TEXT_INQUIRY, text, sizeof text, &received), S_OK);
     EXPECT_STREQ(text, "MFP-1");
     EXPECT_EQ(received, 5);
     ExpectWire({Esc("*s4E")}, {Esc("*s4d5WMFP-1")});
 
-    EXPECT_EQ(SD_InquireString(1000, text, sizeof text, &received), S_OK);
+    EXPECT_EQ(SD_InquireString(XCMD_DUPLEX, text, sizeof text, &received), S_OK);
     EXPECT_STREQ(text, "duplex unit");
     ExpectWire({Esc("*s20106R")}, {Esc("*s20106p11Wduplex unit")});
 
-    EXPECT_EQ(SD_InquireString(1001, text, sizeof text, &received), S_FALSE);
+    EXPECT_EQ(SD_InquireString(XCMD_LOW_DENSITY_ADJUSTMENT, text, sizeof text, &received), S_FALSE);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(received, 0);
     ExpectWire({Esc("*s20107R")}, {Esc("*s20107pN")});
@@ -111,8 +112,8 @@ TEST_F(ExchangeEndToEnd, TextInquiries)
 TEST_F(ExchangeEndToEnd, AcceptedCommandIsAcknowledged)
 {
     int32_t ack = 5;
-    ASSERT_EQ(SD_SendCommand(8, 300), S_OK);
-    EXPECT_EQ(SD_RcvInquireNumber(8, 'C', &ack), S_OK);
+    ASSERT_EQ(SD_SendCommand(CMD_X_RESOLUTION, 300), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(CMD_X_RESOLUTION, 'C', &ack), S_OK);
     EXPECT_EQ(ack, 1);
     ExpectWire({Esc("*a300R")}, {Esc("*s10323r1V")});
     EXPECT_TRUE(sim_->ErrorStack().empty());
@@ -121,21 +122,21 @@ TEST_F(ExchangeEndToEnd, AcceptedCommandIsAcknowledged)
 TEST_F(ExchangeEndToEnd, RefusedCommandLeavesItsErrorOnTheStack)
 {
     int32_t ack = 5;
-    ASSERT_EQ(SD_SendCommand(1000, 1), S_OK);
-    EXPECT_EQ(SD_RcvInquireNumber(1000, 'C', &ack), S_OK);
+    ASSERT_EQ(SD_SendCommand(XCMD_DUPLEX, 1), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(XCMD_DUPLEX, 'C', &ack), S_OK);
     EXPECT_EQ(ack, 0);
     int32_t depth = 0;
     int32_t error = 0;
-    EXPECT_EQ(SD_InquireNumber(48, 'E', &depth), S_OK);
-    EXPECT_EQ(SD_InquireNumber(49, 'E', &error), S_OK);
+    EXPECT_EQ(SD_InquireNumber(CMD_ERROR_STACK_DEPTH, 'E', &depth), S_OK);
+    EXPECT_EQ(SD_InquireNumber(CMD_CURRENT_ERROR, 'E', &error), S_OK);
     EXPECT_EQ(depth, 1);
     EXPECT_EQ(error, 10020);
     ExpectWire({Esc("*z1D"), Esc("*s257E"), Esc("*s259E")},
                {Esc("*s20106r0V"), Esc("*s257d1V"), Esc("*s259d10020V")});
 
     // Clearing empties it; the current error is then not supported.
-    EXPECT_EQ(SD_InquireNumber(1, 'E', &depth), S_OK);
-    EXPECT_EQ(SD_InquireNumber(49, 'E', &error), S_FALSE);
+    EXPECT_EQ(SD_InquireNumber(CMD_CLEAR_ERRORS, 'E', &depth), S_OK);
+    EXPECT_EQ(SD_InquireNumber(CMD_CURRENT_ERROR, 'E', &error), S_FALSE);
     EXPECT_EQ(error, 0);
     ExpectWire({Esc("*s20114E"), Esc("*s259E")}, {Esc("*s20114d0V"), Esc("*s259dN")});
 }
@@ -143,8 +144,8 @@ TEST_F(ExchangeEndToEnd, RefusedCommandLeavesItsErrorOnTheStack)
 TEST_F(ExchangeEndToEnd, NotSupportedAcknowledgement)
 {
     int32_t ack = 5;
-    ASSERT_EQ(SD_SendCommand(1001, 3), S_OK);
-    EXPECT_EQ(SD_RcvInquireNumber(1001, 'C', &ack), S_FALSE);
+    ASSERT_EQ(SD_SendCommand(XCMD_LOW_DENSITY_ADJUSTMENT, 3), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(XCMD_LOW_DENSITY_ADJUSTMENT, 'C', &ack), S_FALSE);
     EXPECT_EQ(ack, 0);
     ExpectWire({Esc("*z3L")}, {Esc("*s20107rN")});
     EXPECT_TRUE(sim_->ErrorStack().empty());
@@ -154,8 +155,8 @@ TEST_F(ExchangeEndToEnd, PasswordAndDataCommandsCarryTheirBytes)
 {
     const uint8_t login[] = {'u', 0, 0x9c, 0xff, 0x00};
     int32_t ack = 0;
-    ASSERT_EQ(SD_SendCommandWithPassword(1014, 5, login, 5), S_OK);
-    EXPECT_EQ(SD_RcvInquireNumber(1014, 'C', &ack), S_OK);
+    ASSERT_EQ(SD_SendCommandWithPassword(XCMD_USER_LOGIN, 5, login, 5), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(XCMD_USER_LOGIN, 'C', &ack), S_OK);
     EXPECT_EQ(ack, 1);
     ExpectWire({Esc("*w5L") + std::string(reinterpret_cast<const char *>(login), 5)},
                {Esc("*s20102r1V")});
@@ -163,19 +164,19 @@ TEST_F(ExchangeEndToEnd, PasswordAndDataCommandsCarryTheirBytes)
     std::vector<uint8_t> record(24);
     for (size_t i = 0; i < record.size(); ++i)
         record[i] = static_cast<uint8_t>(i * 11);
-    ASSERT_EQ(SD_SendCommandWithBinary(1044, 24, record.data()), S_OK);
-    EXPECT_EQ(SD_RcvInquireNumber(1044, 'C', &ack), S_OK);
+    ASSERT_EQ(SD_SendCommandWithBinary(XCMD_SCAN_PARAMETERS, 24, record.data()), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(XCMD_SCAN_PARAMETERS, 'C', &ack), S_OK);
     ExpectWire({Esc("*z24G") + std::string(record.begin(), record.end())}, {Esc("*s20116r1V")});
 }
 
 TEST_F(ExchangeEndToEnd, CommandsWithoutAcknowledgementGetNoReply)
 {
-    ASSERT_EQ(SD_SendCommand(0, 0), S_OK);
-    ASSERT_EQ(SD_SendCommand(16, 150), S_OK);
-    ASSERT_EQ(SD_SendCommand(1037, 0), S_OK);
+    ASSERT_EQ(SD_SendCommand(CMD_RESET, 0), S_OK);
+    ASSERT_EQ(SD_SendCommand(CMD_AREA_LEFT, 150), S_OK);
+    ASSERT_EQ(SD_SendCommand(XCMD_START_SCAN, 0), S_OK);
     // The next exchange gets its own reply, not one of those.
     int32_t value = 0;
-    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(SD_InquireNumber(XCMD_IF_MAJOR_VERSION, 'E', &value), S_OK);
     EXPECT_EQ(value, 2);
     ExpectWire({Esc("E"), Esc("*f150X"), Esc("*w1S"), Esc("*s21004E")}, {Esc("*s21004d2V")});
 }
@@ -184,7 +185,8 @@ TEST_F(ExchangeEndToEnd, Upload)
 {
     uint8_t capability[30] = {};
     int32_t received = 0;
-    EXPECT_EQ(SD_Upload(258, capability, sizeof capability, &received), S_OK);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_DEVICE_CAPABILITY, capability, sizeof capability, &received),
+              S_OK);
     EXPECT_EQ(received, 30);
     EXPECT_EQ(capability[2] | capability[3] << 8, 600);  // highest X resolution
     EXPECT_EQ(capability[26], 0x0f);                     // compression caps
@@ -193,7 +195,8 @@ TEST_F(ExchangeEndToEnd, Upload)
     EXPECT_EQ(sent.substr(10), std::string(reinterpret_cast<char *>(capability), 30));
     ExpectWire({Esc("*s258U")}, {sent});
 
-    EXPECT_EQ(SD_Upload(259, capability, sizeof capability, &received), S_FALSE);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_DEVICE_INFO, capability, sizeof capability, &received),
+              S_FALSE);
     EXPECT_EQ(received, 0);
     ExpectWire({Esc("*s259U")}, {Esc("*s259tN")});
 }
@@ -202,7 +205,7 @@ TEST_F(ExchangeEndToEnd, Upload2WithCountedRecords)
 {
     uint8_t *data = nullptr;
     int32_t size = 0, count = 0, total = 0;
-    EXPECT_EQ(SD_Upload2(257, &data, &size, &count, &total), S_OK);
+    EXPECT_EQ(SD_Upload2(TOLVEX_UPLOAD_BOX_INFO, &data, &size, &count, &total), S_OK);
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char *>(data), static_cast<size_t>(size)), "box one");
     EXPECT_EQ(count, 1);
@@ -210,9 +213,37 @@ TEST_F(ExchangeEndToEnd, Upload2WithCountedRecords)
     SD_ReleaseCallerBlock(data);
     ExpectWire({Esc("*s257U")}, {Esc("*s257t7:1/4Wbox one")});
 
-    EXPECT_EQ(SD_Upload2(256, &data, &size, &count, &total), S_FALSE);
+    EXPECT_EQ(SD_Upload2(TOLVEX_UPLOAD_DOCUMENT_INFO, &data, &size, &count, &total), S_FALSE);
     EXPECT_EQ(data, nullptr);
     ExpectWire({Esc("*s256U")}, {Esc("*s256tN")});
+}
+
+// Replies whose frame is longer than the read that takes them: what the read
+// left is dropped, so the next exchange reads its own reply.
+TEST_F(ExchangeEndToEnd, RepliesLongerThanTheirReadLeaveNothingBehind)
+{
+    const std::string longText(400, 'x');
+    ND_Close();
+    sim_ =
+        StartSimulator(ScenarioOf(R"({"inquiries": {"1042": 2, "1002": ")" + longText +
+                                  R"("}, "uploads": {"264": {"text": ")" + longText + R"("}}})"));
+    ASSERT_TRUE(sim_);
+    ASSERT_EQ(ND_Open(sim_->plainPortName().c_str(), nullptr), WL_OK);
+    int32_t value = 0;
+
+    // A text of 400 bytes through a read of 256.
+    char text[64] = {};
+    int32_t received = -1;
+    EXPECT_EQ(SD_InquireString(1002, text, sizeof text, &received), E_FAIL);
+    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
+
+    // A record of 400 bytes through a read of 30 + 256.
+    uint8_t record[30] = {};
+    EXPECT_EQ(SD_Upload(264, record, sizeof record, &received), E_FAIL);
+    value = 0;
+    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
 }
 
 TEST_F(ExchangeEndToEnd, MalformedReplyBreaksTheGrammar)
@@ -222,10 +253,10 @@ TEST_F(ExchangeEndToEnd, MalformedReplyBreaksTheGrammar)
     fault.times = 1;
     sim_->AddFault(fault);
     int32_t value = 7;
-    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), E_FAIL);
+    EXPECT_EQ(SD_InquireNumber(XCMD_IF_MAJOR_VERSION, 'E', &value), E_FAIL);
     EXPECT_EQ(value, 0);
     // The link is still good.
-    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(SD_InquireNumber(XCMD_IF_MAJOR_VERSION, 'E', &value), S_OK);
     EXPECT_EQ(value, 2);
 }
 
@@ -237,7 +268,8 @@ TEST_F(ExchangeEndToEnd, CancelFromTheDeviceIsHandedUp)
     sim_->AddFault(fault);
     uint8_t buffer[30] = {};
     int32_t received = 9;
-    EXPECT_EQ(SD_Upload(258, buffer, sizeof buffer, &received), WL_CANCELLED);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_DEVICE_CAPABILITY, buffer, sizeof buffer, &received),
+              WL_CANCELLED);
     EXPECT_EQ(received, 0);
 }
 
@@ -249,7 +281,8 @@ TEST_F(ExchangeEndToEnd, TruncatedUploadFailsTheLink)
     sim_->AddFault(fault);
     uint8_t buffer[30] = {};
     int32_t received = 9;
-    EXPECT_EQ(SD_Upload(258, buffer, sizeof buffer, &received), WL_E_PEER_CLOSED);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_DEVICE_CAPABILITY, buffer, sizeof buffer, &received),
+              WL_E_PEER_CLOSED);
     EXPECT_EQ(received, 0);
     EXPECT_EQ(buffer[2], 0) << "the caller's buffer is untouched";
 }

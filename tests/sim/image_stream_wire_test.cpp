@@ -190,6 +190,46 @@ TEST(ScanWire, FaultsThatSendMoreThanThePage)
     }
 }
 
+// The host's cancel frame stops the page at the next frame: the page ends
+// with its zero-length frame, the request sent behind the cancel is answered
+// next, and the next page of the feeder does not follow. A page that never
+// ends is a device that cannot stop: it ignores the cancel.
+TEST(ScanWire, AHostCancelEndsThePageAtTheNextFrame)
+{
+    {
+        SCOPED_TRACE("a page that can stop");
+        SmallPageScan scan;
+        // 10 x 400 colour pixels: 12000 bytes in 50 frames, one each 20 ms.
+        scan.sim = StartSimulator(ScenarioOf(Device(R"({"source": "feeder", "sheets": 2,
+            "frame_size": 240, "page_faults": [{"action": "slow", "ms": 20}]})")));
+        ASSERT_TRUE(scan.sim);
+        scan.client = std::make_unique<RawClient>(scan.sim->address(), mfpsim::kPlainPort);
+        RawClient &client = *scan.client;
+        for (const char *command : {"*f10P", "*f400Q", "*w1S"})
+            ASSERT_TRUE(client.Send(Esc(command)));
+        EXPECT_EQ(client.ReadReply().size(), 240u);
+        ASSERT_TRUE(client.Send("", FRAME_CANCEL));
+        ASSERT_TRUE(client.Send(Esc("*s257E")));
+        // ReadPage stops at the zero-length frame that ends the page.
+        const Received rest = ReadPage(client, 12000 - 240);
+        EXPECT_LT(rest.bytes.size(), 3u * 240) << "the page went on after the cancel";
+        // The page's end came before the answer.
+        EXPECT_EQ(client.ReadReply(), Esc("*s257d0V"));
+    }
+    {
+        SCOPED_TRACE("endless");
+        SmallPageScan scan;
+        ASSERT_NO_FATAL_FAILURE(StartSmallPageScan(
+            R"({"frame_size": 50, "page_faults": [{"action": "endless"}]})", &scan));
+        RawClient &client = *scan.client;
+        EXPECT_EQ(ReadPage(client, 170).bytes.size(), 170u);
+        ASSERT_TRUE(client.Send("", FRAME_CANCEL));
+        const Received more = ReadPage(client, 2000);
+        EXPECT_GE(more.bytes.size(), 2000u);
+        EXPECT_FALSE(more.ended);
+    }
+}
+
 TEST(ScanWire, EmptyAfterSendsAnEmptyFrameBehindEachAnswer)
 {
     auto sim = StartSimulator(ScenarioOf(

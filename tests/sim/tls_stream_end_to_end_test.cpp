@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "command_table.h"
 #include "exchange.h"
 #include "scratch_dir.h"
 #include "sim_test_support.h"
@@ -35,7 +36,10 @@ protected:
     }
 
     // One number inquiry over the open link; its result.
-    HRESULT InquireVersion(int32_t *value) { return SD_InquireNumber(1042, 'E', value); }
+    HRESULT InquireVersion(int32_t *value)
+    {
+        return SD_InquireNumber(XCMD_IF_MAJOR_VERSION, 'E', value);
+    }
 
     void ExpectOneExchangeOverTls()
     {

@@ -18,4 +18,13 @@ bool AddTestNetwork(const std::string &address, std::string *why);
 // Takes it away again.
 void RemoveTestNetwork(const std::string &address);
 
+// Inside the test's namespace: two interfaces joined as a pair (veth), named
+// first and second, each up, with multicast and the address given (a /24 of
+// its own). True when both are there.
+bool AddTestInterfacePair(const std::string &first, const std::string &firstAddress,
+                          const std::string &second, const std::string &secondAddress,
+                          std::string *why);
+// Takes the pair away again.
+void RemoveTestInterfacePair(const std::string &first);
+
 #endif

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/own_address.h"
 
@@ -56,4 +57,25 @@ void RemoveTestNetwork(const std::string &address)
 {
     std::string ignored;
     Run("ip addr del " + address + "/24 dev lo", &ignored);
+}
+
+bool AddTestInterfacePair(const std::string &first, const std::string &firstAddress,
+                          const std::string &second, const std::string &secondAddress,
+                          std::string *why)
+{
+    if (!Run("ip link add " + first + " type veth peer name " + second, why))
+        return false;
+    for (const auto &[name, address] :
+         {std::pair{first, firstAddress}, std::pair{second, secondAddress}})
+        if (!Run("ip link set " + name + " multicast on", why) ||
+            !Run("ip link set " + name + " up", why) ||
+            !Run("ip addr add " + address + "/24 dev " + name, why))
+            return false;
+    return true;
+}
+
+void RemoveTestInterfacePair(const std::string &first)
+{
+    std::string ignored;
+    Run("ip link del " + first, &ignored);
 }

@@ -76,7 +76,9 @@ TEST_F(BoxBlockTest, TheCallerReleasesTheBlocksWithItsPlatformsReleaseCall)
     EXPECT_EQ(count, 3);
 
     void *documentBlock = nullptr;
-    ASSERT_EQ(SD_GetDocumentInformation2(256, &documentBlock, &size, &count, &error), kDone);
+    ASSERT_EQ(SD_GetDocumentInformation2(TOLVEX_UPLOAD_DOCUMENT_INFO, &documentBlock, &size, &count,
+                                         &error),
+              kDone);
     ASSERT_NE(documentBlock, nullptr);
     EXPECT_EQ(size, 70000);
     EXPECT_EQ(std::string(static_cast<char *>(documentBlock), 70000), documents);

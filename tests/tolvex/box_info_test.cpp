@@ -40,7 +40,7 @@ TEST_F(BoxTest, NumberOfBoxes)
 TEST_F(BoxTest, BoxInfoHandsOutTheDescriptionsInABlock)
 {
     const Bytes data = BoxDescription(1, 0) + BoxDescription(2, 3);
-    Fresh({CountedUploadReply(257, data, 2, 5)});
+    Fresh({CountedUploadReply(TOLVEX_UPLOAD_BOX_INFO, data, 2, 5)});
     void *block = reinterpret_cast<void *>(0x1);
     int32_t size = -1;
     int32_t count = -1;
@@ -57,7 +57,7 @@ TEST_F(BoxTest, BoxInfoHandsOutTheDescriptionsInABlock)
 
 TEST_F(BoxTest, BoxInfoWithoutDataHandsOutNoBlock)
 {
-    Fresh({CountedUploadReply(257, "", 0, 0)});
+    Fresh({CountedUploadReply(TOLVEX_UPLOAD_BOX_INFO, "", 0, 0)});
     void *block = reinterpret_cast<void *>(0x1);
     int32_t size = -1;
     int32_t count = -1;
@@ -91,7 +91,7 @@ std::vector<BoxInfoRefusalCase> BoxInfoCases()
          {kBoxInfoRequest, kDepthInquiry}},
         {"Malformed", {{WL_OK, Esc("*s257t10W")}}, E_FAIL, kUntouched, {kBoxInfoRequest}},
         {"SizeZeroWithACount",
-         {CountedUploadReply(257, "", 1, 1)},
+         {CountedUploadReply(TOLVEX_UPLOAD_BOX_INFO, "", 1, 1)},
          S_OK,
          kUntouched,
          {kBoxInfoRequest}},
@@ -161,7 +161,7 @@ TEST_F(BoxTest, BoxTypeIsTheTypeByteOfThatBoxsDescription)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh({CountedUploadReply(257, c.data, 2, 2)});
+        Fresh({CountedUploadReply(TOLVEX_UPLOAD_BOX_INFO, c.data, 2, 2)});
         uint8_t type = 0xEE;
         uint32_t error = kUntouched;
         EXPECT_EQ(SD_GetBoxType(c.box, &type, &error), c.result);

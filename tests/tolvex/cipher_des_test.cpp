@@ -2,6 +2,7 @@
 // target device code, the application key, and their wiping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -22,6 +23,52 @@ using Bytes = std::vector<uint8_t>;
 Bytes KeyBytes(const DesKey &key)
 {
     return Bytes(key.begin(), key.end());
+}
+
+// ---- The DES transform under the library's key forms ----
+
+// Published single-block DES known answers: the FIPS 46 worked example, the
+// NBS validation set's variable plaintext, variable key and permutation
+// tests, and the classic ECB set. With the zero IV the first CBC block is
+// the plain DES block. The simulator deciphers logins with these same
+// functions, so only vectors from outside can show a fault in them.
+struct DesVector {
+    const char *key, *plain, *cipher;
+};
+
+const DesVector kDesVectors[] = {
+    {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"},
+    {"0101010101010101", "8000000000000000", "95F8A5E5DD31D900"},
+    {"0101010101010101", "0000000000000001", "166B40B44ABA4BD6"},
+    {"8001010101010101", "0000000000000000", "95A8D72813DAA94D"},
+    {"0101010101010102", "0000000000000000", "869EFD7F9F265A09"},
+    {"0000000000000000", "0000000000000000", "8CA64DE9C1B123A7"},
+    {"FFFFFFFFFFFFFFFF", "FFFFFFFFFFFFFFFF", "7359B2163E4EDC58"},
+    {"3000000000000000", "1000000000000001", "958E6E627A05557B"},
+    {"1111111111111111", "1111111111111111", "F40379AB9E0EC533"},
+    {"0123456789ABCDEF", "1111111111111111", "17668DFC7292532D"},
+    {"FEDCBA9876543210", "0123456789ABCDEF", "ED39D950FA74BCC4"},
+    {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"},
+};
+
+TEST(CipherDes, KeyedFormsMatchPublishedVectors)
+{
+    for (const DesVector &v : kDesVectors) {
+        SCOPED_TRACE(std::string(v.key) + " / " + v.plain);
+        const Bytes keyBytes = HexBytes(v.key);
+        DesKey key{};
+        std::copy(keyBytes.begin(), keyBytes.end(), key.begin());
+        const Bytes plain = HexBytes(v.plain);
+        Bytes buffer(plain);
+        buffer.resize(16);
+        int32_t size = 16;
+        ASSERT_EQ(QZ_OK, CDesEncrypt::DesEncryptDev(key, buffer.data(), 8, &size));
+        ASSERT_EQ(16, size);  // one block of text, one of padding
+        EXPECT_EQ(HexBytes(v.cipher), Bytes(buffer.begin(), buffer.begin() + 8));
+        int32_t length = size;
+        ASSERT_EQ(QZ_OK, CDesEncrypt::DesDecryptDev(key, buffer.data(), &length));
+        EXPECT_EQ(plain, Bytes(buffer.begin(), buffer.begin() + length));
+    }
 }
 
 // ---- CreateDesKey ----

@@ -156,8 +156,10 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
 {
     const std::vector<ScriptedReply> versions = {MajorVersion("1"), MinorVersion("0")};
     const std::vector<std::string> versionWrites = {kMajorVersionInquiry, kMinorVersionInquiry};
-    const std::vector<std::string> infoWrites = Join(versionWrites, {UploadRequest(264)});
-    const std::vector<ScriptedReply> throughInfo = Join(versions, {UploadReply(264, kDeviceInfo)});
+    const std::vector<std::string> infoWrites =
+        Join(versionWrites, {UploadRequest(TOLVEX_UPLOAD_DEVICE_INFO2)});
+    const std::vector<ScriptedReply> throughInfo =
+        Join(versions, {UploadReply(TOLVEX_UPLOAD_DEVICE_INFO2, kDeviceInfo)});
     const std::vector<FailingStepCase> cases = {
         {"the device does not support the version inquiry",
          {MajorVersion("N"), MinorVersion("N")},
@@ -169,19 +171,20 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
          0},
         {"the version inquiry fails in the transport", {{WL_E_PEER_CLOSED}}, {Esc("*s21004E")}, 0},
         {"information refused, device status 2",
-         Join(Join(versions, {UploadRefused(264)}), StatusReplies(2)),
+         Join(Join(versions, {UploadRefused(TOLVEX_UPLOAD_DEVICE_INFO2)}), StatusReplies(2)),
          Join(infoWrites, StatusWrites(2)), 2},
         {"information refused, another status",
-         Join(Join(versions, {UploadRefused(264)}), StatusReplies(10020)),
+         Join(Join(versions, {UploadRefused(TOLVEX_UPLOAD_DEVICE_INFO2)}), StatusReplies(10020)),
          Join(infoWrites, StatusWrites(10020)), 10007},
         {"information refused with an empty error stack",
-         Join(Join(versions, {UploadRefused(264)}), StatusReplies(0)),
+         Join(Join(versions, {UploadRefused(TOLVEX_UPLOAD_DEVICE_INFO2)}), StatusReplies(0)),
          Join(infoWrites, StatusWrites(0)), 10007},
         {"information reply malformed", Join(versions, {{WL_OK, Esc("*s264d1V")}}), infoWrites, 0},
-        {"capabilities refused", Join(throughInfo, {UploadRefused(258)}),
-         Join(infoWrites, {UploadRequest(258)}), 0},
+        {"capabilities refused",
+         Join(throughInfo, {UploadRefused(TOLVEX_UPLOAD_DEVICE_CAPABILITY)}),
+         Join(infoWrites, {UploadRequest(TOLVEX_UPLOAD_DEVICE_CAPABILITY)}), 0},
         {"the login type inquiry is not supported",
-         Join(Join(throughInfo, {UploadReply(258, kCapabilities)}),
+         Join(Join(throughInfo, {UploadReply(TOLVEX_UPLOAD_DEVICE_CAPABILITY, kCapabilities)}),
               Join({NumberReply("20002", "N")}, StatusReplies(0))),
          Join(Join(RecordWrites(), {kUserLoginTypeInquiry}), StatusWrites(0)), 0},
     };
@@ -192,9 +195,10 @@ TEST_F(ConnectionTest, AFailingStepDisconnectsAndFailsTheConnect)
 TEST_F(ConnectionTest, ALoginOverAnUnknownInterfaceVersionFailsTheConnect)
 {
     // Version 3 is read and kept, but no login method serves it.
-    Script({MajorVersion("3"), MinorVersion("0"), UploadReply(264, kDeviceInfo),
-            UploadReply(258, kCapabilities), NumberReply("20002", "1"), NumberReply("20004", "0"),
-            NumberReply("20006", "0"), LogoutAck()});
+    Script({MajorVersion("3"), MinorVersion("0"),
+            UploadReply(TOLVEX_UPLOAD_DEVICE_INFO2, kDeviceInfo),
+            UploadReply(TOLVEX_UPLOAD_DEVICE_CAPABILITY, kCapabilities), NumberReply("20002", "1"),
+            NumberReply("20004", "0"), NumberReply("20006", "0"), LogoutAck()});
     uint32_t error = kUntouched;
 
     EXPECT_EQ(SD_ConnectDevice(kAddress, "user", "pw", "", "", &error), 0);
@@ -206,8 +210,9 @@ TEST_F(ConnectionTest, ALoginOverAnUnknownInterfaceVersionFailsTheConnect)
 
 TEST_F(ConnectionTest, ARecordsStepThatFailsLeavesWhatWasReadBefore)
 {
-    Script({MajorVersion("2"), MinorVersion("0"), UploadReply(264, kDeviceInfo), UploadRefused(258),
-            LogoutAck()});
+    Script({MajorVersion("2"), MinorVersion("0"),
+            UploadReply(TOLVEX_UPLOAD_DEVICE_INFO2, kDeviceInfo),
+            UploadRefused(TOLVEX_UPLOAD_DEVICE_CAPABILITY), LogoutAck()});
     std::memset(&m_DeviceCapability, 0x55, sizeof m_DeviceCapability);
     uint32_t error = kUntouched;
 
@@ -282,8 +287,10 @@ TEST_F(ConnectionTest, ANullAddressOpensNothing)
 
 TEST_F(ConnectionTest, ANullErrorVariableIsAllowed)
 {
-    Script(Join(Join({MajorVersion("1"), MinorVersion("0"), UploadRefused(264)}, StatusReplies(2)),
-                {LogoutAck()}));
+    Script(
+        Join(Join({MajorVersion("1"), MinorVersion("0"), UploadRefused(TOLVEX_UPLOAD_DEVICE_INFO2)},
+                  StatusReplies(2)),
+             {LogoutAck()}));
     EXPECT_EQ(Connect(kAddress, nullptr), 0);
     EXPECT_EQ(LinkCalls().back(), "ND_Close()");
 }

@@ -173,7 +173,7 @@ TEST_F(ConnectionTest, DeviceInformationInBothForms)
 
 TEST_F(ConnectionTest, DeviceInformationLongerThanTheBufferIsCutToIt)
 {
-    Script({UploadReply(264, Bytes(200, 'x'))});
+    Script({UploadReply(TOLVEX_UPLOAD_DEVICE_INFO2, Bytes(200, 'x'))});
     char buffer[sizeof(_DEVINFO) + 8];
     std::memset(buffer, '-', sizeof buffer);
     uint32_t error = kUntouched;
@@ -188,7 +188,7 @@ TEST_F(ConnectionTest, DeviceInformationLongerThanTheBufferIsCutToIt)
 
 TEST_F(ConnectionTest, DeviceInformationRefusedWithoutAnErrorVariable)
 {
-    Script(Join({UploadRefused(259)}, StatusReplies(2)));
+    Script(Join({UploadRefused(TOLVEX_UPLOAD_DEVICE_INFO)}, StatusReplies(2)));
     _DEVINFO info{};
     EXPECT_EQ(SD_GetDeviceInformation(&info, sizeof info, nullptr), S_FALSE);
     EXPECT_EQ(SD_GetDeviceInformation(nullptr, sizeof info, nullptr), E_INVALIDARG);

@@ -82,12 +82,14 @@ inline const Bytes kCapabilities = CapabilityRecord(kCapabilityFields);
 // interface version 1.0 does; and the bytes the library sends for it.
 inline std::vector<ScriptedReply> RecordReplies()
 {
-    return {MajorVersion("1"), MinorVersion("0"), UploadReply(264, kDeviceInfo),
-            UploadReply(258, kCapabilities)};
+    return {MajorVersion("1"), MinorVersion("0"),
+            UploadReply(TOLVEX_UPLOAD_DEVICE_INFO2, kDeviceInfo),
+            UploadReply(TOLVEX_UPLOAD_DEVICE_CAPABILITY, kCapabilities)};
 }
 inline std::vector<std::string> RecordWrites()
 {
-    return {kMajorVersionInquiry, kMinorVersionInquiry, UploadRequest(264), UploadRequest(258)};
+    return {kMajorVersionInquiry, kMinorVersionInquiry, UploadRequest(TOLVEX_UPLOAD_DEVICE_INFO2),
+            UploadRequest(TOLVEX_UPLOAD_DEVICE_CAPABILITY)};
 }
 // A device that needs no login: both login types 0.
 inline std::vector<ScriptedReply> NoLoginReplies()

@@ -181,7 +181,7 @@ TEST_F(BoxTest, DocumentInformationInABlockRefusalsAndItsLogLine)
         {"NotPassedOn", Replies{notSupported} + StatusReplies(11007), S_FALSE, 10007, true},
         {"StatusFails", {notSupported, {WL_E_RESET}}, E_FAIL, 33, true},
         {"ReadFails", {{WL_E_PEER_CLOSED}}, E_FAIL, 33, true},
-        {"Accepted", {CountedUploadReply(256, "", 0, 0)}, S_OK, 33, true},
+        {"Accepted", {CountedUploadReply(TOLVEX_UPLOAD_DOCUMENT_INFO, "", 0, 0)}, S_OK, 33, true},
         {"Cancelled", {{WL_CANCELLED}}, WL_CANCELLED, 33, false},
     };
     for (const auto &c : cases) {
@@ -191,7 +191,9 @@ TEST_F(BoxTest, DocumentInformationInABlockRefusalsAndItsLogLine)
         Fresh(c.replies);
         void *block = reinterpret_cast<void *>(0x1);
         uint32_t error = 33;
-        EXPECT_EQ(SD_GetDocumentInformation2(256, &block, nullptr, nullptr, &error), c.result);
+        EXPECT_EQ(SD_GetDocumentInformation2(TOLVEX_UPLOAD_DOCUMENT_INFO, &block, nullptr, nullptr,
+                                             &error),
+                  c.result);
         EXPECT_EQ(block, nullptr);
         EXPECT_EQ(error, c.error);
         const std::vector<std::string> expected =

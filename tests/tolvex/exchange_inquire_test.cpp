@@ -2,6 +2,7 @@
 // device plays, the exact bytes the library sends and what the caller gets.
 #include <cstring>
 
+#include "command_table.h"
 #include "exchange.h"
 #include "exchange_test_fixture.h"
 
@@ -47,8 +48,8 @@ protected:
         scripted_transport::Reset();
         Script(c.script);
         int32_t value = kUnwritten;
-        const HRESULT result = acknowledgement ? SD_RcvInquireNumber(44, 'E', &value)
-                                               : SD_InquireNumber(44, 'E', &value);
+        const HRESULT result = acknowledgement ? SD_RcvInquireNumber(CMD_ADF_PAPER, 'E', &value)
+                                               : SD_InquireNumber(CMD_ADF_PAPER, 'E', &value);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(value, c.value);
         if (acknowledgement) {
@@ -77,23 +78,25 @@ TEST_F(ExchangeTest, AcknowledgementOfACommandEchoesKindC)
 {
     Script({{WL_OK, Esc("*s10323r1V")}, {WL_OK, Esc("*s10323r0V")}});
     int32_t value = -1;
-    EXPECT_EQ(SD_RcvInquireNumber(8, 'C', &value), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(CMD_X_RESOLUTION, 'C', &value), S_OK);
     EXPECT_EQ(value, 1);
-    EXPECT_EQ(SD_RcvInquireNumber(8, 'C', &value), S_OK);
+    EXPECT_EQ(SD_RcvInquireNumber(CMD_X_RESOLUTION, 'C', &value), S_OK);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(Writes().empty());
 }
 
-TEST_F(ExchangeTest, ReplyLongerThanTheCapacityIsReadInPieces)
+TEST_F(ExchangeTest, ReplyLongerThanTheCapacityLeavesNothingBehind)
 {
     // Only the first 256 bytes are read; the reply check sees its terminator
-    // in them.
-    Script({{WL_OK, Esc("*s25d1V") + std::string(400, 'x')}});
+    // in them, and the rest of the frame is dropped for the next exchange.
+    Script({{WL_OK, Esc("*s25d1V") + std::string(400, 'x')}, {WL_OK, Esc("*s25d2V")}});
     int32_t value = 0;
-    EXPECT_EQ(SD_InquireNumber(44, 'E', &value), S_OK);
+    EXPECT_EQ(SD_InquireNumber(CMD_ADF_PAPER, 'E', &value), S_OK);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(ReadCapacities(), std::vector<uint32_t>{kReplyCapacity});
     EXPECT_EQ(PendingReplies(), 1u);
+    EXPECT_EQ(SD_InquireNumber(44, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
 }
 
 TEST_F(ExchangeTest, NumberInquiryEncodesOrRefusesTheCode)
@@ -132,7 +135,7 @@ TEST_F(ExchangeTest, NumberInquiryEncodesOrRefusesTheCode)
 TEST_F(ExchangeTest, AcknowledgementRefusesTextInquiryCodes)
 {
     int32_t value = kUnwritten;
-    EXPECT_EQ(SD_RcvInquireNumber(60, 'C', &value), E_INVALIDARG);
+    EXPECT_EQ(SD_RcvInquireNumber(CMD_FIRST_TEXT_INQUIRY, 'C', &value), E_INVALIDARG);
     EXPECT_EQ(value, 0);
 }
 
@@ -140,7 +143,7 @@ TEST_F(ExchangeTest, NumberInquiryWriteFailureEndsBeforeReading)
 {
     scripted_transport::ScriptWriteResults({WL_E_RESET});
     int32_t value = kUnwritten;
-    EXPECT_EQ(SD_InquireNumber(44, 'E', &value), WL_E_RESET);
+    EXPECT_EQ(SD_InquireNumber(CMD_ADF_PAPER, 'E', &value), WL_E_RESET);
     EXPECT_EQ(value, 0);
     EXPECT_TRUE(ReadCapacities().empty());
 }
@@ -181,7 +184,8 @@ TEST_F(ExchangeTest, TextInquiryReplies)
         // Guard bytes behind the caller's buffer must survive.
         std::string buffer(c.length + 4, kGuard);
         int32_t received = -1;
-        EXPECT_EQ(SD_InquireString(60, &buffer[0], c.length, &received), c.result);
+        EXPECT_EQ(SD_InquireString(CMD_FIRST_TEXT_INQUIRY, &buffer[0], c.length, &received),
+                  c.result);
         EXPECT_EQ(std::string(buffer.c_str()), c.text);
         EXPECT_EQ(received, static_cast<int32_t>(c.text.size()));
         EXPECT_EQ(buffer.substr(c.length), std::string(4, kGuard));
@@ -223,7 +227,7 @@ TEST_F(ExchangeTest, TextInquiryWithKindR)
     Script({{WL_OK, Esc("*s20106p2Wok")}});
     char text[8] = {};
     int32_t received = 0;
-    EXPECT_EQ(SD_InquireString(1000, text, sizeof text, &received), S_OK);
+    EXPECT_EQ(SD_InquireString(XCMD_DUPLEX, text, sizeof text, &received), S_OK);
     EXPECT_STREQ(text, "ok");
     EXPECT_EQ(received, 2);
 }
@@ -232,7 +236,7 @@ TEST_F(ExchangeTest, TextInquiryRefusesABufferWithoutRoom)
 {
     char text[1] = {'z'};
     int32_t received = -1;
-    EXPECT_EQ(SD_InquireString(60, text, 0, &received), E_INVALIDARG);
+    EXPECT_EQ(SD_InquireString(CMD_FIRST_TEXT_INQUIRY, text, 0, &received), E_INVALIDARG);
     EXPECT_EQ(received, 0);
     EXPECT_EQ(text[0], 'z');
     EXPECT_TRUE(Writes().empty());
@@ -243,7 +247,8 @@ TEST_F(ExchangeTest, TextInquiryWriteFailureEndsBeforeReading)
     scripted_transport::ScriptWriteResults({WL_E_PEER_CLOSED});
     char text[8] = "zzzzzzz";
     int32_t received = -1;
-    EXPECT_EQ(SD_InquireString(60, text, sizeof text, &received), WL_E_PEER_CLOSED);
+    EXPECT_EQ(SD_InquireString(CMD_FIRST_TEXT_INQUIRY, text, sizeof text, &received),
+              WL_E_PEER_CLOSED);
     EXPECT_EQ(received, 0);
     EXPECT_EQ(text[0], 0);
     EXPECT_TRUE(ReadCapacities().empty());

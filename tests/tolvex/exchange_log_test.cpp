@@ -1,6 +1,7 @@
 // What the exchange primitives write to the log: the plain sender's command,
 // the data sender's hex dump and the acknowledgement's inquiry and reply; the
 // password and range senders write nothing, so no password reaches the file.
+#include "command_table.h"
 #include "exchange.h"
 #include "exchange_test_fixture.h"
 #include "state_module.h"
@@ -20,12 +21,12 @@ protected:
 TEST_F(ExchangeLogTest, PasswordAndRangeSendersLogNothing)
 {
     const std::string password = "Pw9!";
-    ASSERT_EQ(SD_SendCommandWithPassword(1022, 3,
+    ASSERT_EQ(SD_SendCommandWithPassword(XCMD_BOX_NUMBER_WITH_PASSWORD, 3,
                                          reinterpret_cast<const uint8_t *>(password.data()),
                                          static_cast<uint32_t>(password.size())),
               S_OK);
-    ASSERT_EQ(SD_SendRangeCommand(1025, 1, 5), S_OK);
-    ASSERT_EQ(SD_SendCommand(8, 300), S_OK);
+    ASSERT_EQ(SD_SendRangeCommand(XCMD_PAGE_RANGE, 1, 5), S_OK);
+    ASSERT_EQ(SD_SendCommand(CMD_X_RESOLUTION, 300), S_OK);
     EXPECT_EQ(scripted_transport::Writes()[0], Esc("*h3p4B") + password);
 
     const std::string log = Log();
@@ -40,7 +41,7 @@ TEST_F(ExchangeLogTest, PasswordAndRangeSendersLogNothing)
 TEST_F(ExchangeLogTest, DataSenderLogsSizeAndHex)
 {
     const uint8_t data[] = {'x', 'y', 0};
-    ASSERT_EQ(SD_SendCommandWithBinary(1034, sizeof data, data), S_OK);
+    ASSERT_EQ(SD_SendCommandWithBinary(XCMD_SCAN_DOC_DATA, sizeof data, data), S_OK);
     const std::string log = Log();
     EXPECT_NE(log.find("SD_SendCommandWithBinary()"), std::string::npos) << log;
     EXPECT_NE(log.find("DATA SIZE=8"), std::string::npos) << log;
@@ -50,7 +51,8 @@ TEST_F(ExchangeLogTest, DataSenderLogsSizeAndHex)
 TEST_F(ExchangeLogTest, DataSenderLogsTheFirst127BytesOnly)
 {
     const std::vector<uint8_t> data(200, 0xab);
-    ASSERT_EQ(SD_SendCommandWithBinary(1044, static_cast<uint32_t>(data.size()), data.data()),
+    ASSERT_EQ(SD_SendCommandWithBinary(XCMD_SCAN_PARAMETERS, static_cast<uint32_t>(data.size()),
+                                       data.data()),
               S_OK);
     // ESC *z200G is 7 bytes; 120 data bytes follow in the dump.
     const std::string dump = "DATA: 1b2a7a32303047" + [] {
@@ -70,7 +72,7 @@ TEST_F(ExchangeLogTest, AcknowledgementLogsInquiryAndReply)
 {
     scripted_transport::Script({{WL_OK, Esc("*s10323r1V")}});
     int32_t value = 0;
-    ASSERT_EQ(SD_RcvInquireNumber(8, 'C', &value), S_OK);
+    ASSERT_EQ(SD_RcvInquireNumber(CMD_X_RESOLUTION, 'C', &value), S_OK);
     const std::string log = Log();
     EXPECT_NE(log.find("SD_RcvInquireNumber()"), std::string::npos) << log;
     EXPECT_NE(log.find("INQUIRE NUMBER  =" + Esc("*s10323C")), std::string::npos) << log;

@@ -2,6 +2,7 @@
 // refuse without sending anything.
 #include <climits>
 
+#include "command_table.h"
 #include "exchange.h"
 #include "exchange_test_fixture.h"
 
@@ -139,8 +140,9 @@ TEST_F(SendAppendedTest, DataCommands)
 
 TEST_F(SendAppendedTest, NullBytesWithALengthAreRefused)
 {
-    EXPECT_EQ(SD_SendCommandWithPassword(1022, 3, nullptr, 4), E_INVALIDARG);
-    EXPECT_EQ(SD_SendCommandWithBinary(1044, 4, nullptr), E_INVALIDARG);
+    EXPECT_EQ(SD_SendCommandWithPassword(XCMD_BOX_NUMBER_WITH_PASSWORD, 3, nullptr, 4),
+              E_INVALIDARG);
+    EXPECT_EQ(SD_SendCommandWithBinary(XCMD_SCAN_PARAMETERS, 4, nullptr), E_INVALIDARG);
     EXPECT_TRUE(Writes().empty());
 }
 
@@ -150,10 +152,10 @@ TEST_F(ExchangeTest, SendersPassTheWriteFailureOn)
     const uint8_t bytes[] = {'p', 'w'};
     scripted_transport::ScriptWriteResults(
         {WL_E_PEER_CLOSED, WL_E_RESET, WL_E_TIMEOUT, WL_E_NOT_OPEN});
-    EXPECT_EQ(SD_SendCommand(8, 300), WL_E_PEER_CLOSED);
-    EXPECT_EQ(SD_SendRangeCommand(1025, 1, 5), WL_E_RESET);
-    EXPECT_EQ(SD_SendCommandWithPassword(1022, 3, bytes, 2), WL_E_TIMEOUT);
-    EXPECT_EQ(SD_SendCommandWithBinary(1044, 2, bytes), WL_E_NOT_OPEN);
+    EXPECT_EQ(SD_SendCommand(CMD_X_RESOLUTION, 300), WL_E_PEER_CLOSED);
+    EXPECT_EQ(SD_SendRangeCommand(XCMD_PAGE_RANGE, 1, 5), WL_E_RESET);
+    EXPECT_EQ(SD_SendCommandWithPassword(XCMD_BOX_NUMBER_WITH_PASSWORD, 3, bytes, 2), WL_E_TIMEOUT);
+    EXPECT_EQ(SD_SendCommandWithBinary(XCMD_SCAN_PARAMETERS, 2, bytes), WL_E_NOT_OPEN);
     EXPECT_EQ(Writes().size(), 4u);
 }
 

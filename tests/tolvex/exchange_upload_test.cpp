@@ -59,7 +59,8 @@ TEST_F(ExchangeTest, UploadReplies)
         Script(c.script);
         std::string buffer(c.length + 4, kGuard);
         int32_t received = -1;
-        EXPECT_EQ(SD_Upload(257, reinterpret_cast<uint8_t *>(&buffer[0]), c.length, &received),
+        EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_BOX_INFO, reinterpret_cast<uint8_t *>(&buffer[0]),
+                            c.length, &received),
                   c.result);
         EXPECT_EQ(received, static_cast<int32_t>(c.data.size()));
         EXPECT_EQ(buffer.substr(0, c.data.size()), c.data);
@@ -75,9 +76,10 @@ TEST_F(ExchangeTest, UploadRefusesBeforeSending)
 {
     int32_t received = -1;
     uint8_t byte = 0;
-    EXPECT_EQ(SD_Upload(257, &byte, static_cast<uint32_t>(kMaxUploadSize) + 1, &received),
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_BOX_INFO, &byte, static_cast<uint32_t>(kMaxUploadSize) + 1,
+                        &received),
               E_INVALIDARG);
-    EXPECT_EQ(SD_Upload(257, nullptr, 4, &received), E_INVALIDARG);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_BOX_INFO, nullptr, 4, &received), E_INVALIDARG);
     EXPECT_EQ(received, 0);
     EXPECT_TRUE(Writes().empty());
 }
@@ -87,7 +89,8 @@ TEST_F(ExchangeTest, UploadWriteFailureEndsBeforeReading)
     scripted_transport::ScriptWriteResults({WL_E_PEER_CLOSED});
     uint8_t buffer[4] = {};
     int32_t received = -1;
-    EXPECT_EQ(SD_Upload(257, buffer, sizeof buffer, &received), WL_E_PEER_CLOSED);
+    EXPECT_EQ(SD_Upload(TOLVEX_UPLOAD_BOX_INFO, buffer, sizeof buffer, &received),
+              WL_E_PEER_CLOSED);
     EXPECT_EQ(received, 0);
     EXPECT_TRUE(ReadCapacities().empty());
 }
@@ -149,7 +152,7 @@ TEST_F(ExchangeTest, Upload2Replies)
         static uint8_t sentinel;
         uint8_t *buffer = &sentinel;  // must be overwritten
         int32_t size = -1, count = -1, total = -1;
-        EXPECT_EQ(SD_Upload2(257, &buffer, &size, &count, &total), c.result);
+        EXPECT_EQ(SD_Upload2(TOLVEX_UPLOAD_BOX_INFO, &buffer, &size, &count, &total), c.result);
         EXPECT_EQ(size, static_cast<int32_t>(c.data.size()));
         if (c.data.empty()) {
             EXPECT_EQ(buffer, nullptr);
@@ -169,7 +172,7 @@ TEST_F(ExchangeTest, Upload2ReportsCountAndTotal)
     Script({{WL_OK, Esc("*s256t2:3/7Wok")}});
     uint8_t *buffer = nullptr;
     int32_t size = 0, count = 0, total = 0;
-    EXPECT_EQ(SD_Upload2(256, &buffer, &size, &count, &total), S_OK);
+    EXPECT_EQ(SD_Upload2(TOLVEX_UPLOAD_DOCUMENT_INFO, &buffer, &size, &count, &total), S_OK);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(total, 7);
     SD_ReleaseCallerBlock(buffer);
@@ -181,7 +184,7 @@ TEST_F(ExchangeTest, Upload2WriteFailureEndsBeforeReading)
     scripted_transport::ScriptWriteResults({WL_E_NOT_OPEN});
     uint8_t *buffer = nullptr;
     int32_t size = -1, count = -1, total = -1;
-    EXPECT_EQ(SD_Upload2(257, &buffer, &size, &count, &total), WL_E_NOT_OPEN);
+    EXPECT_EQ(SD_Upload2(TOLVEX_UPLOAD_BOX_INFO, &buffer, &size, &count, &total), WL_E_NOT_OPEN);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(ReadCapacities().empty());

@@ -61,14 +61,14 @@ const AckCase kAckCases[] = {
      S_OK,
      {Ack("0"), DepthReply(1), CurrentErrorReply(10003)},
      S_FALSE,
-     kErrorNotPassedOn,
+     TOLVEX_ERR_NOT_PASSED_ON,
      0,
      kStatusRead},
     {"RefusedEmptyStack",
      S_OK,
      {Ack("0"), DepthReply(0)},
      S_FALSE,
-     kErrorNotPassedOn,
+     TOLVEX_ERR_NOT_PASSED_ON,
      0,
      kDepthOnly},
     {"NotSupportedIsARefusal",
@@ -97,7 +97,7 @@ const AckCase kAckCases[] = {
      S_OK,
      {Ack("0"), {WL_CANCELLED}},
      S_FALSE,
-     kErrorNotPassedOn,
+     TOLVEX_ERR_NOT_PASSED_ON,
      0,
      kDepthOnly},
     {"SendOfZeroBytesCountsAsSent", 0, {Ack("1")}, S_OK, kUnwritten, 1, kNoWrites},
@@ -189,7 +189,7 @@ TEST_F(AcknowledgedCommandTest, AdminLoginAcceptsEitherAcknowledgementForm)
          S_OK,
          {{WL_OK, Esc("*s20115rN")}, DepthReply(0)},
          S_FALSE,
-         kErrorNotPassedOn,
+         TOLVEX_ERR_NOT_PASSED_ON,
          0,
          kDepthOnly},
         {"ThirdFormRejected", S_OK, {{WL_OK, Esc("*s20100r1V")}}, E_FAIL, kUnwritten, 0, kNoWrites},
@@ -208,7 +208,7 @@ TEST_F(AcknowledgedCommandTest, MappingOfAnAcknowledgementReadElsewhere)
         uint32_t error;
     };
     const MapCase cases[] = {
-        {S_OK, 1, S_OK, kUnwritten},           {S_FALSE, 0, S_FALSE, kErrorNotPassedOn},
+        {S_OK, 1, S_OK, kUnwritten},           {S_FALSE, 0, S_FALSE, TOLVEX_ERR_NOT_PASSED_ON},
         {S_OK, 3, E_FAIL, kUnwritten},         {WL_CANCELLED, 0, WL_CANCELLED, kUnwritten},
         {E_INVALIDARG, 0, E_FAIL, kUnwritten},
     };

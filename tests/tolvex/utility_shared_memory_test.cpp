@@ -98,10 +98,37 @@ TEST(SharedMemory, NullOutParametersOrSizeZeroGiveNull)
     EXPECT_EQ(mutex, nullptr);
 }
 
+// A null part is passed over, not handed to the system (which would fail
+// and leave its error behind), and the parts that are there are released
+// each on its own.
 TEST(SharedMemory, ReleaseIgnoresNulls)
 {
+    SetLastError(ERROR_SUCCESS);
     CUtility::ReleaseSharedMemory(nullptr, nullptr, nullptr);
     CUtility::CloseMapViewOfFile(nullptr, nullptr, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+
+    HANDLE mapping = nullptr, mutex = nullptr;
+    const std::string map = UniqueName("map"), lock = UniqueName("mutex");
+    char *memory = static_cast<char *>(
+        CUtility::CreateSharedMemory(kSize, map.c_str(), lock.c_str(), &mapping, &mutex));
+    ASSERT_NE(memory, nullptr);
+    std::strcpy(memory, "kept");
+    // The view alone: the mapping and the mutex stay open and usable.
+    SetLastError(ERROR_SUCCESS);
+    CUtility::ReleaseSharedMemory(memory, nullptr, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    char *again = static_cast<char *>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, kSize));
+    ASSERT_NE(again, nullptr);
+    EXPECT_STREQ(again, "kept");
+    EXPECT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(ReleaseMutex(mutex));
+    // Then the handles without a view.
+    SetLastError(ERROR_SUCCESS);
+    CUtility::ReleaseSharedMemory(nullptr, mapping, mutex);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_STREQ(again, "kept") << "a view outlives the handles";
+    EXPECT_TRUE(UnmapViewOfFile(again));
 }
 
 class FileMappingTest : public ::testing::Test {

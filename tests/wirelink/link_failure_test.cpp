@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "link_fixture.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ TEST_F(LinkFailureTest, ConnectWithoutAnswerTimesOut)
     uint32_t error = 0;
     int32_t result = ND_Open(device_->portText().c_str(), &error);
     closesocket(filler);
-    if (result == WL_OK)
-        GTEST_SKIP() << "this host answers connects beyond a full listen queue";
+    // WL_OK here would be a connect that never waited for the handshake.
     EXPECT_EQ(WL_E_TIMEOUT, result);
     EXPECT_EQ(5u, error);
 }
@@ -125,8 +125,11 @@ TEST_F(LinkFailureTest, DeviceEndingTheConnectionGivesItsResult)
     for (const EndCase &c : kEndCases) {
         SCOPED_TRACE(c.name);
         if (c.reset && !resets) {
-            std::cout << "skipped \"" << c.name
-                      << "\": this host closes with SO_LINGER 0 without a reset\n";
+            const std::string why = "this host closes with SO_LINGER 0 without a reset";
+            if (EveryTestMustRun())
+                ADD_FAILURE() << why;
+            else
+                std::cout << "skipped \"" << c.name << "\": " << why << "\n";
             continue;
         }
         Gate firstRead;

@@ -8,6 +8,7 @@
 
 #include "known_devices.h"
 #include "link_fixture.h"
+#include "test_environment.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
 TEST_F(SServerTest, ExchangesWithOpensslServerAndRecordsItsKey)
 {
     if (!RunShell("openssl version > /dev/null 2>&1"))
-        GTEST_SKIP() << "the openssl command is not installed";
+        SKIP_OR_FAIL_FOR_MACHINE("the openssl command is not installed");
     const std::string folder = dir_.path();
     ASSERT_TRUE(RunShell("cd '" + folder +
                          "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes"

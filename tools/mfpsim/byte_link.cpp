@@ -84,6 +84,18 @@ ByteLink::Status ByteLink::Wait(short events) const
     }
 }
 
+bool ByteLink::Readable() const
+{
+    if (ssl_ != nullptr && SSL_pending(ssl_) > 0)
+        return true;
+    pollfd fd = {fd_, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&fd, 1, 0);
+    } while (ready < 0 && errno == EINTR);
+    return ready == 1;
+}
+
 bool ByteLink::Pause(uint32_t ms) const
 {
     pollfd stop = {stopFd_, POLLIN, 0};

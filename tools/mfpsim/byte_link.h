@@ -39,6 +39,9 @@ public:
     Status ReadExact(uint8_t *out, size_t count);
     // Blocks until all count bytes are sent.
     Status WriteAll(const uint8_t *data, size_t count);
+    // Whether bytes from the peer wait to be read (a close counts too), at
+    // once, without waiting.
+    bool Readable() const;
     // Waits ms milliseconds; false when the simulator began to stop meanwhile.
     bool Pause(uint32_t ms) const;
 

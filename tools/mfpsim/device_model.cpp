@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 
 #include "command_table.h"
+#include "tolvex_codes.h"
 #include "page_answers.h"
 #include "reply_check.h"
 #include "reply_format.h"
@@ -10,8 +11,6 @@
 namespace mfpsim {
 namespace {
 
-constexpr int32_t kChallengeUpload = 261;
-constexpr int32_t kImageInformationUpload = 265;
 constexpr int32_t kLogoutValue = -1;
 
 std::optional<LoginKind> LoginKindOf(uint32_t code)
@@ -226,7 +225,7 @@ std::vector<OutFrame> DeviceModel::AnswerInquiry(const Request &request,
         answer = *stored;
         // No selected page left: the error says why.
         if (answer.form == InquiryAnswer::Form::NotSupported)
-            PushError(kNoSuchPageError);
+            PushError(TOLVEX_ERR_NO_PAGE);
     } else if (scanned) {
         answer = *scanned;
     } else if (request.kind == KIND_ACK) {
@@ -262,10 +261,10 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
             return {Data(TextReply(request.echo, replyLetter, upload->bytes))};
         }
     }
-    if (request.uploadKind == kImageInformationUpload && scenario_.scanning.enabled &&
+    if (request.uploadKind == TOLVEX_UPLOAD_SCAN_IMAGE_INFO && scenario_.scanning.enabled &&
         found == scenario_.uploads.end())
         return {Data(TextReply(request.echo, replyLetter, scan_.ImageInformation()))};
-    if (request.uploadKind == kChallengeUpload && !request.uploadArgument) {
+    if (request.uploadKind == TOLVEX_UPLOAD_CHALLENGE && !request.uploadArgument) {
         Challenge challenge{};
         if (found != scenario_.uploads.end()) {
             if (found->second.bytes.size() == challenge.size()) {
@@ -286,8 +285,9 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
         return {Data(NotSupportedReply(request.echo, replyLetter))};
     const UploadRecord &record = found->second;
     if (record.counted)
-        return {Data(
-            CountedTextReply(request.echo, replyLetter, record.bytes, record.count, record.total))};
+        return {
+            Data(CountedTextReply(request.echo, replyLetter, record.bytes, record.count,
+                                  record.total, record.announced.value_or(record.bytes.size())))};
     return {Data(TextReply(request.echo, replyLetter, record.bytes))};
 }
 

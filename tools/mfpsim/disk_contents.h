@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tolvex_codes.h"
+
 namespace mfpsim {
 
 // One stored document. Its pages hold the test pattern (test_pattern.h) of
@@ -23,7 +25,7 @@ struct StoredDocument {
     int32_t height = 3300;
     int32_t bitsPerPixel = 24;  // 1, 8 or 24
     int32_t resolution = 100;   // dots per inch, both directions
-    bool locked = false;        // a deletion is refused (11007)
+    bool locked = false;        // a deletion is refused (TOLVEX_ERR_DOCUMENT_LOCKED)
 };
 
 struct StoredBox {
@@ -47,18 +49,9 @@ struct DiskContents {
     std::vector<ActiveJob> activeJobs;
 };
 
-// The error numbers the disk pushes on a refusal.
-constexpr int32_t kNoSuchBoxError = 11000;       // no such box, or no box selected
-constexpr int32_t kBoxPasswordError = 11001;     // the box password is wrong or missing
-constexpr int32_t kNoSuchDocumentError = 11002;  // no such document, or none selected
-constexpr int32_t kNoSuchPageError = 11003;      // a page or value outside the range
-constexpr int32_t kBadPageRangeError = 11005;    // a range starting below 1 or after its end
-constexpr int32_t kDocumentLockedError = 11007;  // a locked document cannot be deleted
-
-// The upload kind that answers the document information with a count (the
-// kind the tool passes to SD_GetDocumentInformation2); kind 256 answers it
-// with its length only.
-constexpr int32_t kCountedDocumentInfoKind = 260;
+// The error numbers the disk pushes on a refusal are the TOLVEX_ERR_ names of
+// tolvex_codes.h: TOLVEX_ERR_NO_BOX, _BOX_PASSWORD, _NO_DOCUMENT, _NO_PAGE
+// (also a value outside the range), _PAGE_RANGE and _DOCUMENT_LOCKED.
 
 }  // namespace mfpsim
 

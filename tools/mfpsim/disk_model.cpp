@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "command_table.h"
+#include "tolvex_codes.h"
 #include "page_answers.h"
 #include "test_pattern.h"
 
@@ -10,9 +11,6 @@ namespace mfpsim {
 namespace {
 
 // Upload kinds.
-constexpr int32_t kDocumentInfoUpload = 256;
-constexpr int32_t kBoxInfoUpload = 257;
-constexpr int32_t kImageInformationUpload = 265;
 constexpr int32_t kActiveJobsUpload = 302;
 
 constexpr int32_t kMaxBoxResolution = 1200;
@@ -162,14 +160,14 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.yResolution = kept.yResolution;
         const StoredBox *box = FindBox(disk, static_cast<uint32_t>(value));
         if (box == nullptr)
-            return Refused(kNoSuchBoxError);
+            return Refused(TOLVEX_ERR_NO_BOX);
         if (box->password) {
             if (request.code == XCMD_BOX_NUMBER)
-                return Refused(kBoxPasswordError);
+                return Refused(TOLVEX_ERR_BOX_PASSWORD);
             const CredentialForm form =
                 ExpectedCredentialForm(LoginKind::User, interfaceMajor, connection.tls, 0);
             if (!CredentialMatches(form, request.data, *box->password, challenge))
-                return Refused(kBoxPasswordError);
+                return Refused(TOLVEX_ERR_BOX_PASSWORD);
         }
         selection.box = box->number;
         return kAccepted;
@@ -181,9 +179,9 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.fetching = false;
         const StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
         if (box == nullptr)
-            return Refused(kNoSuchBoxError);
+            return Refused(TOLVEX_ERR_NO_BOX);
         if (FindDocument(*box, value) == nullptr)
-            return Refused(kNoSuchDocumentError);
+            return Refused(TOLVEX_ERR_NO_DOCUMENT);
         selection.document = value;
         return kAccepted;
     }
@@ -194,17 +192,18 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         selection.fetching = false;
         const StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
         if (box == nullptr)
-            return Refused(kNoSuchBoxError);
+            return Refused(TOLVEX_ERR_NO_BOX);
         const StoredDocument *document =
             selection.document ? FindDocument(*box, *selection.document) : nullptr;
         if (document == nullptr)
-            return Refused(kNoSuchDocumentError);
+            return Refused(TOLVEX_ERR_NO_DOCUMENT);
         const int32_t first = value;
         const int32_t last = request.code == XCMD_PAGE_RANGE ? request.endValue.value_or(0) : value;
         if (first < 1 || last < first)
-            return Refused(request.code == XCMD_PAGE_RANGE ? kBadPageRangeError : kNoSuchPageError);
+            return Refused(request.code == XCMD_PAGE_RANGE ? TOLVEX_ERR_PAGE_RANGE
+                                                           : TOLVEX_ERR_NO_PAGE);
         if (last > document->pages)
-            return Refused(kNoSuchPageError);
+            return Refused(TOLVEX_ERR_NO_PAGE);
         for (int32_t page = first; page <= last; ++page)
             selection.pages.push_back(page);
         selection.fetching = true;
@@ -214,13 +213,13 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
         Selection &selection = selections_[connection.number];
         StoredBox *box = selection.box ? FindBox(disk, *selection.box) : nullptr;
         if (box == nullptr)
-            return Refused(kNoSuchBoxError);
+            return Refused(TOLVEX_ERR_NO_BOX);
         const auto found = std::find_if(box->documents.begin(), box->documents.end(),
                                         [value](const StoredDocument &d) { return d.id == value; });
         if (found == box->documents.end())
-            return Refused(kNoSuchDocumentError);
+            return Refused(TOLVEX_ERR_NO_DOCUMENT);
         if (found->locked)
-            return Refused(kDocumentLockedError);
+            return Refused(TOLVEX_ERR_DOCUMENT_LOCKED);
         box->documents.erase(found);
         if (selection.document && *selection.document == value) {
             selection.document.reset();
@@ -232,7 +231,7 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
     case XCMD_X_RESOLUTION:
     case XCMD_Y_RESOLUTION: {
         if (value < 1 || value > kMaxBoxResolution)
-            return Refused(kNoSuchPageError);
+            return Refused(TOLVEX_ERR_NO_PAGE);
         Selection &selection = selections_[connection.number];
         (request.code == XCMD_X_RESOLUTION ? selection.xResolution : selection.yResolution) = value;
         return kAccepted;
@@ -251,7 +250,7 @@ std::optional<DiskModel::Outcome> DiskModel::Command(const Request &request, Dis
             stream_ = std::make_unique<ImageStream>(
                 std::vector<ImageStream::Page>{ImageStream::Page{PageGeometry(), std::nullopt}},
                 true, scanning.frameSize);
-            return Outcome{std::nullopt, kNoSuchPageError};
+            return Outcome{std::nullopt, TOLVEX_ERR_NO_PAGE};
         }
         selection.pages.erase(selection.pages.begin());
         ImageStream::Page page{*geometry, std::nullopt};
@@ -299,29 +298,29 @@ std::optional<DiskModel::Upload> DiskModel::UploadRecord(int32_t kind,
     }
     if (argument)
         return std::nullopt;
-    if (kind == kBoxInfoUpload) {
+    if (kind == TOLVEX_UPLOAD_BOX_INFO) {
         for (const StoredBox &box : disk.boxes)
             upload.bytes += BoxDescription(box);
         upload.counted = true;
         upload.count = static_cast<int32_t>(disk.boxes.size());
         return upload;
     }
-    if (kind == kDocumentInfoUpload || kind == kCountedDocumentInfoKind) {
+    if (kind == TOLVEX_UPLOAD_DOCUMENT_INFO || kind == TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED) {
         const Selection *selection = SelectionOf(connection);
         const StoredBox *box =
             selection != nullptr && selection->box ? FindBox(disk, *selection->box) : nullptr;
         if (box == nullptr) {
             upload.supported = false;
-            upload.error = kNoSuchBoxError;
+            upload.error = TOLVEX_ERR_NO_BOX;
             return upload;
         }
         for (const StoredDocument &document : box->documents)
             upload.bytes += DocumentRecord(document);
-        upload.counted = kind == kCountedDocumentInfoKind;
+        upload.counted = kind == TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED;
         upload.count = static_cast<int32_t>(box->documents.size());
         return upload;
     }
-    if (kind == kImageInformationUpload) {
+    if (kind == TOLVEX_UPLOAD_SCAN_IMAGE_INFO) {
         const std::optional<PageGeometry> geometry = FetchGeometry(disk, connection);
         if (!geometry)
             return std::nullopt;

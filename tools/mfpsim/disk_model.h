@@ -64,7 +64,7 @@ public:
     std::optional<InquiryAnswer> Inquiry(uint32_t code, const DiskContents &disk,
                                          uint64_t connection) const;
     // The box descriptions (257), the document information of the selected
-    // box (256, and counted kCountedDocumentInfoKind), the active jobs
+    // box (256, and counted 260), the active jobs
     // ("302:" any function) and, while pages are selected, the image
     // information (265). nullopt for any other kind.
     std::optional<Upload> UploadRecord(int32_t kind, std::optional<int32_t> argument,

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "tolvex_codes.h"
+
 #include "request_parser.h"
 
 namespace mfpsim {
@@ -45,10 +47,12 @@ struct PageFault {
         Cancel,     // send a cancel frame instead of the rest
         Duplicate,  // send the frame that ended at afterBytes once more
         Endless,    // after the page's bytes, send filler frames and never end
+        Slow,       // send each later frame ms milliseconds after the one before
     };
     Action action = Action::Error;
     uint64_t afterBytes = 0;
-    int32_t error = 10001;  // Error
+    int32_t error = TOLVEX_ERR_SCAN_REFUSED;  // Error
+    uint32_t ms = 0;                          // Slow
 };
 
 // True when fault (with times left) selects the reply to request, which is

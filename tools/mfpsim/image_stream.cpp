@@ -49,6 +49,26 @@ void ImageStream::AppendPageBytes(std::string *frame, uint64_t count)
     }
 }
 
+uint32_t ImageStream::pauseMs() const
+{
+    return page_ < pages_.size() && pages_[page_].fault ? pages_[page_].fault->ms : 0;
+}
+
+bool ImageStream::StopForHost()
+{
+    if (stopped_ || page_ >= pages_.size())
+        return false;
+    const Page &page = pages_[page_];
+    if (page.fault && page.fault->action == PageFault::Action::Endless &&
+        sentOfPage_ >= PageBytes(page.geometry))
+        return false;  // a device that cannot stop
+    if (sentOfPage_ == 0 && page_ > 0 && endEachPage_)
+        stopped_ = true;  // the page before has ended; the next is not begun
+    else
+        pageEndPending_ = true;
+    return true;
+}
+
 ImageStream::Step ImageStream::Next(std::string *frame, int32_t *error)
 {
     frame->clear();
@@ -91,8 +111,14 @@ ImageStream::Step ImageStream::Next(std::string *frame, int32_t *error)
             return Step::Cancel;
         case PageFault::Action::Duplicate:
         case PageFault::Action::Endless:
+        case PageFault::Action::Slow:
             break;  // handled above
         }
+    }
+    if (faultDue && page.fault->action == PageFault::Action::Slow && sentOfPage_ < total) {
+        paused_ = !paused_;
+        if (paused_)
+            return Step::Pause;
     }
     if (sentOfPage_ < total) {
         uint64_t room = std::min<uint64_t>(frameSize_, total - sentOfPage_);

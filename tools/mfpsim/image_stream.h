@@ -37,11 +37,20 @@ public:
         Stall,      // a fault: stop here and send nothing more
         Close,      // a fault: drop the connection
         Cancel,     // a fault: send a cancel frame; nothing more follows
+        Pause,      // a fault: wait pauseMs() before the next step
         Done,       // nothing more to send
     };
     // The next step. After PushError the page ends with a zero-length frame
     // and the transfer stops; after Stall, Close or Cancel only Done follows.
     Step Next(std::string *frame, int32_t *error);
+    uint32_t pauseMs() const;
+
+    // The host cancelled: the page being sent ends with its zero-length frame
+    // at the next step and nothing follows it (between two pages nothing
+    // more is sent at all). False when the stream cannot stop: a page that
+    // never ends (that fault) goes on, and a stream that has stopped already
+    // has nothing left to stop.
+    bool StopForHost();
 
 private:
     // Appends up to count bytes of the current page to frame.
@@ -59,6 +68,7 @@ private:
     bool stopped_ = false;
     std::string lastFrame_;  // the last frame of page bytes (a Duplicate fault)
     bool duplicated_ = false;
+    bool paused_ = false;  // a Slow fault's pause came before the next frame
 };
 
 // Bytes of image data on page: bytes per line times lines.

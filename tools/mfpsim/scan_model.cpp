@@ -3,17 +3,11 @@
 #include <limits>
 
 #include "command_table.h"
+#include "tolvex_codes.h"
 #include "page_answers.h"
 
 namespace mfpsim {
 namespace {
-
-// A job that is not registered cannot push (in the push scan's list).
-constexpr int32_t kNoJobError = 10002;
-// Document data the device cannot give (in the document commands' lists).
-constexpr int32_t kDocumentError = 11000;
-// A malformed record of scan parameters.
-constexpr int32_t kMalformedRecordError = 10001;
 
 constexpr size_t kScanParametersSize = 24;
 constexpr size_t kDocumentDataSize = 10;
@@ -176,7 +170,7 @@ std::optional<int32_t> ScanModel::ApplyRecord(const std::string &bytes,
                                               const std::optional<CapabilityRecord> &caps)
 {
     if (bytes.size() != kScanParametersSize)
-        return kMalformedRecordError;
+        return TOLVEX_ERR_SCAN_REFUSED;  // a record of another length
     int32_t f[12];
     for (size_t i = 0; i < 12; ++i)
         f[i] = Field16(bytes, i);
@@ -200,7 +194,7 @@ std::optional<int32_t> ScanModel::ApplyRecord(const std::string &bytes,
     };
     for (int32_t i = 0; i < 12; ++i) {
         if (!ok[i])
-            return kFirstScanParameterError + i;  // nothing of the record is taken
+            return TOLVEX_ERR_PARAM_X_RESOLUTION + i;  // nothing of the record is taken
     }
     ScanSettings &s = settings_;
     s.xResolution = f[0];
@@ -330,18 +324,20 @@ std::optional<ScanModel::Outcome> ScanModel::Command(const Request &request,
         return accepted;
     case XCMD_START_PUSH_SCAN:
         if (!jobRegistered_)
-            return Outcome{0, kNoJobError};
+            return Outcome{0, TOLVEX_ERR_NO_JOB};
         return accepted;
     case XCMD_SCAN_DOC_DATA: {
+        // Document data the device cannot give: the number of the document
+        // commands' lists that every one of them passes on.
         if (request.data.size() != kDocumentDataSize)
-            return Outcome{0, kDocumentError};
+            return Outcome{0, TOLVEX_ERR_NO_BOX};
         const auto startPage = static_cast<uint16_t>(Field16(request.data, 2));
         const auto endPage = static_cast<uint16_t>(Field16(request.data, 3));
         const uint64_t bytes =
             PageBytes(Geometry()) * (endPage >= startPage ? endPage - startPage + 1u : 0u);
         if (startPage == 0 || endPage < startPage || bytes == 0 ||
             bytes > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-            return Outcome{0, kDocumentError};
+            return Outcome{0, TOLVEX_ERR_NO_BOX};
         documentPages_ = endPage - startPage + 1;
         // The acknowledgement carries the byte count of the document.
         return Outcome{static_cast<int32_t>(bytes), std::nullopt};

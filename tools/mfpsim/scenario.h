@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tolvex_codes.h"
+
 #include "disk_contents.h"
 #include "fault.h"
 
@@ -31,15 +33,10 @@ struct UploadRecord {
     bool counted = false;
     int32_t count = 1;
     int32_t total = 1;
+    // The size a counted reply states, when not the bytes' own ("announced"):
+    // a device that announces more than it sends.
+    std::optional<size_t> announced;
 };
-
-// The error number a refusal pushes when the scenario names none for the
-// code: in the pass-through lists of most operations, so the caller sees it.
-constexpr int32_t kDefaultRefusalError = 10001;
-
-// The error number a refused login pushes when the scenario names none: a
-// wrong name or password, in the pass-through lists of every login.
-constexpr int32_t kDefaultLoginRefusalError = 10005;
 
 // One user, account or administrator the device knows.
 struct LoginAccount {
@@ -64,7 +61,9 @@ struct LoginModel {
     int32_t accountLoginType = 0;
     // Code 1019 while no user is logged in.
     int32_t forbiddenFunctions = 0;
-    int32_t refusalError = kDefaultLoginRefusalError;
+    // The number a refused login pushes when the scenario names none: a wrong
+    // name or password, in the pass-through lists of every login.
+    int32_t refusalError = TOLVEX_ERR_WRONG_LOGIN;
     // The row whose acknowledgement form answers an administrator login:
     // 1045 (ESC *s20115r n V) or 1014 (ESC *s20102r n V).
     uint32_t adminAckCode = 1045;
@@ -76,11 +75,9 @@ struct ScheduledPageFault {
     PageFault fault;
 };
 
-// The error numbers of refused scan settings, as the library passes them on.
-constexpr int32_t kDefaultSettingRefusalError = 10503;
-// A record of scan parameters refused in field i pushes this + i (10012 to
-// 10023, one per field).
-constexpr int32_t kFirstScanParameterError = 10012;
+// A record of scan parameters refused in field i pushes
+// TOLVEX_ERR_PARAM_X_RESOLUTION + i (one number per field, up to
+// TOLVEX_ERR_PARAM_PAPER_SIZE).
 
 // How the device scans ("scanning" in the scenario). Without the section
 // the scan commands are plain acknowledged rows and no image data flows.
@@ -89,8 +86,8 @@ struct ScanningModel {
     bool feeder = false;       // pages come from the document feeder, else the flatbed
     int32_t sheets = 1;        // sheets in the feeder at start
     size_t frameSize = 65536;  // image bytes per frame at most
-    int32_t refusalError = kDefaultSettingRefusalError;  // a refused setting command
-    int32_t emptyError = 10001;                          // a scan started with no page to give
+    int32_t refusalError = TOLVEX_ERR_SETTING_REFUSED;  // a refused setting command
+    int32_t emptyError = TOLVEX_ERR_SCAN_REFUSED;       // a scan started with no page to give
     std::vector<ScheduledPageFault> pageFaults;
 };
 
@@ -104,7 +101,9 @@ struct Scenario {
     std::map<uint32_t, std::optional<int32_t>> acks;
     // Command code -> error number a refusal pushes on the error stack.
     std::map<uint32_t, int32_t> refusalErrors;
-    int32_t refusalError = kDefaultRefusalError;
+    // The number a refusal pushes when the scenario names none for the code:
+    // in the pass-through lists of most operations, so the caller sees it.
+    int32_t refusalError = TOLVEX_ERR_SCAN_REFUSED;
     std::vector<int32_t> errorStack;  // at start, oldest first
     // Upload kind in decimal, or kind ":" argument (active jobs "302:1") ->
     // record. Kinds not listed answer 'N'.

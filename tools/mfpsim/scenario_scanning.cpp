@@ -11,7 +11,7 @@ constexpr int64_t kMaxFrameSize = 16 << 20;  // the framing's limit
 
 ScheduledPageFault ReadPageFault(const json &value, const std::string &where)
 {
-    CheckKeys(value, where, {"page", "after_bytes", "action", "error"});
+    CheckKeys(value, where, {"page", "after_bytes", "action", "error", "ms"});
     ScheduledPageFault scheduled;
     if (value.contains("page"))
         scheduled.page = static_cast<int32_t>(
@@ -34,10 +34,15 @@ ScheduledPageFault ReadPageFault(const json &value, const std::string &where)
         scheduled.fault.action = PageFault::Action::Duplicate;
     else if (action == "endless")
         scheduled.fault.action = PageFault::Action::Endless;
+    else if (action == "slow")
+        scheduled.fault.action = PageFault::Action::Slow;
     else
         Fail(where + ".action", "unknown action \"" + action + "\"");
     if (value.contains("error"))
         scheduled.fault.error = ReadInt32(value["error"], where + ".error");
+    if (value.contains("ms"))
+        scheduled.fault.ms =
+            static_cast<uint32_t>(ReadInteger(value["ms"], where + ".ms", 0, 60000));
     return scheduled;
 }
 

@@ -1,12 +1,95 @@
 #include "session.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 #include "reply_format.h"
 
 namespace mfpsim {
 namespace {
+
+// One frame the host sent, as it was read.
+struct InFrame {
+    FrameType type = FRAME_DATA;
+    std::string payload;
+    uint64_t number = 0;  // its place among the frames received since start
+};
+
+// The frames of one connection: read from the link, or those read while
+// image data went out and kept for after it.
+class FrameSource {
+public:
+    FrameSource(ByteLink &link, uint64_t connection, SimState &state)
+        : link_(link),
+          connection_(connection),
+          state_(state)
+    {
+    }
+
+    // The next frame, recorded in the transcript as it is read. False when
+    // the connection ends (closed, stopped, or a header that breaks the
+    // framing: a device cannot resynchronise on a broken stream, it drops it).
+    bool Next(InFrame *frame)
+    {
+        if (!kept_.empty()) {
+            *frame = std::move(kept_.front());
+            kept_.pop_front();
+            return true;
+        }
+        return Read(frame);
+    }
+
+    // While image data goes out: whether the host sent a cancel frame. Other
+    // frames that came meanwhile are kept for Next. False when the
+    // connection ends (*ended).
+    bool CancelArrived(bool *ended)
+    {
+        bool cancelled = false;
+        while (link_.Readable()) {
+            InFrame frame;
+            if (!Read(&frame)) {
+                *ended = true;
+                return cancelled;
+            }
+            if (frame.type == FRAME_CANCEL)
+                cancelled = true;
+            else
+                kept_.push_back(std::move(frame));
+        }
+        return cancelled;
+    }
+
+private:
+    bool Read(InFrame *frame)
+    {
+        uint8_t header[kFrameHeaderSize];
+        if (link_.ReadExact(header, sizeof header) != ByteLink::Status::Ok)
+            return false;
+        FrameHeader decoded = {};
+        if (!DecodeFrameHeader(header, &decoded)) {
+            if (state_.log)
+                state_.log("a frame header that breaks the framing; closing the connection");
+            return false;
+        }
+        frame->type = decoded.type;
+        frame->payload.assign(decoded.length, '\0');
+        if (decoded.length > 0 && link_.ReadExact(reinterpret_cast<uint8_t *>(&frame->payload[0]),
+                                                  decoded.length) != ByteLink::Status::Ok)
+            return false;
+        // Under the lock, so the frame's number is its place among the
+        // frames received in the transcript, whichever port it came on.
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        frame->number = ++state_.framesReceived;
+        state_.transcript.Add({Direction::Received, frame->type, frame->payload, connection_});
+        return true;
+    }
+
+    ByteLink &link_;
+    uint64_t connection_;
+    SimState &state_;
+    std::deque<InFrame> kept_;
+};
 
 struct Reply {
     std::vector<OutFrame> frames;
@@ -81,13 +164,22 @@ std::vector<uint32_t> LengthsOf(const std::vector<OutFrame> &frames)
 constexpr size_t kImageBytesKept = 4 << 20;
 
 // Sends the image data of stream frame by frame and acts on its faults.
-// False when the connection is to close.
-bool SendStream(ByteLink &link, ImageStream &stream, uint64_t connection, SimState &state)
+// Before each step it looks for the host's cancel frame: the page then ends
+// with its zero-length frame and the transfer stops (the frame in progress
+// goes out whole first, as a device cannot take back what it began). False
+// when the connection is to close.
+bool SendStream(ByteLink &link, FrameSource &from, ImageStream &stream, uint64_t connection,
+                SimState &state)
 {
     size_t kept = 0;
     std::string payload;
     int32_t error = 0;
     for (;;) {
+        bool ended = false;
+        if (from.CancelArrived(&ended))
+            stream.StopForHost();
+        if (ended)
+            return false;
         switch (stream.Next(&payload, &error)) {
         case ImageStream::Step::Frame: {
             uint8_t header[kFrameHeaderSize];
@@ -116,6 +208,10 @@ bool SendStream(ByteLink &link, ImageStream &stream, uint64_t connection, SimSta
         }
         case ImageStream::Step::Close:
             return false;
+        case ImageStream::Step::Pause:
+            if (!link.Pause(stream.pauseMs()))
+                return false;
+            break;
         case ImageStream::Step::Stall:
         case ImageStream::Step::Done:
             return true;
@@ -125,7 +221,7 @@ bool SendStream(ByteLink &link, ImageStream &stream, uint64_t connection, SimSta
 
 // Sends reply as its fault says, then the image data it began (only when
 // no fault took the reply's place). False when the connection is to close.
-bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
+bool Send(ByteLink &link, FrameSource &from, Reply reply, uint64_t connection, SimState &state)
 {
     Transcript &transcript = state.transcript;
     for (uint32_t ms : reply.delaysMs) {
@@ -137,7 +233,7 @@ bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
         if (SendFrames(link, reply.frames, LengthsOf(reply.frames), all, connection, transcript) !=
             ByteLink::Status::Ok)
             return false;
-        return !reply.stream || SendStream(link, *reply.stream, connection, state);
+        return !reply.stream || SendStream(link, from, *reply.stream, connection, state);
     }
     const Fault &fault = *reply.fault;
     switch (fault.action) {
@@ -160,7 +256,7 @@ bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
         if (SendFrames(link, frames, LengthsOf(frames), all, connection, transcript) !=
             ByteLink::Status::Ok)
             return false;
-        return !reply.stream || SendStream(link, *reply.stream, connection, state);
+        return !reply.stream || SendStream(link, from, *reply.stream, connection, state);
     }
     case FaultAction::CloseAfter:
         SendFrames(link, reply.frames, LengthsOf(reply.frames), fault.bytes, connection,
@@ -183,36 +279,16 @@ bool Send(ByteLink &link, Reply reply, uint64_t connection, SimState &state)
 void ServeRequests(ByteLink &link, const ConnectionInfo &info, SimState &state)
 {
     const uint64_t connection = info.number;
-    for (;;) {
-        uint8_t header[kFrameHeaderSize];
-        if (link.ReadExact(header, sizeof header) != ByteLink::Status::Ok)
-            return;
-        FrameHeader frame = {};
-        if (!DecodeFrameHeader(header, &frame)) {
-            // A device cannot resynchronise on a broken stream: it drops it.
-            if (state.log)
-                state.log("a frame header that breaks the framing; closing the connection");
-            return;
-        }
-        std::string payload(frame.length, '\0');
-        if (frame.length > 0 && link.ReadExact(reinterpret_cast<uint8_t *>(&payload[0]),
-                                               frame.length) != ByteLink::Status::Ok)
-            return;
-        uint64_t requestNumber = 0;
-        {
-            // Under the lock, so the frame's number is its place among the
-            // frames received in the transcript, whichever port it came on.
-            std::lock_guard<std::mutex> lock(state.mutex);
-            requestNumber = ++state.framesReceived;
-            state.transcript.Add({Direction::Received, frame.type, payload, connection});
-        }
+    FrameSource from(link, connection, state);
+    InFrame frame;
+    while (from.Next(&frame)) {
         if (frame.type == FRAME_CANCEL)
             continue;  // nothing is being transferred that could stop
-        const Request request =
-            ParseRequest(reinterpret_cast<const uint8_t *>(payload.data()), payload.size());
+        const Request request = ParseRequest(
+            reinterpret_cast<const uint8_t *>(frame.payload.data()), frame.payload.size());
         if (request.type == RequestType::Unparsed && state.log)
             state.log("request not understood (" + request.problem + ")");
-        if (!Send(link, Prepare(request, requestNumber, info, state), connection, state))
+        if (!Send(link, from, Prepare(request, frame.number, info, state), connection, state))
             return;
     }
 }

@@ -12,25 +12,22 @@
 #include "library_block.h"
 #include "password_prompt.h"
 #include "terminal.h"
+#include "terminal_text.h"
 #include "wirelink.h"
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
-constexpr int32_t kResultFalse = 1;
 // The device's box description (HDDTWAINBOXINFOEX) and the layout of the
 // parts the library passes through (docs/boxes.md).
 constexpr size_t kBoxSize = sizeof(HDDTWAINBOXINFOEX);
 constexpr size_t kBoxNameOffset = 4;
 constexpr size_t kBoxNameRoom = 64;
 constexpr size_t kBoxTypeOffset = 259;
-// The document information record, and the upload kind that counts them.
-constexpr int32_t kDocumentInfoKind = 260;
+// The document information record (TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED counts them).
 constexpr size_t kDocumentPagesOffset = 4;
 constexpr size_t kDocumentNameOffset = 12;
 constexpr size_t kDocumentNameRoom = 52;
 constexpr int32_t kCurrentJobFunction = 2;
-constexpr uint32_t kBoxPasswordRefused = 11001;
 
 uint32_t Field32(const unsigned char *at)
 {
@@ -44,35 +41,21 @@ std::string TextField(const unsigned char *at, size_t room)
     size_t length = 0;
     while (length < room && at[length] != 0)
         ++length;
-    return Printable(std::string(reinterpret_cast<const char *>(at), length));
+    return TerminalText(std::string(reinterpret_cast<const char *>(at), length));
 }
 
 }  // namespace
 
-std::string Printable(const std::string &bytes)
-{
-    std::string text = bytes;
-    for (char &c : text)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return text;
-}
-
 const char *BoxErrorMeaning(uint32_t error)
 {
     switch (error) {
-    case 11000:
-        return "no such box, or no box selected";
-    case 11001:
-        return "the box password is wrong or missing";
-    case 11002:
-        return "no such document in the box";
-    case 11003:
-        return "no such page in the document";
-    case 11005:
-        return "the page range is not valid";
-    case 11007:
-        return "the document is locked";
+    case TOLVEX_ERR_NO_BOX:
+    case TOLVEX_ERR_BOX_PASSWORD:
+    case TOLVEX_ERR_NO_DOCUMENT:
+    case TOLVEX_ERR_NO_PAGE:
+    case TOLVEX_ERR_PAGE_RANGE:
+    case TOLVEX_ERR_DOCUMENT_LOCKED:
+        return ListedDeviceErrorMeaning(error);
     default:
         return nullptr;
     }
@@ -81,7 +64,7 @@ const char *BoxErrorMeaning(uint32_t error)
 int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t deviceError)
 {
     const char *meaning = BoxErrorMeaning(deviceError);
-    if (result != kResultFalse || meaning == nullptr)
+    if (result != TOLVEX_S_FALSE || meaning == nullptr)
         return ReportStepFailure(step, result, deviceError);
     std::cerr << "tolvex: " << step << ": the device refused it (device error " << deviceError
               << ": " << meaning << ")\n";
@@ -107,11 +90,11 @@ int SelectBox(const BoxOptions &options, const std::string &password)
     const int32_t result = SD_SetBoxNumber2(static_cast<int32_t>(options.box), &error,
                                             password.empty() ? nullptr : password.c_str(),
                                             static_cast<int32_t>(password.size()));
-    if (result == kResultOk)
+    if (result == TOLVEX_S_OK)
         return kExitSuccess;
     const int code =
         ReportBoxStepFailure("selecting box " + std::to_string(options.box), result, error);
-    if (result == kResultFalse && error == kBoxPasswordRefused && password.empty())
+    if (result == TOLVEX_S_FALSE && error == TOLVEX_ERR_BOX_PASSWORD && password.empty())
         std::cerr << "tolvex: the box may need a password: set TOLVEX_BOX_PASSWORD or give "
                      "--box-password\n";
     return code;
@@ -128,7 +111,7 @@ int RunBoxes(const ConnectOptions &connect)
     uint32_t error = 0;
     const int32_t result = SD_GetBoxInfo2(block.slot(), &size, &count, &error);
     int code = kExitSuccess;
-    if (result != kResultOk) {
+    if (result != TOLVEX_S_OK) {
         code = ReportBoxStepFailure("reading the boxes", result, error);
     } else {
         // Only whole descriptions within the block the device sent.
@@ -154,9 +137,9 @@ int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *erro
     LibraryBlock block;
     int32_t size = 0;
     int32_t count = 0;
-    const int32_t result =
-        SD_GetDocumentInformation2(kDocumentInfoKind, block.slot(), &size, &count, error);
-    if (result != kResultOk)
+    const int32_t result = SD_GetDocumentInformation2(TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED,
+                                                      block.slot(), &size, &count, error);
+    if (result != TOLVEX_S_OK)
         return result;
     // Each record's size follows from the block and the count; the ID
     // leads it, the page count and the name follow where the record holds
@@ -182,7 +165,7 @@ int RunDocuments(const ConnectOptions &connect, const BoxOptions &options)
         std::vector<DocumentRecord> records;
         uint32_t error = 0;
         const int32_t result = ReadDocumentRecords(&records, &error);
-        if (result != kResultOk)
+        if (result != TOLVEX_S_OK)
             return ReportBoxStepFailure(
                 "reading the documents of box " + std::to_string(options.box), result, error);
         for (const DocumentRecord &record : records) {
@@ -220,7 +203,7 @@ int RunDelete(const ConnectOptions &connect, const BoxOptions &options)
     return WithBox(connect, options, [&options]() {
         uint32_t error = 0;
         const int32_t result = SD_DeleteDocument(static_cast<int32_t>(options.document), &error);
-        if (result != kResultOk)
+        if (result != TOLVEX_S_OK)
             return ReportBoxStepFailure("deleting document " + std::to_string(options.document),
                                         result, error);
         std::cout << "document " << options.document << " deleted from box " << options.box << "\n";
@@ -240,12 +223,12 @@ int RunJobs(const ConnectOptions &connect)
     int32_t result = SD_GetActiveJob(kCurrentJobFunction, &count, nullptr);
     ACTIVEJOBINFO first = {};
     int32_t one = 1;
-    if (result == kResultOk && count > 0)
+    if (result == TOLVEX_S_OK && count > 0)
         result = SD_GetActiveJob(kCurrentJobFunction, &one, &first);
     if (result == WL_CANCELLED) {
         std::cerr << "tolvex: cancelled\n";
         code = kExitCancelled;
-    } else if (result != kResultOk) {
+    } else if (result != TOLVEX_S_OK) {
         code = ReportStepFailure("reading the active jobs", result, 0);
     } else if (count <= 0) {
         std::cout << "no active jobs\n";

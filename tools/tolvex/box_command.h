@@ -101,8 +101,5 @@ int ReportBoxStepFailure(const std::string &step, int32_t result, uint32_t devic
 // The meaning of a device error number of the box and document commands, or
 // null.
 const char *BoxErrorMeaning(uint32_t error);
-// Bytes from the device as text fit for a terminal: printable ASCII kept,
-// everything else '?'.
-std::string Printable(const std::string &bytes);
 
 #endif

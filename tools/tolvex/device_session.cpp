@@ -17,10 +17,6 @@ namespace {
 
 constexpr size_t kMaxHostLength = 255;
 constexpr size_t kMaxPassword = 8;  // bytes; the library refuses longer ones
-// dwError after a link that opened and an information record that the
-// device refused: the status it passes on, or 10007.
-constexpr uint32_t kInfoRefusedStatus = 2;
-constexpr uint32_t kRefusalNotPassedOn = 10007;
 // The magnitudes that the transport's open reports (wirelink.h).
 constexpr uint32_t kLargestTransportError = 14;
 
@@ -86,7 +82,9 @@ int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
                      "the library's log names the step)\n";
         return kExitConnection;
     }
-    if (error == kInfoRefusedStatus || error == kRefusalNotPassedOn) {
+    // dwError after a link that opened and an information record that the
+    // device refused: the status it passes on, or TOLVEX_ERR_NOT_PASSED_ON.
+    if (error == TOLVEX_ERR_REFUSED || error == TOLVEX_ERR_NOT_PASSED_ON) {
         std::cerr << "the device refused its information record (device error " << error;
         if (const char *meaning = DeviceErrorMeaning(error))
             std::cerr << ": " << meaning;
@@ -181,7 +179,7 @@ int ConnectDevice(const ConnectOptions &options)
 int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceError)
 {
     std::cerr << "tolvex: " << step << ": ";
-    if (result == 1) {  // S_FALSE
+    if (result == TOLVEX_S_FALSE) {
         std::cerr << "the device refused or does not support it";
         if (deviceError != 0) {
             std::cerr << " (device error " << deviceError;

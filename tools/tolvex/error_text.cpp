@@ -4,13 +4,10 @@
 
 #include <cstdio>
 
+#include "tolvex_codes.h"
 #include "wirelink.h"
 
 namespace {
-
-constexpr int32_t kResultFalse = 1;                                       // S_FALSE
-constexpr int32_t kResultFail = static_cast<int32_t>(0x80004005u);        // E_FAIL
-constexpr int32_t kResultInvalidArg = static_cast<int32_t>(0x80070057u);  // E_INVALIDARG
 
 struct Meaning {
     int32_t value;
@@ -44,28 +41,44 @@ const char *TransportErrorMeaning(int32_t result)
     return nullptr;
 }
 
-const char *DeviceErrorMeaning(uint32_t error)
+const char *ListedDeviceErrorMeaning(uint32_t error)
 {
+#define TOLVEX_MEANING_CASE(name, value, meaning) \
+    case name:                                    \
+        return meaning;
     switch (error) {
-    case 10007:
-        return "the device gave no error that this request passes on";
-    case 20001:
-        return "the device's error stack could not be read";
+        TOLVEX_DEVICE_ERROR_MAP(TOLVEX_MEANING_CASE)
     default:
         return nullptr;
     }
+#undef TOLVEX_MEANING_CASE
+}
+
+const char *DeviceErrorMeaning(uint32_t error)
+{
+    if (error == TOLVEX_ERR_NOT_PASSED_ON || error == TOLVEX_ERR_STACK_UNREADABLE)
+        return ListedDeviceErrorMeaning(error);
+    return nullptr;
+}
+
+const char *ResultMeaning(int32_t result)
+{
+#define TOLVEX_MEANING_CASE(name, value, meaning) \
+    case name:                                    \
+        return meaning;
+    switch (result) {
+        TOLVEX_RESULT_MAP(TOLVEX_MEANING_CASE)
+    default:
+        return nullptr;
+    }
+#undef TOLVEX_MEANING_CASE
 }
 
 std::string ResultText(int32_t result)
 {
-    if (result == kResultFalse)
-        return "the device does not support it";
-    if (result == WL_CANCELLED)
-        return "the transfer was cancelled";
-    if (result == kResultFail)
-        return "the device sent a malformed or empty reply";
-    if (result == kResultInvalidArg)
-        return "the library cannot encode the request";
+    if (result != TOLVEX_S_OK)
+        if (const char *meaning = ResultMeaning(result))
+            return meaning;
     if (const char *meaning = TransportErrorMeaning(result))
         return std::string("transport error ") + std::to_string(result) + ": " + meaning;
     char hex[16];

@@ -9,14 +9,21 @@
 // value is none of them.
 const char *TransportErrorMeaning(int32_t result);
 
-// The meaning of a device error number as the library reports it, or null
-// when the library gives it none (the device's own numbers are not
-// interpreted).
+// The meaning of a device error number in tolvex_codes.h's list, or null for
+// a number the list does not hold.
+const char *ListedDeviceErrorMeaning(uint32_t error);
+
+// The meaning of a device error number that the library sets itself
+// (TOLVEX_ERR_NOT_PASSED_ON, TOLVEX_ERR_STACK_UNREADABLE), or null for the
+// device's own numbers, which only the commands that know them explain.
 const char *DeviceErrorMeaning(uint32_t error);
 
-// The text of a failed call's result: "the device does not support it"
-// (S_FALSE), "cancelled" (2), a malformed or empty reply (E_FAIL), the
-// transport meaning of a WL_E_* value, or the value in hex.
+// The meaning of a result in tolvex_codes.h's list (S_OK included), or null.
+const char *ResultMeaning(int32_t result);
+
+// The text of a failed call's result: the list's meaning of S_FALSE,
+// TOLVEX_CANCELLED, E_FAIL or E_INVALIDARG, the transport meaning of a
+// WL_E_* value, or the value in hex.
 std::string ResultText(int32_t result);
 
 // The cause of the link's last failure since it was opened

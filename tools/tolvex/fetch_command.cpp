@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
 
 struct PageRange {
@@ -58,7 +57,7 @@ int PagesOfDocument(int64_t document)
 {
     std::vector<DocumentRecord> records;
     uint32_t error = 0;
-    if (ReadDocumentRecords(&records, &error) != kResultOk)
+    if (ReadDocumentRecords(&records, &error) != TOLVEX_S_OK)
         return 0;
     for (const DocumentRecord &record : records)
         if (record.id == document)
@@ -104,10 +103,10 @@ int Fetch::ReadGeometry()
 {
     int32_t major = 0, minor = 0;
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
-    if (version != kResultOk && version != 1)
+    if (version != TOLVEX_S_OK && version != 1)
         return ReportStepFailure("reading the interface version", version, 0);
     const int32_t read = ReadAnnouncedGeometry(major, &geometry_);
-    if (read != kResultOk)
+    if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the page geometry", read, 0);
     geometry_.bitsPerPixel = BitsOf(geometry_);
     geometry_.resolution = options_.resolution;
@@ -126,7 +125,7 @@ int Fetch::Run(PageRange range)
     const int32_t selected = range.first == range.last
                                  ? SD_SetPageNumber(range.first, &error)
                                  : SD_SetPageRange(range.first, range.last, &error);
-    if (selected != kResultOk)
+    if (selected != TOLVEX_S_OK)
         return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
                                         std::to_string(range.last),
                                     selected, error);
@@ -137,7 +136,7 @@ int Fetch::Run(PageRange range)
     // of earlier refusals (a wrong box password, say) would end the first
     // page as a failure.
     const int32_t cleared = SD_ClearErrors();
-    if (cleared != kResultOk)
+    if (cleared != TOLVEX_S_OK)
         return ReportStepFailure("clearing the device's errors", cleared, 0);
     PageScan scan(scan_, geometry_, cancel_, ReportBoxStepFailure);
     int fetched = 0;
@@ -146,6 +145,8 @@ int Fetch::Run(PageRange range)
         if (result != kExitSuccess)
             return result;
         ++fetched;
+        if (cancel_.requested())
+            return scan.CancelledAfter(page);
     }
     const int finished = scan.Finish();
     if (finished != kExitSuccess)
@@ -197,7 +198,7 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
     return WithBox(connect, options, [&] {
         uint32_t error = 0;
         const int32_t selected = SD_SetDocumentID(static_cast<int32_t>(options.document), &error);
-        if (selected != kResultOk)
+        if (selected != TOLVEX_S_OK)
             return ReportBoxStepFailure("selecting document " + std::to_string(options.document),
                                         selected, error);
         int result = kExitSuccess;
@@ -214,9 +215,9 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
         }
         if (result == kExitSuccess && options.resolution != 0) {
             int32_t set = SD_SetXResolution(options.resolution, &error);
-            if (set == kResultOk)
+            if (set == TOLVEX_S_OK)
                 set = SD_SetYResolution(options.resolution, &error);
-            if (set != kResultOk)
+            if (set != TOLVEX_S_OK)
                 result = ReportBoxStepFailure("setting the resolution", set, error);
         }
         if (result == kExitSuccess) {

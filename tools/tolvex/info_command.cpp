@@ -9,23 +9,19 @@
 #include "Tolvex.h"
 #include "device_commands.h"
 #include "exit_codes.h"
+#include "terminal_text.h"
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 constexpr int32_t kSupportCapacity = 16;  // entries SD_GetSupportValue needs room for
 
 // The device's name: the text before the first NUL of the record, at most
-// the record's size; bytes that are no printable ASCII are shown as '?'.
+// the record's size, fit for a terminal.
 std::string DeviceName(const _DEVINFO &info)
 {
     const char *begin = info.szInfo;
     const char *end = std::find(begin, begin + sizeof info.szInfo, '\0');
-    std::string name(begin, end);
-    for (char &c : name)
-        if (c < ' ' || c > '~')
-            c = '?';
-    return name;
+    return TerminalText(std::string(begin, end));
 }
 
 // A readable name for a value the library knows the meaning of, or null.
@@ -119,12 +115,12 @@ int PrintInfo()
 {
     int32_t major = 0, minor = 0;
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
-    if (version != kResultOk)
+    if (version != TOLVEX_S_OK)
         return ReportStepFailure("reading the interface version", version, 0);
     _DEVINFO info{};
     uint32_t error = 0;
     const int32_t read = SD_GetDeviceInformation2(&info, sizeof info, &error);
-    if (read != kResultOk)
+    if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the device information", read, error);
     const std::string implausible = Implausible(major, minor, info);
     if (!implausible.empty()) {

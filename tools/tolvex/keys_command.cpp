@@ -2,11 +2,11 @@
 
 #include <iostream>
 
-#include "box_command.h"
 #include "device_session.h"
 #include "error_text.h"
 #include "exit_codes.h"
 #include "host/registry_location.h"
+#include "terminal_text.h"
 #include "wirelink.h"
 
 namespace {
@@ -25,7 +25,7 @@ int ListKeys()
         // A record removed since the count ends the list early.
         if (ND_GetKnownDevice(i, name, print) != WL_OK)
             break;
-        lines += Printable(name) + "  " + Printable(print) + "\n";
+        lines += TerminalText(name) + "  " + TerminalText(print) + "\n";
         ++listed;
     }
     if (result != WL_OK) {
@@ -41,7 +41,7 @@ int ListKeys()
 int ForgetKeys(const std::string &host)
 {
     if (!IsUsableHost(host)) {
-        std::cerr << "tolvex: keys forget: \"" << Printable(host)
+        std::cerr << "tolvex: keys forget: \"" << TerminalText(host)
                   << "\" is no address: give the device's address or host name as --host takes "
                      "it, without port\n";
         return kExitUsage;

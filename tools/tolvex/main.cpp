@@ -3,8 +3,12 @@
 // exit_codes.h, docs/cli.md.
 #include <CLI/CLI.hpp>
 
+#include <cstring>
+#include <iostream>
+#include <string>
 #include <vector>
 
+#include "completion_script.h"
 #include "exit_codes.h"
 #include "tool_commands.h"
 
@@ -23,6 +27,18 @@ int main(int argc, char **argv)
         CLI::App *subcommand = app.add_subcommand(command.name, command.help);
         command.addOptions(subcommand, &options);
         subcommands.push_back(subcommand);
+    }
+
+    // "tolvex --completions SHELL" prints the shell's completion script,
+    // made from the command line above; the build installs its output.
+    if (argc == 3 && std::strcmp(argv[1], "--completions") == 0) {
+        std::string script;
+        if (!CompletionScript(app, argv[2], &script)) {
+            std::cerr << "tolvex: --completions takes bash, zsh or fish\n";
+            return kExitUsage;
+        }
+        std::cout << script;
+        return kExitSuccess;
     }
 
     try {

@@ -9,13 +9,13 @@
 #include "Tolvex.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "page_drain.h"
 #include "progress_bar.h"
 #include "terminal.h"
 #include "wirelink.h"
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 constexpr uint32_t kBlockSize = 1 << 20;  // as the library's own file operations
 // The largest page the tool takes (docs/cli.md): no real page comes near
 // these, and a device that announces more is broken or hostile. A page's
@@ -25,6 +25,11 @@ constexpr int32_t kMaxLines = 65535;
 constexpr uint64_t kLargestPage = 0xffffffffull - 2048;
 // Empty blocks in a row that do not end the page: then the device is stuck.
 constexpr int kMaxEmptyBlocks = 16;
+// How long the rest of a cancelled page may take to come.
+constexpr std::chrono::milliseconds kDrainLimit{1000};
+// Room for the late answer of an inquiry that a cancel cut short, which
+// comes ahead of the page's data.
+constexpr uint64_t kLateReplyRoom = 1024;
 
 std::string Seconds(std::chrono::steady_clock::duration elapsed)
 {
@@ -76,7 +81,7 @@ std::string AbortTransfer()
 {
     uint32_t error = 0;
     const int32_t aborted = SD_AbortTransfer(&error);
-    return aborted == kResultOk
+    return aborted == TOLVEX_S_OK
                ? "the device aborted the transfer"
                : "the device did not confirm the abort (" + ResultText(aborted) + ")";
 }
@@ -86,7 +91,7 @@ std::string AbortTransfer()
 int32_t ReadAnnouncedGeometry(int major, PageGeometry *geometry)
 {
     const int32_t read = major == 1 ? SD_UpdateAreaParameters() : SD_UpdateAreaParameters2();
-    if (read == kResultOk) {
+    if (read == TOLVEX_S_OK) {
         geometry->pixelsPerLine = SD_GetPixelsPerLine();
         geometry->bytesPerLine = SD_GetBytesPerLine();
         geometry->lines = SD_GetLinesPerScan();
@@ -146,6 +151,15 @@ int PageScan::Finish()
     return kExitSuccess;
 }
 
+int PageScan::CancelledAfter(int page)
+{
+    const int finished = Finish();
+    if (finished != kExitSuccess)
+        return finished;
+    return ReportCancelled("after page " + std::to_string(page) + "; it is whole in \"" +
+                           PageFileName(options_.output, page) + "\"");
+}
+
 int PageScan::Run(int page, bool firstPage)
 {
     if (!block_) {
@@ -163,11 +177,18 @@ int PageScan::Run(int page, bool firstPage)
     int32_t value = 0;
     uint32_t error = 0;
     const int32_t started = SD_StartScan(firstPage ? 1 : 0, &value, &error);
-    if (started != kResultOk) {
+    if (started != TOLVEX_S_OK) {
         file.Remove();
         if (started == WL_CANCELLED || cancel_.requested())
             return ReportCancelled("before page " + std::to_string(page) + " began");
         return stepFailure_("starting page " + std::to_string(page), started, error);
+    }
+    if (cancel_.requested()) {
+        // The cancel ended the library's inquiry of the page's size, and the
+        // library started the page all the same: the device is told again,
+        // now that this page's data flows.
+        ND_Cancel();
+        return Cancelled(file, PageBytes(geometry_) + kLateReplyRoom, true);
     }
     const int transferred = Transfer(file, page);
     if (transferred != kExitSuccess)
@@ -223,14 +244,14 @@ int PageScan::Transfer(PageOutput &file, int page)
         uint32_t error = 0;
         const int32_t result =
             SD_ReadDataBlock(block_.get() + filled, size - filled, &count, &last, &error);
-        if (result != kResultOk) {
+        if (result != TOLVEX_S_OK) {
             // What arrived before the failure is kept.
             const bool kept = deliver();
             progress.Finish();
             if (!kept)
                 std::cerr << "tolvex: " << problem << "\n";
             if (result == WL_CANCELLED)
-                return Cancelled(file);
+                return Cancelled(file, total - (file.bytesReceived() + filled), false);
             const int code = stepFailure_(step, result, error);
             std::cerr << "tolvex: " << KeepPartial(file, geometry_) << "\n";
             return code;
@@ -238,8 +259,10 @@ int PageScan::Transfer(PageOutput &file, int page)
         const uint64_t received = file.bytesReceived() + filled;
         if (count == 0) {
             // With every byte of the page in hand, an empty block ends it
-            // whatever the device's error inquiry said.
-            if (received >= total)
+            // whatever the device's error inquiry said. After Ctrl-C the
+            // page's end is the end too: the cancel met the library's
+            // inquiry after the page, and the caller reports it.
+            if (received >= total || cancel_.requested())
                 break;
             // A device that answers each end-of-page inquiry with "read
             // again" and another empty block would hold the tool for ever.
@@ -283,10 +306,11 @@ int PageScan::AbortAndKeep(PageOutput &file)
     return kExitConnection;
 }
 
-// The transport gave 2: after Ctrl-C the device is told to abort the
-// transfer; a cancel of the device's own is reported as such. The file
-// keeps what arrived.
-int PageScan::Cancelled(PageOutput &file)
+// The transport gave 2, or (ownCancel) the tool has just called ND_Cancel:
+// after Ctrl-C the rest of the page that is still on the way (left bytes at
+// most) is dropped, then the device is told to abort the transfer; a cancel
+// of the device's own is reported as such. The file keeps what arrived.
+int PageScan::Cancelled(PageOutput &file, uint64_t left, bool ownCancel)
 {
     if (!cancel_.requested()) {
         // The device ended the transfer itself: there is nothing to abort.
@@ -294,7 +318,17 @@ int PageScan::Cancelled(PageOutput &file)
                   << "\n";
         return kExitCancelled;
     }
-    std::cerr << "tolvex: cancelled; " << AbortTransfer() << "; " << KeepPartial(file, geometry_)
-              << "\n";
+    const DrainEnd drained = DropRestOfPage(block_.get(), kBlockSize, left, kDrainLimit, ownCancel);
+    if (drained == DrainEnd::DeviceCancel) {
+        std::cerr << "tolvex: cancelled; the device cancelled the transfer; "
+                  << KeepPartial(file, geometry_) << "\n";
+        return kExitCancelled;
+    }
+    std::string aborted;
+    if (drained == DrainEnd::LinkFailed)
+        aborted = "the abort was not sent (" + LinkFailureCause() + ")";
+    else
+        aborted = AbortTransfer();
+    std::cerr << "tolvex: cancelled; " << aborted << "; " << KeepPartial(file, geometry_) << "\n";
     return kExitCancelled;
 }

@@ -49,10 +49,14 @@ public:
     int Run(int page, bool firstPage);
     // Closes the file that holds several pages, after the last page.
     int Finish();
+    // Ctrl-C came once page was whole: the page counts (its file is
+    // finished and kept), no other is started, and the exit code says
+    // cancelled (kExitCancelled, or Finish's failure).
+    int CancelledAfter(int page);
 
 private:
     int Transfer(PageOutput &file, int page);
-    int Cancelled(PageOutput &file);
+    int Cancelled(PageOutput &file, uint64_t left, bool ownCancel);
     int AbortAndKeep(PageOutput &file);
 
     const ScanOptions &options_;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
 // The tool's settings values (the device's own numbers, passed unchanged).
 constexpr int16_t kScanTypeFlatbed = 0;
 constexpr int16_t kScanTypeFeeder = 1;
@@ -48,7 +47,7 @@ int CheckAgainstDevice(const ScanOptions &options)
     const int32_t result = SD_HasADFPaper(&paper);
     if (result == WL_CANCELLED)
         return ReportCancelled("before the scan began");
-    if (result == kResultOk && paper == 0) {
+    if (result == TOLVEX_S_OK && paper == 0) {
         std::cerr << "tolvex: the document feeder is empty\n";
         return kExitDeviceRefused;
     }
@@ -70,7 +69,7 @@ int SendSettings(int major, const ScanOptions &options)
     const int32_t result = SD_SetScanParameters(settings, &error);
     if (result == WL_CANCELLED)
         return ReportCancelled("before the scan began");
-    if (result != kResultOk)
+    if (result != TOLVEX_S_OK)
         return ReportStepFailure("sending the scan settings", result, error);
     return kExitSuccess;
 }
@@ -83,12 +82,12 @@ int ReadGeometry(int major, const ScanOptions &options, PageGeometry *geometry)
     // At 300 dpi a pixel is the device's unit of 1/300 inch: nothing is rounded.
     const TOLVEX_RECT rect = {area.left, area.top, area.left + area.width, area.top + area.height};
     const int32_t sent = SD_SetImageSize(rect, 300);
-    if (sent != kResultOk)
+    if (sent != TOLVEX_S_OK)
         return ReportStepFailure("selecting the image area", sent, 0);
     const int32_t read = ReadAnnouncedGeometry(major, geometry);
     if (read == WL_CANCELLED)
         return ReportCancelled("before the scan began");
-    if (read != kResultOk)
+    if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the page geometry", read, 0);
     geometry->bitsPerPixel = BitsPerPixelFor(options);
     geometry->resolution = options.resolution;
@@ -105,13 +104,15 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
         if (result != kExitSuccess)
             return result;
         ++pages;
+        if (cancel.requested())
+            return scan.CancelledAfter(pages);
         if (!options.batch)
             return scan.Finish();
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
-            return ReportCancelled("after page " + std::to_string(pages));
-        if (asked != kResultOk || exist == 0)
+            return scan.CancelledAfter(pages);
+        if (asked != TOLVEX_S_OK || exist == 0)
             break;
     }
     const int finished = scan.Finish();
@@ -127,7 +128,7 @@ int Scan(const ScanOptions &options, const CancelOnInterrupt &cancel)
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
     if (version == WL_CANCELLED)
         return ReportCancelled("before the scan began");
-    if (version != kResultOk && version != 1)
+    if (version != TOLVEX_S_OK && version != 1)
         return ReportStepFailure("reading the interface version", version, 0);
     if (major != 1 && major != 2) {
         std::cerr << "tolvex: the device speaks interface version " << major << "." << minor

@@ -9,25 +9,22 @@
 
 namespace {
 
-constexpr int32_t kResultOk = 0;
-constexpr int32_t kResultFalse = 1;
-
 int PrintStatus()
 {
     int32_t depth = 0;
     const int32_t depthResult = SD_InquireCurrentErrorStackDepth(&depth);
-    if (depthResult != kResultOk)
+    if (depthResult != TOLVEX_S_OK)
         return ReportStepFailure("reading the error stack depth", depthResult, 0);
     std::cout << "Error stack depth:  " << depth << "\n";
 
     int32_t error = 0;
-    const int32_t errorResult = depth > 0 ? SD_ReadCurrentErrorNumber(&error) : kResultFalse;
-    if (errorResult == kResultFalse) {
+    const int32_t errorResult = depth > 0 ? SD_ReadCurrentErrorNumber(&error) : TOLVEX_S_FALSE;
+    if (errorResult == TOLVEX_S_FALSE) {
         // No error on the stack: the device answers "not supported".
         std::cout << "Current error:      none\n";
         return kExitSuccess;
     }
-    if (errorResult != kResultOk)
+    if (errorResult != TOLVEX_S_OK)
         return ReportStepFailure("reading the current error", errorResult, 0);
     std::cout << "Current error:      " << error;
     if (const char *meaning = DeviceErrorMeaning(static_cast<uint32_t>(error)))

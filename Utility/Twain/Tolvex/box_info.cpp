@@ -21,15 +21,18 @@ constexpr size_t kBoxTypeOffset = offsetof(HDDTWAINBOXINFOEX, byBoxType);
 
 // The box information upload has no command of its own; the refusal
 // resolution alone is shared.
-constexpr AcknowledgedCommand kBoxInfoRefusal{
-    XCMD_NUMBER_OF_BOXES, AckSendFailure::Fail, {2, 10003, 10005, 11000, 12001}};
+constexpr AcknowledgedCommand kBoxInfoRefusal{XCMD_NUMBER_OF_BOXES,
+                                              AckSendFailure::Fail,
+                                              {TOLVEX_ERR_REFUSED, TOLVEX_ERR_USER_LOGIN_REFUSED,
+                                               TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_NO_BOX,
+                                               TOLVEX_ERR_DATA_REFUSED}};
 
 // The upload and its result rule; *pBlock, *pSize and *pNum as SD_Upload2
 // leaves them.
 HRESULT UploadBoxInfo(uint8_t **pBlock, int32_t *pSize, int32_t *pNum, uint32_t *pError)
 {
     int32_t total = 0;
-    const HRESULT result = SD_Upload2(UPLOAD_BOX_INFO, pBlock, pSize, pNum, &total);
+    const HRESULT result = SD_Upload2(TOLVEX_UPLOAD_BOX_INFO, pBlock, pSize, pNum, &total);
     if (result < 0)
         return E_FAIL;
     if (result == S_FALSE)

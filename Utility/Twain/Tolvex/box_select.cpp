@@ -31,8 +31,11 @@ constexpr uint32_t kDesBlockRoom = 8;
 constexpr uint32_t kDigestLength = 16;
 
 // Both box commands are acknowledged in the form of code 1021.
-constexpr AcknowledgedCommand kSelectBox{
-    XCMD_BOX_NUMBER, AckSendFailure::SendResult, {2, 10005, 10011, 11000, 11001}};
+constexpr AcknowledgedCommand kSelectBox{XCMD_BOX_NUMBER,
+                                         AckSendFailure::SendResult,
+                                         {TOLVEX_ERR_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                          TOLVEX_ERR_ACCESS_DENIED, TOLVEX_ERR_NO_BOX,
+                                          TOLVEX_ERR_BOX_PASSWORD}};
 
 // The number at pError for the log, 0 when there is no variable.
 int32_t ErrorForLog(const uint32_t *pError)

@@ -12,9 +12,8 @@
 namespace {
 
 // The device status that a refused information upload passes on; any other
-// status reads as 10007.
-constexpr int32_t kPassedInfoStatus = 2;
-constexpr uint32_t kOtherRefusal = 10007;
+// status reads as TOLVEX_ERR_NOT_PASSED_ON.
+constexpr int32_t kPassedInfoStatus = TOLVEX_ERR_REFUSED;
 
 // Fetches the information record of upload kind into pDevInfo and resolves a
 // refusal into *pError (when pError is not null).
@@ -42,7 +41,8 @@ HRESULT UploadDeviceInformation(int32_t kind, _DEVINFO *pDevInfo, uint32_t lengt
     if (statusResult == WL_CANCELLED)
         return statusResult;
     if (pError != nullptr)
-        *pError = status == kPassedInfoStatus ? static_cast<uint32_t>(status) : kOtherRefusal;
+        *pError = status == kPassedInfoStatus ? static_cast<uint32_t>(status)
+                                              : uint32_t{TOLVEX_ERR_NOT_PASSED_ON};
     return S_FALSE;
 }
 
@@ -93,7 +93,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation(_DEVINFO *pDevInfo, uint3
                                                        uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-        return UploadDeviceInformation(UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
+        return UploadDeviceInformation(TOLVEX_UPLOAD_DEVICE_INFO, pDevInfo, length, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
@@ -102,7 +102,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetDeviceInformation2(_DEVINFO *pDevInfo, uint
                                                         uint32_t *pError)
 {
     const auto body = [&]() -> int32_t {
-        return UploadDeviceInformation(UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
+        return UploadDeviceInformation(TOLVEX_UPLOAD_DEVICE_INFO2, pDevInfo, length, pError);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }
@@ -114,6 +114,6 @@ HRESULT SD_GetDeviceCapabilities(DEVICECAPABILITY *pDeviceCapInfo)
     int32_t received = 0;
     // The record's fields are little-endian, as the host's: it is copied
     // into the packed record as it came.
-    return SD_Upload(UPLOAD_DEVICE_CAPABILITY, reinterpret_cast<uint8_t *>(pDeviceCapInfo),
+    return SD_Upload(TOLVEX_UPLOAD_DEVICE_CAPABILITY, reinterpret_cast<uint8_t *>(pDeviceCapInfo),
                      sizeof(DEVICECAPABILITY), &received);
 }

@@ -13,18 +13,31 @@
 namespace {
 
 constexpr AcknowledgedCommand kSelectDocument{
-    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 11000, 11002}};
-constexpr AcknowledgedCommand kSelectPage{
-    XCMD_PAGE_NUMBER, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
-constexpr AcknowledgedCommand kSelectPageRange{
-    XCMD_PAGE_RANGE, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11005}};
+    XCMD_DOCUMENT_ID,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT}};
+constexpr AcknowledgedCommand kSelectPage{XCMD_PAGE_NUMBER,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED,
+                                           TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                           TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_PAGE_RANGE}};
+constexpr AcknowledgedCommand kSelectPageRange{XCMD_PAGE_RANGE,
+                                               AckSendFailure::Fail,
+                                               {TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED,
+                                                TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                                TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_PAGE_RANGE}};
 // A failed send is returned as the send gave it.
 constexpr AcknowledgedCommand kDeleteDocument{
-    XCMD_DELETE_DOCUMENT, AckSendFailure::SendResult, {2, 11000, 11002, 11007}};
+    XCMD_DELETE_DOCUMENT,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_DOCUMENT_LOCKED}};
 // The document information upload has no command; the refusal resolution
 // alone is shared.
-constexpr AcknowledgedCommand kDocumentInfoRefusal{
-    XCMD_DOCUMENT_ID, AckSendFailure::Fail, {2, 10005, 11000, 11002, 12001}};
+constexpr AcknowledgedCommand kDocumentInfoRefusal{XCMD_DOCUMENT_ID,
+                                                   AckSendFailure::Fail,
+                                                   {TOLVEX_ERR_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                                    TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+                                                    TOLVEX_ERR_DATA_REFUSED}};
 
 }  // namespace
 
@@ -70,7 +83,8 @@ extern "C" int32_t TOLVEX_CALL SD_GetDocumentInformation(void *pDocInfo, uint32_
 {
     const auto body = [&]() -> int32_t {
         int32_t received = 0;
-        return SD_Upload(UPLOAD_DOCUMENT_INFO, static_cast<uint8_t *>(pDocInfo), length, &received);
+        return SD_Upload(TOLVEX_UPLOAD_DOCUMENT_INFO, static_cast<uint8_t *>(pDocInfo), length,
+                         &received);
     };
     return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);
 }

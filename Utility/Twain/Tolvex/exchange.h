@@ -10,20 +10,12 @@
 #include <cstdint>
 
 #include "host/win32.h"
+#include "tolvex_codes.h"
 
 constexpr uint32_t kShortCommandBufferSize = 20;  // plain and range commands
 constexpr uint32_t kCommandBufferSize = 256;      // password and data commands, inquiries
 constexpr uint32_t kReplyCapacity = 256;          // capacity of one reply read
 constexpr uint32_t kReplyBufferSize = 1200;
-
-// The upload kinds (records fetched with SCL row 4).
-constexpr int32_t UPLOAD_DOCUMENT_INFO = 256;
-constexpr int32_t UPLOAD_BOX_INFO = 257;
-constexpr int32_t UPLOAD_DEVICE_CAPABILITY = 258;
-constexpr int32_t UPLOAD_DEVICE_INFO = 259;
-constexpr int32_t UPLOAD_CHALLENGE = 261;
-constexpr int32_t UPLOAD_DEVICE_INFO2 = 264;
-constexpr int32_t UPLOAD_SCAN_IMAGE_INFO = 265;
 
 // Senders: encode the command and write it with one ND_Write (the closing NUL
 // is not sent); the result is ND_Write's (0, or a negative transport result).

@@ -16,20 +16,35 @@ constexpr int32_t kLogoutValue = -1;
 
 constexpr AcknowledgedCommand kUserLogin{XCMD_USER_LOGIN,
                                          AckSendFailure::Fail,
-                                         {10003, 10005, 10006, 10010, 10011},
+                                         {TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                          TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED,
+                                          TOLVEX_ERR_ACCESS_DENIED},
                                          "SD_UserLogin()",
                                          true};
-constexpr AcknowledgedCommand kUserLogout{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10003, 10005, 10006, 10010, 10011}, "SD_UserLogout()"};
+constexpr AcknowledgedCommand kUserLogout{XCMD_USER_LOGIN,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_USER_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN,
+                                           TOLVEX_ERR_LOGIN_DENIED, TOLVEX_ERR_LOGIN_NOT_ALLOWED,
+                                           TOLVEX_ERR_ACCESS_DENIED},
+                                          "SD_UserLogout()"};
 constexpr AcknowledgedCommand kAccountLogin{
-    XCMD_ACCOUNT_LOGIN, AckSendFailure::Fail, {10004, 10005, 10006}};
+    XCMD_ACCOUNT_LOGIN,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_ACCOUNT_LOGIN_REFUSED, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED}};
 // Devices acknowledge the administrator login in the user login's form
 // (ESC *s20102r) or in its own (ESC *s20115r): both are taken.
-constexpr AcknowledgedCommand kAdminLogin{
-    XCMD_USER_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogin()", true,
-    XCMD_ADMIN_LOGIN};
-constexpr AcknowledgedCommand kAdminLogout{
-    XCMD_ADMIN_LOGIN, AckSendFailure::Fail, {10005, 10006, 10010, 10011}, "SD_AdminLogout()"};
+constexpr AcknowledgedCommand kAdminLogin{XCMD_USER_LOGIN,
+                                          AckSendFailure::Fail,
+                                          {TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED,
+                                           TOLVEX_ERR_LOGIN_NOT_ALLOWED, TOLVEX_ERR_ACCESS_DENIED},
+                                          "SD_AdminLogin()",
+                                          true,
+                                          XCMD_ADMIN_LOGIN};
+constexpr AcknowledgedCommand kAdminLogout{XCMD_ADMIN_LOGIN,
+                                           AckSendFailure::Fail,
+                                           {TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_LOGIN_DENIED,
+                                            TOLVEX_ERR_LOGIN_NOT_ALLOWED, TOLVEX_ERR_ACCESS_DENIED},
+                                           "SD_AdminLogout()"};
 
 void LogStep(const char *function, const char *callee, const char *message)
 {

@@ -17,8 +17,8 @@
 namespace {
 
 // The device statuses that a refused login type inquiry passes on.
-constexpr int32_t kFirstPassedStatus = 10003;
-constexpr int32_t kLastPassedStatus = 10006;
+constexpr int32_t kFirstPassedStatus = TOLVEX_ERR_USER_LOGIN_REFUSED;
+constexpr int32_t kLastPassedStatus = TOLVEX_ERR_LOGIN_DENIED;
 
 constexpr char kMethodDes[] = "des";
 constexpr char kMethodMd5[] = "md5";
@@ -42,7 +42,8 @@ HRESULT InquireLoginValue(uint32_t inquiry, const char *start, const char *end, 
 }
 
 // Resolves a refused inquiry of SD_GetLoginType into *pError (when not null):
-// the device status when it lies in 10003 to 10006, else 10007.
+// the device status when it lies in TOLVEX_ERR_USER_LOGIN_REFUSED to
+// TOLVEX_ERR_LOGIN_DENIED, else TOLVEX_ERR_NOT_PASSED_ON.
 HRESULT ResolveLoginTypeRefusal(uint32_t *pError)
 {
     int32_t status = 0;
@@ -54,7 +55,7 @@ HRESULT ResolveLoginTypeRefusal(uint32_t *pError)
     if (pError != nullptr) {
         *pError = status >= kFirstPassedStatus && status <= kLastPassedStatus
                       ? static_cast<uint32_t>(status)
-                      : kErrorNotPassedOn;
+                      : uint32_t{TOLVEX_ERR_NOT_PASSED_ON};
     }
     return S_FALSE;
 }
@@ -95,7 +96,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetChallengeValue(uint8_t *pChallenge, uint32_
     const auto body = [&]() -> int32_t {
         m_Log.WriteLog(kTolvexModuleName, "SD_GetChallengeValue()", "SD_Upload()", "START");
         int32_t received = 0;
-        HRESULT result = SD_Upload(UPLOAD_CHALLENGE, pChallenge, length, &received);
+        HRESULT result = SD_Upload(TOLVEX_UPLOAD_CHALLENGE, pChallenge, length, &received);
         // A challenge is 16 bytes: a shorter one would leave stale bytes in the
         // caller's buffer to build a key from.
         const uint32_t needed = length < kChallengeSize ? length : kChallengeSize;

@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int32_t kDataBlockRefused = 10001;  // the one error that stops a transfer
+constexpr int32_t kDataBlockRefused =
+    TOLVEX_ERR_SCAN_REFUSED;  // the one error that stops a transfer
 
 }  // namespace
 

@@ -12,8 +12,11 @@
 namespace {
 
 // The errors that a missing image information record passes on.
-constexpr AcknowledgedCommand kImageInfoRefusal{
-    CMD_UPLOAD, AckSendFailure::Fail, {2, 10001, 10501, 12001, 12002}};
+constexpr AcknowledgedCommand kImageInfoRefusal{CMD_UPLOAD,
+                                                AckSendFailure::Fail,
+                                                {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED,
+                                                 TOLVEX_ERR_NO_IMAGE_INFO, TOLVEX_ERR_DATA_REFUSED,
+                                                 TOLVEX_ERR_SCANNER_REFUSED}};
 
 constexpr uint32_t kScanImageInfoSize = 8;
 
@@ -32,7 +35,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetScanImageInfo(int16_t *PixelsPerScan,
         uint8_t record[kScanImageInfoSize] = {};
         int32_t received = 0;
         const HRESULT result =
-            SD_Upload(UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
+            SD_Upload(TOLVEX_UPLOAD_SCAN_IMAGE_INFO, record, kScanImageInfoSize, &received);
         if (result < 0)
             return E_FAIL;
         if (result == S_FALSE)

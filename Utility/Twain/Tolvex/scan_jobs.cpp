@@ -19,25 +19,39 @@ constexpr int32_t kRegisterJob = 0;
 constexpr int32_t kUnregisterJob = 1;
 
 constexpr AcknowledgedCommand kRegisterScanJob{
-    XCMD_SCAN_JOB, AckSendFailure::Fail, {2, 10002, 10005, 10008, 10009, 10502, 12002, 12003}};
-// 10502 is passed on by the registration only.
+    XCMD_SCAN_JOB,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_JOB_REFUSED,
+     TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_JOB_NOT_REGISTERED, TOLVEX_ERR_SCANNER_REFUSED,
+     TOLVEX_ERR_SCANNER_UNAVAILABLE}};
+// TOLVEX_ERR_JOB_NOT_REGISTERED is passed on by the registration only.
 constexpr AcknowledgedCommand kUnregisterScanJob{
-    XCMD_SCAN_JOB, AckSendFailure::Fail, {2, 10002, 10005, 10008, 10009, 12002, 12003}};
+    XCMD_SCAN_JOB,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB, TOLVEX_ERR_WRONG_LOGIN, TOLVEX_ERR_JOB_REFUSED,
+     TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_SCANNER_REFUSED, TOLVEX_ERR_SCANNER_UNAVAILABLE}};
 constexpr AcknowledgedCommand kDocumentFilter{
-    XCMD_DOCUMENT_FILTER, AckSendFailure::Fail, {2, 11000, 11002}};
+    XCMD_DOCUMENT_FILTER,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT}};
 // The push scan and the document data read their acknowledgements their own
 // way; only their refusal resolutions are shared.
 constexpr AcknowledgedCommand kPushScanRefusal{
-    XCMD_START_PUSH_SCAN, AckSendFailure::Fail, {2, 10002, 10008, 10503}};
+    XCMD_START_PUSH_SCAN,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_JOB, TOLVEX_ERR_JOB_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kScanDocDataRefusal{
-    XCMD_SCAN_DOC_DATA, AckSendFailure::Fail, {2, 10009, 11000, 11002, 11003, 11004, 11005, 12001}};
+    XCMD_SCAN_DOC_DATA,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT,
+     TOLVEX_ERR_NO_PAGE, TOLVEX_ERR_DOCUMENT_DATA, TOLVEX_ERR_PAGE_RANGE, TOLVEX_ERR_DATA_REFUSED}};
 
 // The push scan's acknowledgement values beyond accepted (1) and refused (0),
 // with the error number each stands for.
 constexpr int32_t kPushScanBusy = 2;
-constexpr uint32_t kPushScanBusyError = 10001;
+constexpr uint32_t kPushScanBusyError = TOLVEX_ERR_SCAN_REFUSED;
 constexpr int32_t kPushScanUnavailable = 3;
-constexpr uint32_t kPushScanUnavailableError = 20002;
+constexpr uint32_t kPushScanUnavailableError = TOLVEX_ERR_PUSH_UNAVAILABLE;
 
 constexpr uint32_t kScanDocDataSize = 10;
 

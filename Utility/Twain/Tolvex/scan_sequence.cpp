@@ -14,13 +14,20 @@ namespace {
 // The errors that a refused page start passes on. Only the list is used: the
 // start command has no acknowledgement, so the code names no reply here.
 constexpr AcknowledgedCommand kStartScanRefusal{
-    XCMD_START_SCAN, AckSendFailure::Fail, {10009, 11000, 11002, 11003, 11004, 11005, 12001}};
+    XCMD_START_SCAN,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_DOCUMENT_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE,
+     TOLVEX_ERR_DOCUMENT_DATA, TOLVEX_ERR_PAGE_RANGE, TOLVEX_ERR_DATA_REFUSED}};
 
-constexpr AcknowledgedCommand kStartScanAll{
-    CMD_START_SCAN_ALL, AckSendFailure::Fail, {2, 3, 1024, 10001, 10503, 12002, 12003}};
+constexpr AcknowledgedCommand kStartScanAll{CMD_START_SCAN_ALL,
+                                            AckSendFailure::Fail,
+                                            {TOLVEX_ERR_REFUSED, TOLVEX_ERR_START_ALL_REFUSED,
+                                             TOLVEX_ERR_START_ALL_DENIED, TOLVEX_ERR_SCAN_REFUSED,
+                                             TOLVEX_ERR_SETTING_REFUSED, TOLVEX_ERR_SCANNER_REFUSED,
+                                             TOLVEX_ERR_SCANNER_UNAVAILABLE}};
 
 constexpr AcknowledgedCommand kAbortTransfer{
-    XCMD_ABORT_TRANSFER, AckSendFailure::SendResult, {11000}};
+    XCMD_ABORT_TRANSFER, AckSendFailure::SendResult, {TOLVEX_ERR_NO_BOX}};
 
 }  // namespace
 

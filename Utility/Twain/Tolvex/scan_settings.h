@@ -6,7 +6,7 @@
 // (status_ack.h), on the caller's thread, blocking in the exchange
 // primitives' reads. Results: S_OK accepted; S_FALSE refused, with *pError
 // set by the refusal resolution (the device's error number when the setter
-// passes it on, else 10007); E_FAIL for a failed exchange, a malformed
+// passes it on, else TOLVEX_ERR_NOT_PASSED_ON); E_FAIL for a failed exchange, a malformed
 // acknowledgement or one with a value other than 0 and 1; the send's own
 // negative result where a setter says so; 2 from the transport, at once.
 // *pError is written only after a refusal; pError may be null.
@@ -21,7 +21,8 @@
 
 // The single acknowledged setters of the version 1 dialect. Each sends its
 // value unchanged (wPaperCode as 0 to 65535); a negative send result is
-// returned as it is. Device errors 2, 10001 and 10503 are passed on.
+// returned as it is. Device errors TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED and
+// TOLVEX_ERR_SETTING_REFUSED are passed on.
 HRESULT SD_SetScanType(int16_t sScanType, uint32_t *pError);
 HRESULT SD_EnableDuplex(int16_t sDuplex, uint32_t *pError);
 HRESULT SD_SetFeedDirection(int16_t sDirection, uint32_t *pError);
@@ -36,15 +37,16 @@ HRESULT SD_SetBinding(int16_t sBinding, uint32_t *pError);
 // width, each acknowledged; m_BitsPerPixel is recorded when the data width is
 // sent, before its outcome is known. A depth the class does not accept sends
 // no data width: the result is the data type's. Another class sends nothing
-// and gives E_FAIL. A failed send gives E_FAIL. Errors 2, 10001 and 10503 are
-// passed on.
+// and gives E_FAIL. A failed send gives E_FAIL. Errors TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED
+// and TOLVEX_ERR_SETTING_REFUSED are passed on.
 HRESULT SD_SetPixelType(int32_t lType, uint32_t *pError);
 
 // X then Y resolution, each acknowledged; Y is sent only after X was
 // accepted. A value that is not above 0 takes the other's; when neither is,
-// nothing is sent, *pError = 2 (when pError is not null) and the result is
+// nothing is sent, *pError = TOLVEX_ERR_REFUSED (when pError is not null) and the result is
 // S_FALSE. On S_OK m_XResolution and m_YResolution receive the values sent.
-// A failed send gives E_FAIL. Errors 2, 10001 and 10503 are passed on.
+// A failed send gives E_FAIL. Errors TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED and
+// TOLVEX_ERR_SETTING_REFUSED are passed on.
 HRESULT SD_SetResolution(int16_t sXRes, int16_t sYRes, uint32_t *pError);
 
 // The SCANPARAMETERS record of scanParam, as sent after ESC *z24G: twelve

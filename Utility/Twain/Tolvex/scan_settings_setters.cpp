@@ -13,25 +13,49 @@
 namespace {
 
 constexpr AcknowledgedCommand kScanType{
-    XCMD_SCAN_TYPE, AckSendFailure::SendResult, {2, 10001, 10503}};
+    XCMD_SCAN_TYPE,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kCompressionMode{
-    CMD_COMPRESSION_MODE, AckSendFailure::SendResult, {2, 10001, 10503}};
-constexpr AcknowledgedCommand kDuplex{XCMD_DUPLEX, AckSendFailure::SendResult, {2, 10001, 10503}};
+    CMD_COMPRESSION_MODE,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
+constexpr AcknowledgedCommand kDuplex{
+    XCMD_DUPLEX,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kFeedDirection{
-    XCMD_FEED_DIRECTION, AckSendFailure::SendResult, {2, 10001, 10503}};
+    XCMD_FEED_DIRECTION,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kScanMode{
-    XCMD_SCAN_MODE, AckSendFailure::SendResult, {2, 10001, 10503}};
+    XCMD_SCAN_MODE,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kLowDensityAdjustment{
-    XCMD_LOW_DENSITY_ADJUSTMENT, AckSendFailure::SendResult, {2, 10001, 10503}};
+    XCMD_LOW_DENSITY_ADJUSTMENT,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kPaperSizeCode{
-    XCMD_PAPER_SIZE_CODE, AckSendFailure::SendResult, {2, 10001, 10503}};
-constexpr AcknowledgedCommand kBinding{XCMD_BINDING, AckSendFailure::SendResult, {2, 10001, 10503}};
+    XCMD_PAPER_SIZE_CODE,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
+constexpr AcknowledgedCommand kBinding{
+    XCMD_BINDING,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kBoxXResolution{
-    XCMD_X_RESOLUTION, AckSendFailure::SendResult, {2, 11000, 11002, 11003}};
+    XCMD_X_RESOLUTION,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE}};
 constexpr AcknowledgedCommand kBoxYResolution{
-    XCMD_Y_RESOLUTION, AckSendFailure::SendResult, {2, 11000, 11002, 11003}};
-constexpr AcknowledgedCommand kBoxCompression{XCMD_COMPRESSION, AckSendFailure::Fail, {2, 11000}};
-constexpr AcknowledgedCommand kBoxFileFormat{XCMD_FILE_FORMAT, AckSendFailure::Fail, {2, 11000}};
+    XCMD_Y_RESOLUTION,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX, TOLVEX_ERR_NO_DOCUMENT, TOLVEX_ERR_NO_PAGE}};
+constexpr AcknowledgedCommand kBoxCompression{
+    XCMD_COMPRESSION, AckSendFailure::Fail, {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX}};
+constexpr AcknowledgedCommand kBoxFileFormat{
+    XCMD_FILE_FORMAT, AckSendFailure::Fail, {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX}};
 
 // Sends value with the command's own code and runs the acknowledged command.
 HRESULT SendSetting(const AcknowledgedCommand &command, int32_t value, uint32_t *pError)

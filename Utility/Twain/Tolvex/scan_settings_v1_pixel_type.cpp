@@ -12,9 +12,14 @@
 namespace {
 
 // Both commands share the refusal handling of the version 1 setters.
-constexpr AcknowledgedCommand kDataType{CMD_DATA_TYPE, AckSendFailure::Fail, {2, 10001, 10503}};
+constexpr AcknowledgedCommand kDataType{
+    CMD_DATA_TYPE,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kDataWidth{
-    CMD_BITS_PER_PIXEL, AckSendFailure::Fail, {2, 10001, 10503}};
+    CMD_BITS_PER_PIXEL,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 
 struct BitDepth {
     uint16_t depth;        // low half of the pixel type

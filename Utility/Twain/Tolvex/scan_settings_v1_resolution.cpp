@@ -9,12 +9,16 @@
 namespace {
 
 constexpr AcknowledgedCommand kXResolution{
-    CMD_X_RESOLUTION, AckSendFailure::Fail, {2, 10001, 10503}};
+    CMD_X_RESOLUTION,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 constexpr AcknowledgedCommand kYResolution{
-    CMD_Y_RESOLUTION, AckSendFailure::Fail, {2, 10001, 10503}};
+    CMD_Y_RESOLUTION,
+    AckSendFailure::Fail,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_SETTING_REFUSED}};
 
 // The error number reported when neither resolution is usable.
-constexpr uint32_t kNoResolution = 2;
+constexpr uint32_t kNoResolution = TOLVEX_ERR_REFUSED;
 
 }  // namespace
 

@@ -10,10 +10,14 @@
 
 namespace {
 
-constexpr AcknowledgedCommand kScanParameters{XCMD_SCAN_PARAMETERS,
-                                              AckSendFailure::SendResult,
-                                              {2, 10001, 10012, 10013, 10014, 10015, 10016, 10017,
-                                               10018, 10019, 10020, 10021, 10022, 10023, 10503}};
+constexpr AcknowledgedCommand kScanParameters{
+    XCMD_SCAN_PARAMETERS,
+    AckSendFailure::SendResult,
+    {TOLVEX_ERR_REFUSED, TOLVEX_ERR_SCAN_REFUSED, TOLVEX_ERR_PARAM_X_RESOLUTION,
+     TOLVEX_ERR_PARAM_Y_RESOLUTION, TOLVEX_ERR_PARAM_PIXEL_CLASS, TOLVEX_ERR_PARAM_BIT_DEPTH,
+     TOLVEX_ERR_PARAM_COMPRESSION, TOLVEX_ERR_PARAM_DUPLEX, TOLVEX_ERR_PARAM_LDA,
+     TOLVEX_ERR_PARAM_FEED_DIRECTION, TOLVEX_ERR_PARAM_BINDING, TOLVEX_ERR_PARAM_SCAN_TYPE,
+     TOLVEX_ERR_PARAM_SCAN_MODE, TOLVEX_ERR_PARAM_PAPER_SIZE, TOLVEX_ERR_SETTING_REFUSED}};
 
 void PutInt16(uint8_t *at, int32_t value)
 {

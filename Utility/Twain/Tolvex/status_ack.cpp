@@ -32,8 +32,8 @@ HRESULT SD_ResolveRefusal(const AcknowledgedCommand &command, uint32_t *pError)
         m_Log.WriteLog(kTolvexModuleName, command.logFunction, "SD_GetScannerStatus()",
                        "SCANNER STATUS END >> SCANNER STATUS=%d", status);
     if (pError != nullptr)
-        *pError =
-            SD_IsPassedThrough(command, status) ? static_cast<uint32_t>(status) : kErrorNotPassedOn;
+        *pError = SD_IsPassedThrough(command, status) ? static_cast<uint32_t>(status)
+                                                      : uint32_t{TOLVEX_ERR_NOT_PASSED_ON};
     return S_FALSE;
 }
 

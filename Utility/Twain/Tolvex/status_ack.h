@@ -7,8 +7,8 @@
 // Each operation describes itself once, as a constant, and hands the result
 // of its own send to the routine:
 //
-//   constexpr AcknowledgedCommand kSetCompression{XCMD_COMPRESSION,
-//                                                 AckSendFailure::Fail, {2, 11000}};
+//   constexpr AcknowledgedCommand kSetCompression{
+//       XCMD_COMPRESSION, AckSendFailure::Fail, {TOLVEX_ERR_REFUSED, TOLVEX_ERR_NO_BOX}};
 //   return SD_AcknowledgedCommand(kSetCompression,
 //                                 SD_SendCommand(XCMD_COMPRESSION, compress), pError);
 //
@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "host/win32.h"
+#include "tolvex_codes.h"
 
 // What a negative send result becomes.
 enum class AckSendFailure {
@@ -29,10 +30,6 @@ enum class AckSendFailure {
 
 // The most device error numbers one operation passes on.
 constexpr uint32_t kMaxPassThrough = 16;
-// The error variable's value after a refusal whose status is in no list.
-constexpr uint32_t kErrorNotPassedOn = 10007;
-// The error variable's value when the error stack depth could not be read.
-constexpr int32_t kErrorStackUnreadable = 20001;
 // No second acknowledgement form.
 constexpr uint16_t kNoAlternateAck = 0;
 
@@ -87,8 +84,8 @@ HRESULT SD_MapAcknowledgement(const AcknowledgedCommand &command, HRESULT ackRes
 // The refusal resolution: reads the device's status with SD_GetScannerStatus
 // (into a status that starts at 0). A negative result gives E_FAIL and leaves
 // *pError alone. Otherwise S_FALSE, and *pError (when pError is not null)
-// receives the status when it is in command.passThrough, else 10007; an empty
-// error stack leaves the status at 0 and so gives 10007. Writes the status
+// receives the status when it is in command.passThrough, else TOLVEX_ERR_NOT_PASSED_ON; an empty
+// error stack leaves the status at 0 and so gives TOLVEX_ERR_NOT_PASSED_ON. Writes the status
 // lines when command.logFunction is set.
 HRESULT SD_ResolveRefusal(const AcknowledgedCommand &command, uint32_t *pError);
 

@@ -64,7 +64,7 @@ extern "C" int32_t TOLVEX_CALL SD_GetScannerStatus(int32_t *err)
             return SD_ReadCurrentErrorNumber(err);
         }
         if (result < 0) {
-            *err = kErrorStackUnreadable;
+            *err = TOLVEX_ERR_STACK_UNREADABLE;
             return E_FAIL;
         }
         return result;

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "device.h"
+#include "presence_count.h"
 #include "search.h"
 
 namespace host_upnp {
 
 // As many devices as the discovery library lists.
-constexpr size_t kBlockingSearchLimit = 4096;
+constexpr size_t kBlockingSearchLimit = kSearchDeviceLimit;
 
 class BlockingSearch final : public SearchSink {
 public:

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "discover_description.h"
+#include "terminal_text.h"
 #include "upnp_search.h"
 
 namespace {
@@ -15,17 +16,6 @@ bool Field(const std::string &line, const char *name, std::string *value)
         return false;
     *value = line.substr(prefix.size());
     return true;
-}
-
-// Control characters from the network are shown as '?', so a notice cannot
-// steer the terminal.
-std::string Printable(const std::string &text)
-{
-    std::string out = text;
-    for (char &c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            c = '?';
-    return out;
 }
 
 }  // namespace
@@ -68,8 +58,8 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     std::string kind = notice.kind;
     kind.resize(6, ' ');
     return std::string(stamp) + " " + kind + " " +
-           Printable(notice.url.empty() ? "-" : notice.url) + " " +
-           Printable(notice.udn.empty() ? "-" : notice.udn);
+           TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
+           TerminalText(notice.udn.empty() ? "-" : notice.udn);
 }
 
 std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
@@ -80,11 +70,12 @@ std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescr
         const std::string host = UrlHost(notice.url);
         if (host.empty())
             return "";
-        return indent + "host " + Printable(host) + " (the description URL's; " + problem + ")";
+        return indent + "host " + TerminalText(host) + " (the description URL's; " + problem + ")";
     }
     const std::string host = DeviceHost(description->presentationUrl, notice.url);
     if (host.empty())
         return "";
-    return indent + "host " + Printable(host) + ", \"" + Printable(description->friendlyName) +
-           "\", model \"" + Printable(description->modelName) + "\"";
+    return indent + "host " + TerminalText(host) + ", \"" +
+           TerminalText(description->friendlyName) + "\", model \"" +
+           TerminalText(description->modelName) + "\"";
 }

@@ -11,8 +11,10 @@
 uint32_t CurrentThreadId();
 bool PostQuit(uint32_t thread);
 
-// While an object lives, Ctrl-C (and SIGTERM) are caught instead of ending
-// the process. Make it before starting any thread.
+// While an object lives, the first Ctrl-C (or SIGTERM) is caught instead of
+// ending the process and wakes Wait; on POSIX hosts the next one ends the
+// process as usual.
+// Make it before starting any thread. One object at a time.
 class InterruptWait {
 public:
     InterruptWait();
@@ -20,7 +22,7 @@ public:
     InterruptWait(const InterruptWait &) = delete;
     InterruptWait &operator=(const InterruptWait &) = delete;
     // Waits up to milliseconds (below 0: without limit); true when
-    // interrupted.
+    // interrupted (then at once on every later call).
     bool Wait(int milliseconds);
 };
 

@@ -2,11 +2,12 @@
 
 #include "discover_platform.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <pthread.h>
+#include <poll.h>
 #include <signal.h>
-#include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -14,13 +15,23 @@
 
 namespace {
 
-sigset_t StopSignals()
+// The signal handler only writes to this pipe, which Wait watches.
+int g_wake[2] = {-1, -1};
+struct sigaction g_previousInterrupt;
+struct sigaction g_previousTerminate;
+
+void OnStopSignal(int)
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    return signals;
+    const int saved = errno;
+    const char byte = 1;
+    (void)!write(g_wake[1], &byte, 1);
+    // The next SIGINT or SIGTERM ends the tool at once, wherever it is.
+    struct sigaction usual {};
+    usual.sa_handler = SIG_DFL;
+    sigemptyset(&usual.sa_mask);
+    sigaction(SIGINT, &usual, nullptr);
+    sigaction(SIGTERM, &usual, nullptr);
+    errno = saved;
 }
 
 }  // namespace
@@ -37,30 +48,43 @@ bool PostQuit(uint32_t thread)
 
 InterruptWait::InterruptWait()
 {
-    sigset_t signals = StopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    if (pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_wake[0] = g_wake[1] = -1;
+        return;  // without the pipe, the signals keep their usual action
+    }
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &g_previousInterrupt);
+    sigaction(SIGTERM, &action, &g_previousTerminate);
 }
 
 InterruptWait::~InterruptWait()
 {
-    sigset_t signals = StopSignals();
-    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    if (g_wake[0] < 0)
+        return;
+    sigaction(SIGINT, &g_previousInterrupt, nullptr);
+    sigaction(SIGTERM, &g_previousTerminate, nullptr);
+    close(g_wake[0]);
+    close(g_wake[1]);
+    g_wake[0] = g_wake[1] = -1;
 }
 
 bool InterruptWait::Wait(int milliseconds)
 {
-    sigset_t signals = StopSignals();
-    if (milliseconds < 0) {
-        int received = 0;
-        return sigwait(&signals, &received) == 0;
+    if (g_wake[0] < 0) {
+        if (milliseconds >= 0)
+            usleep(static_cast<useconds_t>(milliseconds) * 1000);
+        return false;
     }
-    timespec limit = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    for (;;) {
-        if (sigtimedwait(&signals, nullptr, &limit) >= 0)
-            return true;
-        if (errno != EINTR)
-            return false;  // EAGAIN: the time is up
-    }
+    pollfd wake = {g_wake[0], POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&wake, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    // The byte stays in the pipe: every later Wait returns at once too.
+    return ready == 1;
 }
 
 bool MulticastAvailable(std::string *why)

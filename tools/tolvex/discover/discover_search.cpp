@@ -1,12 +1,16 @@
 // The asynchronous search as a driver runs it: a listener on port 11003 of
 // the machine's own address first, then AsyncFindUPnPDeviceA on a thread of
-// its own, ended by WM_QUIT posted to that thread.
+// its own, ended by WM_QUIT posted to that thread. The library dispatches
+// every report queued before the WM_QUIT, a second each, so the tool keeps
+// its own time: it stops printing at the stop and, when the search has not
+// ended a second later, leaves it behind and exits.
 #include "discover_search.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -21,6 +25,9 @@
 namespace {
 
 constexpr int32_t kClassNotRegistered = static_cast<int32_t>(0x80040154u);
+// How long the search may take to end after the stop before the tool
+// leaves it behind.
+constexpr auto kStopGrace = std::chrono::milliseconds(1000);
 
 // The result text of a search that did not run.
 std::string SearchFailure(int32_t result)
@@ -47,11 +54,14 @@ int RunDiscoverSearch(const DiscoverOptions &options)
         return kExitConnection;
     }
     std::mutex printing;
+    bool stopped = false;  // under printing: nothing is printed after the stop
     auto listener = NoticeListener::Start(
         [&](const std::string &text) {
             const PresenceNotice notice = ParsePresenceNotice(text);
             const std::string details = DescribeArrival(notice);  // before the lock: it waits
             std::lock_guard<std::mutex> hold(printing);
+            if (stopped)
+                return;
             std::cout << FormatPresenceNotice(notice) << "\n";
             if (!details.empty())
                 std::cout << details << "\n";
@@ -95,9 +105,27 @@ int RunDiscoverSearch(const DiscoverOptions &options)
         if (interrupt.Wait(slice))
             break;
     }
+    {
+        std::lock_guard<std::mutex> hold(printing);
+        stopped = true;
+    }
     // Until the search has made its thread's message queue, the post fails.
-    while (!searchEnded && (searchThread == 0 || !PostQuit(searchThread)))
+    const auto grace = std::chrono::steady_clock::now() + kStopGrace;
+    bool posted = false;
+    while (!searchEnded && std::chrono::steady_clock::now() < grace) {
+        if (!posted)
+            posted = searchThread != 0 && PostQuit(searchThread);
+        // A second Ctrl-C or SIGTERM meanwhile ends the tool at once.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!searchEnded) {
+        // Reports queued before the WM_QUIT would hold the search for a
+        // second each: the process ends without waiting for them.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(kExitSuccess);
+    }
     search.join();
     listener.reset();
 

@@ -7,6 +7,7 @@
 
 #include "discover_search.h"
 #include "exit_codes.h"
+#include "terminal_text.h"
 #include "upnp_search.h"
 
 int RunDiscoverSync(const std::string &type)
@@ -20,13 +21,13 @@ int RunDiscoverSync(const std::string &type)
     for (size_t i = 0; i < found.size(); ++i) {
         if (i > 0)
             std::cout << "\n";
-        std::cout << "Type:           " << found[i].type << "\n"
-                  << "Friendly name:  " << found[i].friendlyName << "\n"
-                  << "UDN:            " << found[i].udn << "\n"
-                  << "URL:            " << found[i].url << "\n"
-                  << "Model:          " << found[i].modelName << "\n"
-                  << "Host:           " << DeviceHost(found[i].presentationUrl, found[i].url)
-                  << "\n";
+        std::cout << "Type:           " << TerminalText(found[i].type) << "\n"
+                  << "Friendly name:  " << TerminalText(found[i].friendlyName) << "\n"
+                  << "UDN:            " << TerminalText(found[i].udn) << "\n"
+                  << "URL:            " << TerminalText(found[i].url) << "\n"
+                  << "Model:          " << TerminalText(found[i].modelName) << "\n"
+                  << "Host:           "
+                  << TerminalText(DeviceHost(found[i].presentationUrl, found[i].url)) << "\n";
     }
     if (found.empty())
         std::cout << "No device of type " << type << " found.\n";
