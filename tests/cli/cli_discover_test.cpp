@@ -222,8 +222,12 @@ TEST_F(CliDiscover, ANoticeCannotSteerTheTerminal)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
+    ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(WithoutTime(lines[1]), "alive  http://x/??\xe6\x97\xa5 uuid:?1?");
+    // Such a URL is not fetched; the line under it says so, with its host.
+    EXPECT_EQ(lines[2], std::string(20, ' ') +
+                            "host x (the description URL's; the description URL is no plain http "
+                            "URL with an IPv4 address or a name)");
 }
 
 TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)

@@ -143,7 +143,7 @@ TEST(FetchDeviceDescription, OnlyPlainHttpUrlsAreFetched)
         SCOPED_TRACE(url);
         std::string body, problem;
         EXPECT_FALSE(FetchDeviceDescription(url, 500, &body, &problem));
-        EXPECT_NE(problem.find("no http URL"), std::string::npos) << problem;
+        EXPECT_NE(problem.find("no plain http URL"), std::string::npos) << problem;
     }
 }
 

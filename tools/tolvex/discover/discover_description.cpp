@@ -140,7 +140,7 @@ bool FetchDeviceDescription(const std::string &url, int timeoutMs, std::string *
     body->clear();
     std::string host, port, path;
     if (!SplitUrl(url, &host, &port, &path)) {
-        *problem = "the description URL is no http URL with an IPv4 host";
+        *problem = "the description URL is no plain http URL with an IPv4 address or a name";
         return false;
     }
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
