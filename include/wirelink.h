@@ -136,8 +136,8 @@ WIRELINK_API int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *
  * counted nor listed. Returns 0, or WL_E_INVALID_ARG for a null count. */
 WIRELINK_API int32_t WIRELINK_CALL ND_CountKnownDevices(uint32_t *count);
 
-/* Copies the record at index (0 to the count less one, in the order the
- * registry keeps them): its "host:port" into deviceName (WL_DEVICE_NAME_SIZE
+/* Copies the record at index (0 to the count less one, the records sorted by
+ * name in byte order): its "host:port" into deviceName (WL_DEVICE_NAME_SIZE
  * bytes, the caller's) and its fingerprint, in lower case and at most 64
  * characters, into fingerprint (WL_FINGERPRINT_SIZE bytes), each
  * NUL-terminated. Returns 0, or WL_E_INVALID_ARG for a null buffer or an

@@ -1,5 +1,7 @@
 #include "known_devices.h"
 
+#include <algorithm>
+
 #include "host/win32.h"
 
 #include "link_settings.h"
@@ -94,6 +96,10 @@ std::vector<KnownDevice> ListKnownDevices(size_t maxNameLength)
         devices.push_back({name, Lower(data.substr(0, 64))});
     });
     RegCloseKey(key);
+    // Sorted: the registry gives its values in no order one may rely on.
+    std::sort(devices.begin(), devices.end(), [](const KnownDevice &a, const KnownDevice &b) {
+        return a.deviceName < b.deviceName;
+    });
     return devices;
 }
 

@@ -23,7 +23,7 @@ struct KnownDevice {
 };
 
 // Every record whose name is shorter than maxNameLength and whose data is
-// text, in the registry's order; empty when there is no record.
+// text, sorted by name (byte order); empty when there is no record.
 std::vector<KnownDevice> ListKnownDevices(size_t maxNameLength);
 
 // Removes every record "host:PORT" of host (in the form of a record's name:

@@ -44,13 +44,12 @@ TEST_F(KnownDevicesTest, NoRecordsListNothing)
     EXPECT_EQ(0u, forgotten);
 }
 
-TEST_F(KnownDevicesTest, ListsTextRecordsInOrderInLowerCase)
+TEST_F(KnownDevicesTest, ListsTextRecordsSortedInLowerCase)
 {
-    registry_.load(kHeader + "\"192.0.2.7:59159\"=\"" + std::string(64, 'B') +
-                   "\"\n"
+    registry_.load(kHeader + "\"[fe80::1]:59159\"=\"" + kPrint + "ffff\"\n" +
                    "\"broken:59159\"=dword:00000001\n"
-                   "\"[fe80::1]:59159\"=\"" +
-                   kPrint + "ffff\"\n");
+                   "\"192.0.2.7:59159\"=\"" +
+                   std::string(64, 'B') + "\"\n");
     EXPECT_EQ(Listed(), (std::vector<std::string>{"192.0.2.7:59159=" + std::string(64, 'b'),
                                                   "[fe80::1]:59159=" + kPrint}));
 }
@@ -90,13 +89,15 @@ TEST_F(KnownDevicesTest, ForgetsEveryPortOfTheHostAndNothingElse)
                                 "\"\n"
                                 "\"[fe80::1]:59159\"=\"" +
                                 kPrint + "\"\n";
-    const std::vector<std::string> all = {"192.0.2.7:59159", "192.0.2.7:1234", "192.0.2.70:59159",
-                                          "scanner.example:59159", "[fe80::1]:59159"};
+    // Listed sorted by name in byte order ('0' before ':'), whatever order
+    // the registry keeps.
+    const std::vector<std::string> all = {"192.0.2.70:59159", "192.0.2.7:1234", "192.0.2.7:59159",
+                                          "[fe80::1]:59159", "scanner.example:59159"};
     const ForgetCase cases[] = {
-        {"Address", "192.0.2.7", WL_OK, 2, {all[2], all[3], all[4]}},
-        {"NameWithoutCase", "Scanner.EXAMPLE", WL_OK, 1, {all[0], all[1], all[2], all[4]}},
-        {"BareIPv6", "FE80::1", WL_OK, 1, {all[0], all[1], all[2], all[3]}},
-        {"BracketedIPv6", "[fe80::1]", WL_OK, 1, {all[0], all[1], all[2], all[3]}},
+        {"Address", "192.0.2.7", WL_OK, 2, {all[0], all[3], all[4]}},
+        {"NameWithoutCase", "Scanner.EXAMPLE", WL_OK, 1, {all[0], all[1], all[2], all[3]}},
+        {"BareIPv6", "FE80::1", WL_OK, 1, {all[0], all[1], all[2], all[4]}},
+        {"BracketedIPv6", "[fe80::1]", WL_OK, 1, {all[0], all[1], all[2], all[4]}},
         {"NoRecord", "192.0.2.8", WL_OK, 0, all},
         {"APrefixIsNoHost", "192.0.2", WL_OK, 0, all},
         {"Blank", "192.0.2.7 ", WL_E_BAD_ADDRESS, 0, all},
