@@ -151,12 +151,15 @@ bool WriteAtomically(const std::string &path, const std::string &text, std::stri
         *problem = Why("cannot make a temporary file next to", path);
         return false;
     }
-    const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-    const int saved = errno;
+    bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+    if (!written)
+        *problem = Why("cannot write the credentials file", path);  // errno of the write
     close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        errno = written ? errno : saved;
-        *problem = Why("cannot write the credentials file", path);
+    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+        *problem = Why("cannot replace the credentials file", path);
+        written = false;
+    }
+    if (!written) {
         unlink(temporary.c_str());
         return false;
     }

@@ -81,6 +81,10 @@ check() {
 }
 
 check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
+# No install folder in the registry: the library finds the build tree's
+# configuration file from its own file (GetModuleFileName).
+check "the target device code from the build's file" 0 "Target device code: 2" -- \
+  info --host "$address" --user demo
 # The page's size from the geometry asked for, worked out here rather than
 # taken from the tool: millimetres to the device's 1/300 inch and on to
 # pixels at the resolution, each rounded down as the device does.
