@@ -87,7 +87,9 @@ protected:
     std::unique_ptr<mfpsim::UpnpAnnouncer> Announce()
     {
         mfpsim::UpnpOptions options;
-        options.deviceAddress = "127.0.0.1";
+        // The description is served from 127.0.0.1 (the interface the
+        // search finds it on); the device itself is reached elsewhere.
+        options.deviceAddress = "127.5.5.5";
         options.friendlyName = "Desk MFP";
         std::string problem;
         auto device = mfpsim::UpnpAnnouncer::Start(options, &problem);
@@ -111,11 +113,14 @@ TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
+    ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[0], "Searching for urn:schemas-nordvale-com:device:QuartoMFP:1; notices on "
                         "127.0.0.1:11003 (for 4 s)");
     EXPECT_EQ(WithoutTime(lines[1]), "alive  " + url + " " + udn);
-    EXPECT_EQ(WithoutTime(lines[2]), "byebye " + url + " " + udn);
+    // Where the device is, from its description: its own address, not the
+    // description URL's host.
+    EXPECT_EQ(lines[2], std::string(20, ' ') + "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
+    EXPECT_EQ(WithoutTime(lines[3]), "byebye " + url + " " + udn);
 }
 
 // --json: each notice one object per line, parsed by an independent reader;
@@ -143,6 +148,10 @@ TEST_F(CliDiscover, JsonGivesOneObjectPerNotice)
         EXPECT_EQ(notice["url"], url);
         EXPECT_EQ(notice["udn"], udn);
         EXPECT_EQ(notice["time"].get<std::string>().size(), 19u) << lines[i];
+        if (i == 0)
+            EXPECT_EQ(notice["details"], "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
+        else
+            EXPECT_EQ(notice["details"], nullptr);
     }
 }
 
@@ -247,8 +256,12 @@ TEST_F(CliDiscover, ANoticeCannotSteerTheTerminal)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
+    ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(WithoutTime(lines[1]), "alive  http://x/??\xe6\x97\xa5 uuid:?1?");
+    // Such a URL is not fetched; the line under it says so, with its host.
+    EXPECT_EQ(lines[2], std::string(20, ' ') +
+                            "host x (the description URL's; the description URL is no plain http "
+                            "URL with an IPv4 address or a name)");
 }
 
 TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
@@ -260,7 +273,8 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(MFPSIM_PATH, MFPSIM_PATH, "--upnp", "--friendly-name", "Front desk", nullptr);
+        execl(MFPSIM_PATH, MFPSIM_PATH, "--address", "127.5.5.5", "--upnp", "--friendly-name",
+              "Front desk", nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -272,11 +286,15 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 4u) << run.out;
+    ASSERT_EQ(lines.size(), 6u) << run.out;
     EXPECT_EQ(lines[0], "Type:           urn:schemas-nordvale-com:device:QuartoMFP:1");
     EXPECT_EQ(lines[1], "Friendly name:  Front desk");
     EXPECT_EQ(lines[2].substr(0, 21), "UDN:            uuid:");
     EXPECT_EQ(lines[3].substr(0, 33), "URL:            http://127.0.0.1:");
+    EXPECT_EQ(lines[4], "Model:          mfpsim");
+    // The address to give as --host: the device's own, from its
+    // presentation URL, not the description URL's host.
+    EXPECT_EQ(lines[5], "Host:           127.5.5.5");
 
     // The same search with --json: one object per device.
     const pid_t again = fork();
@@ -285,7 +303,8 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(MFPSIM_PATH, MFPSIM_PATH, "--upnp", "--friendly-name", "Front \"desk\"", nullptr);
+        execl(MFPSIM_PATH, MFPSIM_PATH, "--address", "127.5.5.5", "--upnp", "--friendly-name",
+              "Front \"desk\"", nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -300,6 +319,8 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
     EXPECT_EQ(found["friendly_name"], "Front \"desk\"");
     EXPECT_EQ(found["udn"].get<std::string>().substr(0, 5), "uuid:");
     EXPECT_EQ(found["url"].get<std::string>().substr(0, 17), "http://127.0.0.1:");
+    EXPECT_EQ(found["model"], "mfpsim");
+    EXPECT_EQ(found["host"], "127.5.5.5");
 }
 
 TEST_F(CliDiscover, SyncWithNothingThereSaysSo)

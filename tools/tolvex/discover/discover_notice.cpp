@@ -2,8 +2,10 @@
 
 #include <ctime>
 
+#include "discover_description.h"
 #include "json_text.h"
 #include "terminal_text.h"
+#include "upnp_search.h"
 
 namespace {
 
@@ -62,7 +64,7 @@ std::string TimeStamp()
 
 }  // namespace
 
-std::string PresenceNoticeJson(const PresenceNotice &notice)
+std::string PresenceNoticeJson(const PresenceNotice &notice, const std::string &details)
 {
     JsonObject object;
     object.Add("time", TimeStamp()).Add("event", notice.kind);
@@ -74,6 +76,10 @@ std::string PresenceNoticeJson(const PresenceNotice &notice)
         object.AddNull("udn");
     else
         object.Add("udn", notice.udn);
+    if (details.empty())
+        object.AddNull("details");
+    else
+        object.Add("details", details);
     return object.str();
 }
 
@@ -84,4 +90,22 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     kind.resize(6, ' ');
     return stamp + " " + kind + " " + TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
            TerminalText(notice.udn.empty() ? "-" : notice.udn);
+}
+
+std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
+                                 const std::string &problem)
+{
+    const std::string indent(20, ' ');  // under the kind, past the time stamp
+    if (description == nullptr) {
+        const std::string host = UrlHost(notice.url);
+        if (host.empty())
+            return "";
+        return indent + "host " + TerminalText(host) + " (the description URL's; " + problem + ")";
+    }
+    const std::string host = DeviceHost(description->presentationUrl, notice.url);
+    if (host.empty())
+        return "";
+    return indent + "host " + TerminalText(host) + ", \"" +
+           TerminalText(description->friendlyName) + "\", model \"" +
+           TerminalText(description->modelName) + "\"";
 }

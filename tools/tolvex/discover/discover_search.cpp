@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Ravel.h"
+#include "discover_arrival.h"
 #include "discover_listener.h"
 #include "discover_notice.h"
 #include "discover_platform.h"
@@ -56,13 +57,19 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     bool stopped = false;  // under printing: nothing is printed after the stop
     auto listener = NoticeListener::Start(
         [&](const std::string &text) {
+            const PresenceNotice notice = ParsePresenceNotice(text);
+            const std::string details = DescribeArrival(notice);  // before the lock: it waits
             std::lock_guard<std::mutex> hold(printing);
-            if (!stopped) {
-                const PresenceNotice notice = ParsePresenceNotice(text);
-                std::cout << (options.json ? PresenceNoticeJson(notice)
-                                           : FormatPresenceNotice(notice))
-                          << std::endl;
+            if (stopped)
+                return;
+            if (options.json) {
+                std::cout << PresenceNoticeJson(notice, details) << std::endl;
+                return;
             }
+            std::cout << FormatPresenceNotice(notice) << "\n";
+            if (!details.empty())
+                std::cout << details << "\n";
+            std::cout << std::flush;
         },
         &problem);
     if (!listener) {

@@ -1,5 +1,6 @@
 // tolvex discover --sync: one blocking search through SyncFindUPnPDevices
-// (upnp_search/) and the devices it found.
+// (upnp_search/) and the devices it found, each with the host to give as
+// --host.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ int RunDiscoverSync(const std::string &type, bool json)
                              .Add("friendly_name", device.friendlyName)
                              .Add("udn", device.udn)
                              .Add("url", device.url)
+                             .Add("model", device.modelName)
+                             .Add("host", DeviceHost(device.presentationUrl, device.url))
                              .str()
                       << "\n";
         return kExitSuccess;
@@ -35,7 +38,10 @@ int RunDiscoverSync(const std::string &type, bool json)
         std::cout << "Type:           " << TerminalText(found[i].type) << "\n"
                   << "Friendly name:  " << TerminalText(found[i].friendlyName) << "\n"
                   << "UDN:            " << TerminalText(found[i].udn) << "\n"
-                  << "URL:            " << TerminalText(found[i].url) << "\n";
+                  << "URL:            " << TerminalText(found[i].url) << "\n"
+                  << "Model:          " << TerminalText(found[i].modelName) << "\n"
+                  << "Host:           "
+                  << TerminalText(DeviceHost(found[i].presentationUrl, found[i].url)) << "\n";
     }
     if (found.empty())
         std::cout << "No device of type " << type << " found.\n";
