@@ -11,9 +11,12 @@ host 127.0.0.1 becomes the simulator's own loopback address and the program
 the built tool; each runs in a scratch folder with a registry of its own.
 A command must exit with 0, and where the docs show its output, standard
 output must be those lines (times masked; a progress bar line, which only a
-terminal shows, left out). discover needs multicast, which a test may only
-use in a network namespace of its own: its examples are left to
-cli_discover_test.cpp.
+terminal shows, left out). Left to their own suites: discover, which needs
+multicast, which a test may only use in a network namespace of its own
+(cli_discover_test.cpp); login, logout and keys (and the blocks that use
+them), which would change the stored logins and keys of the user who runs
+the test and whose later steps depend on them; and an example that
+shows a failure ("tolvex: ..."), which tells a story of earlier steps.
 """
 import os
 import random
@@ -68,6 +71,9 @@ def readme_examples():
 def cli_examples():
     examples = []
     for block in code_blocks(os.path.join(SOURCE, "docs", "cli.md")):
+        # A session with stored logins or keys depends on its earlier steps.
+        if any(re.search(r"\stolvex (login|logout|keys)\s", line) for line in block):
+            continue
         for i, line in enumerate(block):
             if not line.startswith("$ ") or not re.search(r"(^|\s)tolvex\s", line):
                 continue
@@ -76,7 +82,7 @@ def cli_examples():
                 if after.startswith("$ "):
                     break
                 shown.append(after)
-            examples.append(("docs/cli.md", line[2:].strip(), shown))
+            examples.append(("docs/cli.md", strip_comment(line[2:]).strip(), shown))
     return examples
 
 
@@ -124,7 +130,9 @@ class Simulator:
 
 def run_example(source, example, shown, address):
     """"" when the example runs as the docs say, else what differs."""
-    if re.search(r"\sdiscover(\s|$)", example):
+    if re.search(r"\s(discover|login|logout|keys)(\s|$)", example):
+        return ""
+    if shown and shown[0].startswith("tolvex:"):
         return ""
     env, args = command_line(example, address)
     with tempfile.TemporaryDirectory(prefix="quarto-docs-") as folder:

@@ -76,10 +76,12 @@ std::string PresenceNoticeJson(const PresenceNotice &notice, const std::string &
         object.AddNull("udn");
     else
         object.Add("udn", notice.udn);
-    if (details.empty())
+    // The line without the indent that sets it under the notice on a terminal.
+    const size_t start = details.find_first_not_of(' ');
+    if (start == std::string::npos)
         object.AddNull("details");
     else
-        object.Add("details", details);
+        object.Add("details", details.substr(start));
     return object.str();
 }
 
