@@ -89,8 +89,8 @@ bool Installed(const Reference &reference, const std::string &log)
 // first one of its kind byte for byte (kept as reference; later ones are
 // compared and deleted before anything else runs).
 bool ToolRun(const std::vector<std::string> &command, const std::string &page,
-             const std::string &reference, const std::string &log, ProcessRun *run,
-             uint64_t *bytes, std::string *problem)
+             const std::string &reference, const std::string &log, ProcessRun *run, uint64_t *bytes,
+             std::string *problem)
 {
     *run = RunProcess(command, log);
     if (!run->succeeded) {
@@ -132,8 +132,8 @@ bool Round(const BenchPrograms &p, const std::string &address, const Format &for
     ProcessRun formatRun, bitmapRun;
     uint64_t bitmapBytes = 0;
     const auto scanFormat = [&] {
-        return ToolRun(ToolScanCommand(p, address, page, p.check), page, reference, log,
-                       &formatRun, &figures->bytes, problem);
+        return ToolRun(ToolScanCommand(p, address, page, p.check), page, reference, log, &formatRun,
+                       &figures->bytes, problem);
     };
     const auto scanBitmap = [&] {
         return ToolRun(ToolScanCommand(p, address, bitmap, p.check), bitmap, firstBitmap, log,

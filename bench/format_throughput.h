@@ -17,22 +17,22 @@
 
 // A standard tool making the format from the tool's bitmap.
 struct ReferenceFigures {
-    std::string name;         // "Pillow", "ImageMagick convert -compress zip", ...
-    std::string package;      // the Debian package that installs it
-    bool installed = false;   // when not, nothing below is measured
-    bool sizeGoal = false;    // the format's size goal is against this file
-    bool speedGoal = false;   // the tool's encoding must be faster than this
-    Spread ms;                // the tool's run, from the bitmap in the page cache
+    std::string name;        // "Pillow", "ImageMagick convert -compress zip", ...
+    std::string package;     // the Debian package that installs it
+    bool installed = false;  // when not, nothing below is measured
+    bool sizeGoal = false;   // the format's size goal is against this file
+    bool speedGoal = false;  // the tool's encoding must be faster than this
+    Spread ms;               // the tool's run, from the bitmap in the page cache
     uint64_t bytes = 0;
 };
 
 struct FormatFigures {
-    std::string format;  // "png", "tiff", "pdf", "jpeg"
-    Spread ms;           // tolvex scan -o PAGE.format, end to end
-    Spread bitmapMs;     // its pair, tolvex scan -o PAGE.bmp
-    Spread ratio;        // per pair, the format's time / the bitmap's
-    Spread encodeMs;     // per pair, the format's time less the bitmap's
-    Spread peakMiB;      // of the format's scans
+    std::string format;       // "png", "tiff", "pdf", "jpeg"
+    Spread ms;                // tolvex scan -o PAGE.format, end to end
+    Spread bitmapMs;          // its pair, tolvex scan -o PAGE.bmp
+    Spread ratio;             // per pair, the format's time / the bitmap's
+    Spread encodeMs;          // per pair, the format's time less the bitmap's
+    Spread peakMiB;           // of the format's scans
     double smallPeakMiB = 0;  // median, the same format on a 2 x 2 mm page
     uint64_t bytes = 0;
     std::vector<ReferenceFigures> references;

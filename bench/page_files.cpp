@@ -36,4 +36,3 @@ bool Synced(const std::string &path)
         close(fd);
     return synced;
 }
-

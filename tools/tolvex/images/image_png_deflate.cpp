@@ -88,7 +88,8 @@ bool PngBandDeflate::HandOut(Deflated done)
         // check bits that make the pair a multiple of 31.
         const int levelClass = level_ == 1 ? 0 : level_ < 6 ? 1 : level_ == 6 ? 2 : 3;
         uint8_t header[2] = {0x78, static_cast<uint8_t>(levelClass << 6)};
-        header[1] = static_cast<uint8_t>(header[1] + (31 - (header[0] * 256 + header[1]) % 31) % 31);
+        header[1] =
+            static_cast<uint8_t>(header[1] + (31 - (header[0] * 256 + header[1]) % 31) % 31);
         if (!sink_(header, sizeof header))
             return !(failed_ = true);
         started_ = true;
@@ -110,9 +111,9 @@ PngBandDeflate::Deflated PngBandDeflate::DeflateBand(std::vector<uint8_t> input,
     // Raw deflate: the zlib header and check are the whole stream's.
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return done;
-    bool ok = dictionary.empty() ||
-              deflateSetDictionary(&stream, dictionary.data(),
-                                   static_cast<uInt>(dictionary.size())) == Z_OK;
+    bool ok =
+        dictionary.empty() || deflateSetDictionary(&stream, dictionary.data(),
+                                                   static_cast<uInt>(dictionary.size())) == Z_OK;
     stream.next_in = input.data();
     stream.avail_in = static_cast<uInt>(input.size());
     int result = Z_OK;
