@@ -71,18 +71,19 @@ TEST_P(PngBandDeflateTest, BandsMakeOneStreamOfTheRows)
     EXPECT_EQ(Inflated(stream, rows.size()), rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PngBandDeflateTest,
-    testing::Values(
-        // Many bands, more than the threads: the dictionary reaches across
-        // every cut, the checks of the bands combine.
-        DeflateCase{"SmoothManyBands", 14881, 300, 7, 4, false},
-        // Bands larger than a step of output: a band's output grows.
-        DeflateCase{"NoiseLargeBands", 30001, 40, 8, 3, true},
-        DeflateCase{"OneBand", 997, 5, 64, 4, false},
-        DeflateCase{"OneRow", 3, 1, 1, 1, false},
-        DeflateCase{"EveryRowABandOneThread", 641, 50, 1, 1, true}),
-    [](const testing::TestParamInfo<DeflateCase> &param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PngBandDeflateTest,
+                         testing::Values(
+                             // Many bands, more than the threads: the dictionary reaches across
+                             // every cut, the checks of the bands combine.
+                             DeflateCase{"SmoothManyBands", 14881, 300, 7, 4, false},
+                             // Bands larger than a step of output: a band's output grows.
+                             DeflateCase{"NoiseLargeBands", 30001, 40, 8, 3, true},
+                             DeflateCase{"OneBand", 997, 5, 64, 4, false},
+                             DeflateCase{"OneRow", 3, 1, 1, 1, false},
+                             DeflateCase{"EveryRowABandOneThread", 641, 50, 1, 1, true}),
+                         [](const testing::TestParamInfo<DeflateCase> &param) {
+                             return param.param.name;
+                         });
 
 TEST(PngBandDeflateSinkTest, AFailedSinkStopsTheStream)
 {
