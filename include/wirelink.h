@@ -91,6 +91,15 @@ WIRELINK_API int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *
 WIRELINK_API int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize,
                                                          uint32_t *receivedSize, int32_t retry);
 
+/* Gives up the rest of the frame that ND_Read is delivering in pieces, so
+ * that a reply read shorter than its frame does not meet the next request
+ * as its answer. Does not wait: the bytes given up are read and dropped by
+ * the next ND_Read or ND_Read_ReceiveHeader, within its waits, before the
+ * next frame. Between frames (the last frame was delivered whole) nothing
+ * is dropped. Returns 0, WL_E_NOT_OPEN when no link is open, or the result
+ * that broke the link. */
+WIRELINK_API int32_t WIRELINK_CALL ND_DiscardFrame(void);
+
 /* Closes the link; a healthy TLS link first sends its close notice, waiting
  * at most the read slice. Returns 0, or WL_E_NOT_OPEN when none was open. */
 WIRELINK_API int32_t WIRELINK_CALL ND_Close(void);

@@ -41,6 +41,9 @@ struct OpenDevice {
     PageSpool spool;
     PageState page = PageState::Idle;
     bool feederBatch = false;  // a feeder scan whose next page may follow
+    // A flatbed page was started since the front end's last cancel: the
+    // flatbed holds one page, so the batch has no next one.
+    bool flatbedPageTaken = false;
     std::atomic<bool> cancelled{false};
 };
 
@@ -372,9 +375,18 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
         OpenDevice &device = *backend.open;
         // A cancel since the last page ends a feeder batch; a page that was
         // not read to its end is dropped.
-        if (device.cancelled.exchange(false))
+        if (device.cancelled.exchange(false)) {
             device.feederBatch = false;
+            device.flatbedPageTaken = false;
+        }
         EndPage(device);
+        if (device.flatbedPageTaken) {
+            // A front end's batch asks for pages until there are none; the
+            // next start after this answer (or after a cancel) scans again.
+            device.flatbedPageTaken = false;
+            Log("sane_start()", "the flatbed holds no next page of the batch");
+            return SANE_STATUS_NO_DOCS;
+        }
         std::string problem;
         SANE_Status status;
         if (device.feederBatch) {
@@ -386,6 +398,7 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
         if (status != SANE_STATUS_GOOD)
             return Fail(device, "sane_start()", status, problem);
         device.feederBatch = device.request.feed != ScanFeed::Flatbed;
+        device.flatbedPageTaken = !device.feederBatch;
         device.page = PageState::Started;
         return SANE_STATUS_GOOD;
     };

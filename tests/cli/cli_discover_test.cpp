@@ -147,8 +147,10 @@ TEST_F(CliDiscoverCrowd, ForSecondsIsKeptWhileDevicesKeepArriving)
                                             {TOLVEX_CLI_PATH, "discover", "--for", "2"}, dir_);
     EXPECT_FALSE(run.killed) << run.out;
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    // Two seconds and about one more for the stop, not a second per device.
-    EXPECT_LT(run.elapsed.count(), 4000) << run.out;
+    // Two seconds and about one more for the stop, not a second per queued
+    // device (over 20 s); the rest of the bound is room for the sanitizer
+    // builds on a busy machine.
+    EXPECT_LT(run.elapsed.count(), 6000) << run.out;
     EXPECT_NE(run.out.find(" alive  http://127.0.0.1:"), std::string::npos) << run.out;
 }
 
@@ -173,7 +175,9 @@ TEST_F(CliDiscoverCrowd, InterruptOrTerminateEndsItWithinASecond)
         EXPECT_FALSE(run.killed) << run.out;
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find(" alive "), std::string::npos) << run.out;
-        EXPECT_LT(afterSignal.count(), 2000) << run.out;
+        // About a second, not one per queued device (over 20 s); the rest of
+        // the bound is room for the sanitizer builds on a busy machine.
+        EXPECT_LT(afterSignal.count(), 4000) << run.out;
     }
 }
 

@@ -178,13 +178,19 @@ class Pages(ScanimageTest):
         check_pattern(self, self.scan("lineart", 300, "lineart.png", "-x", "30", "-y", "20"),
                       "lineart")
 
-    def test_an_area_and_a_second_scan_on_the_same_connection(self):
+    def test_an_area_in_a_flatbed_batch_of_its_one_page(self):
+        # The flatbed holds one page: the batch's next start finds no
+        # documents, so a batch without a count ends (the time-out stops
+        # scanimage should it not). A second scan on the same connection,
+        # after the front end's cancel: tests/sane/sane_backend_test.cpp.
         result = self.scanimage("-d", self.device, "--format=png", "--resolution", "75",
                                 "-l", "10", "-t", "10", "-x", "50", "-y", "30",
-                                "--batch-count=2", "--batch=area%d.png")
+                                "--batch=area%d.png", timeout=60)
         self.assertEqual(result.returncode, 0, result.stderr)
-        for page in (1, 2):
-            check_pattern(self, os.path.join(self.folder, "area%d.png" % page), "color")
+        self.assertIn("out of documents", result.stderr)
+        pages = sorted(name for name in os.listdir(self.folder) if name.startswith("area"))
+        self.assertEqual(pages, ["area1.png"])
+        check_pattern(self, os.path.join(self.folder, "area1.png"), "color")
 
 
 def feeder_of(sheets):
