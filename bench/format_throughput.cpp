@@ -59,19 +59,26 @@ std::vector<std::string> Cjpeg(const std::string &in, const std::string &out)
 
 struct Format {
     const char *name, *extension;
+    // Whether two files of the same page are the same bytes: a PDF holds
+    // its creation time and a new identifier, so PDFs are compared by size.
+    bool sameBytes;
     std::vector<Reference> references;
 };
 
 const std::vector<Format> &Formats()
 {
     static const std::vector<Format> formats = {
-        {"png", "png", {{"Pillow", "python3-pil", true, false, "png", PillowPng}}},
+        {"png", "png", true, {{"Pillow", "python3-pil", true, false, "png", PillowPng}}},
         {"tiff",
          "tif",
+         true,
          {{"ImageMagick convert -compress zip", "imagemagick", true, true, "tif", MagickTiff},
           {"Pillow tiff_adobe_deflate", "python3-pil", false, true, "tif", PillowTiff}}},
-        {"pdf", "pdf", {{"img2pdf", "img2pdf", true, true, "pdf", Img2pdf}}},
-        {"jpeg", "jpg", {{"cjpeg -quality 90", "libjpeg-turbo-progs", false, false, "jpg", Cjpeg}}},
+        {"pdf", "pdf", false, {{"img2pdf", "img2pdf", true, true, "pdf", Img2pdf}}},
+        {"jpeg",
+         "jpg",
+         true,
+         {{"cjpeg -quality 90", "libjpeg-turbo-progs", false, false, "jpg", Cjpeg}}},
     };
     return formats;
 }
@@ -86,11 +93,12 @@ bool Installed(const Reference &reference, const std::string &log)
 }
 
 // One run of the tool into page: it must succeed, and its file must be the
-// first one of its kind byte for byte (kept as reference; later ones are
-// compared and deleted before anything else runs).
+// first one of its kind, byte for byte or (!sameBytes) in size (the first
+// is kept as reference; later ones are compared and deleted before
+// anything else runs).
 bool ToolRun(const std::vector<std::string> &command, const std::string &page,
-             const std::string &reference, const std::string &log, ProcessRun *run, uint64_t *bytes,
-             std::string *problem)
+             const std::string &reference, bool sameBytes, const std::string &log, ProcessRun *run,
+             uint64_t *bytes, std::string *problem)
 {
     *run = RunProcess(command, log);
     if (!run->succeeded) {
@@ -106,7 +114,8 @@ bool ToolRun(const std::vector<std::string> &command, const std::string &page,
         }
         return true;
     }
-    const bool same = SameFiles(page, reference);
+    const bool same =
+        sameBytes ? SameFiles(page, reference) : *bytes == FileSize(reference) && *bytes > 0;
     std::remove(page.c_str());
     if (!same)
         *problem = page + " differs from the first file of its format, " + reference;
@@ -132,11 +141,11 @@ bool Round(const BenchPrograms &p, const std::string &address, const Format &for
     ProcessRun formatRun, bitmapRun;
     uint64_t bitmapBytes = 0;
     const auto scanFormat = [&] {
-        return ToolRun(ToolScanCommand(p, address, page, p.check), page, reference, log, &formatRun,
-                       &figures->bytes, problem);
+        return ToolRun(ToolScanCommand(p, address, page, p.check), page, reference,
+                       format.sameBytes, log, &formatRun, &figures->bytes, problem);
     };
     const auto scanBitmap = [&] {
-        return ToolRun(ToolScanCommand(p, address, bitmap, p.check), bitmap, firstBitmap, log,
+        return ToolRun(ToolScanCommand(p, address, bitmap, p.check), bitmap, firstBitmap, true, log,
                        &bitmapRun, &bitmapBytes, problem);
     };
     if (round % 2 == 1 ? !scanBitmap() || !scanFormat() : !scanFormat() || !scanBitmap())
