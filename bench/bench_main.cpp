@@ -115,25 +115,25 @@ int PrintScans(const ScanFigures &scan, const ExchangeFigures &exchange)
                 "median [min-max]\n",
                 mib, scan.tool.clientMs.count);
     for (const ClientFigures *c : {&scan.tool, &scan.library}) {
-        std::printf("%-24s client %s ms, replay %s ms\n",
+        std::printf("%-26s client %s ms, replay %s ms\n",
                     c == &scan.tool ? "tolvex scan -o" : "SD_ScanToFile", S(c->clientMs).c_str(),
                     S(c->replayMs).c_str());
-        std::printf("%-24s ratio %s end to end, %s wait off, goal >=0.95 (wait off) %s\n", "",
+        std::printf("%-26s ratio %s end to end, %s wait off, goal >=0.95 (wait off) %s\n", "",
                     S(c->ratio, 3).c_str(), S(c->ratioWaitOff, 3).c_str(),
                     Verdict(c->ratioWaitOff.median >= kScanGoal, &missed));
     }
     for (const ClientFigures *c : {&scan.tool, &scan.library}) {
         const double above = c->peakMiB.median - c->smallPeakMiB;
-        std::printf("%-24s %s MiB (2 x 2 mm page %.1f MiB): %.1f MiB above, goal <=8 %s\n",
+        std::printf("%-26s %s MiB (2 x 2 mm page %.1f MiB): %.1f MiB above, goal <=8 %s\n",
                     c == &scan.tool ? "peak memory, tolvex scan" : "peak memory, SD_ScanToFile",
                     S(c->peakMiB).c_str(), c->smallPeakMiB, above,
                     Verdict(above <= kMemoryGoalMiB, &missed));
     }
-    std::printf("%-24s %s ms, replay %s ms (a bare process %s ms), goal <=%.0f ms %s\n",
+    std::printf("%-26s %s ms, replay %s ms (a bare process %s ms), goal <=%.0f ms %s\n",
                 "connect, tolvex info", S(scan.connectMs).c_str(), S(scan.connectReplayMs).c_str(),
                 S(scan.bareProcessMs).c_str(), kConnectGoalMs,
                 Verdict(scan.connectMs.median <= kConnectGoalMs, &missed));
-    std::printf("%-24s %s /s, baseline %s /s, ratio %s, goal >=0.9 %s\n\n",
+    std::printf("%-26s %s /s, baseline %s /s, ratio %s, goal >=0.9 %s\n\n",
                 "acknowledged setting cmds", S(exchange.libraryPerS, 0).c_str(),
                 S(exchange.baselinePerS, 0).c_str(), S(exchange.ratio, 3).c_str(),
                 Verdict(exchange.ratio.median >= kExchangeGoal, &missed));

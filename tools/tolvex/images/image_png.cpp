@@ -7,7 +7,6 @@
 // (image_png_deflate.h); libpng writes the chunks. One thread at this level
 // would take several times the page's transfer.
 #include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +20,7 @@
 
 namespace {
 
-constexpr int kDeflateLevel = Z_DEFAULT_COMPRESSION == -1 ? 6 : Z_DEFAULT_COMPRESSION;
+constexpr int kDeflateLevel = 6;  // zlib's default (Pillow's too)
 constexpr unsigned kMostThreads = 4;
 // A band's filtered rows, about: the bands in flight stay within a few MiB,
 // and each cut costs the stream a few dozen bytes (a block's end and the
