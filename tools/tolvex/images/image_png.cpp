@@ -43,8 +43,10 @@ public:
     bool lineartWhiteIsOne() const override { return true; }  // PNG gray: 0 is black
 
 private:
-    // The libpng calls, apart: libpng reports errors by longjmp to here, so
-    // this frame holds no object that needs its destructor.
+    // The libpng calls, apart: libpng reports errors by longjmp, so
+    // WriteHeader and WriteChunk each set its jump buffer for their own
+    // calls and hold no object that needs its destructor; WriteImageData
+    // reaches libpng only through WriteChunk.
     bool WriteHeader(png_structp png, png_infop info, const ImagePage &page, std::string *problem);
     bool WriteImageData(png_structp png, const ImagePage &page, ImageRows &rows,
                         std::string *problem);
@@ -134,7 +136,8 @@ bool PngWriter::WriteImageData(png_structp png, const ImagePage &page, ImageRows
         *problem = ImageWriteFailure(path_, "zlib could not compress the page");
         return false;
     }
-    return WriteChunk(png, "IDAT", idat, problem) && WriteChunk(png, "IEND", {}, problem);
+    return (idat.empty() || WriteChunk(png, "IDAT", idat, problem)) &&
+           WriteChunk(png, "IEND", {}, problem);
 }
 
 bool PngWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *problem)
