@@ -64,8 +64,14 @@ check() {
   local output status
   # Output to a file, not a pipe: a Wine process that outlives the tool must
   # not hold the test up by keeping a pipe open.
-  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
-    >"$work/output" 2>&1 </dev/null)
+  # password=none: no TOLVEX_PASSWORD at all (a stored login, or none).
+  if [ "${password:-demo}" = none ]; then
+    (cd "$work" && env -u TOLVEX_PASSWORD "$here/wine-run.sh" "${program:-$tool}" "$@" \
+      >"$work/output" 2>&1 </dev/null)
+  else
+    (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
+      >"$work/output" 2>&1 </dev/null)
+  fi
   status=$?
   output="$(cat "$work/output")"
   if [ "$status" -eq "$expected" ] && printf '%s' "$output" | grep -q -E -- "$pattern"; then
@@ -79,6 +85,10 @@ check() {
 }
 
 check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
+# No install folder in the registry: the library finds the build tree's
+# configuration file from its own file (GetModuleFileName).
+check "the target device code from the build's file" 0 "Target device code: 2" -- \
+  info --host "$address" --user demo
 # The page's size from the geometry asked for, worked out here rather than
 # taken from the tool: millimetres to the device's 1/300 inch and on to
 # pixels at the resolution, each rounded down as the device does.
@@ -114,6 +124,16 @@ password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --u
 check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
 check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
+
+# A login stored in the Credential Manager (Wine's CredWriteW and CredReadW)
+# spares the password; logout forgets it.
+check "login" 0 "in the Windows Credential Manager" -- login --host "$address" --user demo
+password=none check "info with the stored login" 0 "Interface version: +2\.0" -- \
+  info --host "$address" --user demo
+check "logout" 0 "Forgot the login stored for $address" -- logout --host "$address"
+password=none check "info after logout has no password" 2 "no password could be read" -- \
+  info --host "$address" --user demo
+check "keys list" 0 "Device keys recorded on first use" -- keys list
 
 # The example drivers: a page through the block loop into a raw file, and the
 # boxes and documents, whose blocks are released with GlobalFree.
