@@ -1,0 +1,165 @@
+// quarto-escl: a device of the Quarto family as a driverless eSCL scanner.
+// The gateway serves HTTP and starts a worker process (this program again,
+// with --worker) for each conversation with the device. docs/escl.md.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "device_credentials.h"
+#include "escl_worker.h"
+#include "http_server.h"
+#include "scan_service.h"
+
+namespace {
+
+volatile sig_atomic_t g_stop = 0;
+
+void OnStop(int)
+{
+    g_stop = 1;
+}
+
+struct Settings {
+    std::string device;
+    bool ssl = false;
+    std::string user;
+    std::string account;
+    HttpServerOptions http;
+    int jobTimeout = 60;
+    int pageTimeout = 300;
+    // The worker's side.
+    std::string worker;
+    std::string source = "Platen";
+    bool duplex = false;
+    std::string mode = "RGB24";
+    int resolution = 300;
+    std::string region;
+    std::string format = "image/jpeg";
+    std::string folder;
+};
+
+bool ReadRegion(const std::string &text, EsclScanSettings *settings)
+{
+    std::istringstream in(text);
+    char comma1 = 0, comma2 = 0, comma3 = 0;
+    return static_cast<bool>(in >> settings->xOffset >> comma1 >> settings->yOffset >> comma2 >>
+                             settings->width >> comma3 >> settings->height) &&
+           comma1 == ',' && comma2 == ',' && comma3 == ',';
+}
+
+int RunWorker(const Settings &settings)
+{
+    WorkerOptions options;
+    options.host = settings.device;
+    options.ssl = settings.ssl;
+    options.user = settings.user;
+    options.account = settings.account;
+    options.folder = settings.folder;
+    if (settings.worker == "probe")
+        return RunProbeWorker(options);
+    EsclScanSettings &scan = options.settings;
+    scan.duplex = settings.duplex;
+    scan.resolution = settings.resolution;
+    if (settings.worker != "scan" || !EsclSourceFromName(settings.source, &scan.source) ||
+        !EsclColourFromName(settings.mode, &scan.colour) ||
+        !EsclFormatFromMime(settings.format, &scan.format) || !ReadRegion(settings.region, &scan) ||
+        settings.folder.empty()) {
+        std::cerr << "quarto-escl: the worker's arguments are not complete\n";
+        return 2;
+    }
+    return RunScanWorker(options);
+}
+
+int RunGateway(const Settings &settings)
+{
+    // Checked here, so that a missing password is said once at the start
+    // rather than by every worker.
+    DeviceCredentials credentials;
+    std::string problem;
+    if (!GatherDeviceCredentials(settings.user, settings.account, &credentials, &problem)) {
+        std::cerr << "quarto-escl: " << problem << "\n";
+        return 2;
+    }
+    ScanServiceOptions options;
+    options.host = settings.device;
+    options.ssl = settings.ssl;
+    options.user = settings.user;
+    options.account = settings.account;
+    options.workerProgram = OwnProgramPath();
+    options.idleJobMs = settings.jobTimeout * 1000;
+    options.pageTimeoutMs = settings.pageTimeout * 1000;
+    ScanService service(options);
+    HttpServer server(service);
+    if (!server.Start(settings.http, &problem)) {
+        std::cerr << "quarto-escl: " << problem << "\n";
+        return 1;
+    }
+    const bool v6 = settings.http.address.find(':') != std::string::npos;
+    std::cout << "quarto-escl: listening on http://" << (v6 ? "[" : "") << settings.http.address
+              << (v6 ? "]" : "") << ":" << server.port() << "/eSCL for " << settings.device
+              << std::endl;
+    while (!g_stop) {
+        service.Housekeep();
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    std::cout << "quarto-escl: stopping" << std::endl;
+    server.Stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Settings settings;
+    CLI::App app("quarto-escl: a Quarto device as a driverless eSCL scanner over HTTP.\n"
+                 "The device's password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD).",
+                 "quarto-escl");
+    app.add_option("--device", settings.device, "the device's host (IP address or name)")
+        ->required();
+    app.add_flag("--ssl", settings.ssl, "connect to the device over SSL");
+    app.add_option("--user", settings.user, "the user name of the device's login");
+    app.add_option("--account", settings.account, "the account name, when the device asks");
+    app.add_option("--address", settings.http.address,
+                   "the address to listen on (default 127.0.0.1: this machine only)");
+    app.add_option("--port", settings.http.port, "the port to listen on (default 8080; 0: any)");
+    app.add_option("--max-clients", settings.http.maxConnections,
+                   "connections served at once (default 16)")
+        ->check(CLI::Range(1, 1024));
+    app.add_option("--client-timeout", settings.http.idleTimeoutSeconds,
+                   "seconds a silent connection is kept (default 15)")
+        ->check(CLI::Range(1, 3600));
+    app.add_option("--job-timeout", settings.jobTimeout,
+                   "seconds a job waits for its client to fetch a page (default 60)")
+        ->check(CLI::Range(1, 3600));
+    app.add_option("--page-timeout", settings.pageTimeout,
+                   "seconds one page may take at the device (default 300)")
+        ->check(CLI::Range(1, 3600));
+    // The worker modes: the gateway starts its workers with these.
+    app.add_option("--worker", settings.worker)->group("")->check(CLI::IsMember({"probe", "scan"}));
+    app.add_option("--source", settings.source)->group("");
+    app.add_flag("--duplex", settings.duplex)->group("");
+    app.add_option("--mode", settings.mode)->group("");
+    app.add_option("--resolution", settings.resolution)->group("");
+    app.add_option("--region", settings.region)->group("");
+    app.add_option("--format", settings.format)->group("");
+    app.add_option("--folder", settings.folder)->group("");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!settings.worker.empty())
+        return RunWorker(settings);
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction action = {};
+    action.sa_handler = OnStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    return RunGateway(settings);
+}
