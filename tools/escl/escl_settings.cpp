@@ -124,7 +124,7 @@ Verdict ReadSettings(pugi::xml_node root, const DeviceCapabilities &capabilities
                      EsclScanSettings *settings)
 {
     if (const pugi::xml_node regions = Child(root, "ScanRegions")) {
-        const Verdict region = ReadRegion(regions, settings);
+        Verdict region = ReadRegion(regions, settings);
         if (region.verdict != SettingsVerdict::Accepted)
             return region;
     }

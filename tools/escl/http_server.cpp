@@ -81,7 +81,7 @@ bool LooksLikeJobId(const std::string &id)
 // when that is a plain host (and port), else the path alone.
 std::string JobLocation(MHD_Connection *connection, const std::string &id)
 {
-    const std::string path = std::string(kJobsPath) + "/" + id;
+    std::string path = std::string(kJobsPath) + "/" + id;
     const char *host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
     if (host == nullptr || *host == '\0' || std::strlen(host) > 255)
         return path;

@@ -114,9 +114,9 @@ int RunGateway(const Settings &settings)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+// The gateway or a worker; every failure is a status, and what could throw
+// here (allocation, a flag's value) is caught in main.
+int Run(int argc, char **argv)
 {
     Settings settings;
     CLI::App app("quarto-escl: a Quarto device as a driverless eSCL scanner over HTTP.\n"
@@ -151,7 +151,11 @@ int main(int argc, char **argv)
     app.add_option("--region", settings.region)->group("");
     app.add_option("--format", settings.format)->group("");
     app.add_option("--folder", settings.folder)->group("");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError &e) {
+        return app.exit(e);
+    }
 
     if (!settings.worker.empty())
         return RunWorker(settings);
@@ -162,4 +166,16 @@ int main(int argc, char **argv)
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     return RunGateway(settings);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception &e) {
+        std::cerr << "quarto-escl: " << e.what() << "\n";
+        return 1;
+    }
 }

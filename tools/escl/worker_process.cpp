@@ -34,6 +34,7 @@ bool WorkerProcess::Start(const std::string &program, const std::vector<std::str
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words)
         argv.push_back(&word[0]);
     argv.push_back(nullptr);
