@@ -273,8 +273,11 @@ class Cancel(GatewayTest):
         fetched = {}
 
         def fetch():
-            fetched["answer"] = self.gateway.request("GET", location + "/NextDocument",
-                                                     timeout=120)
+            try:
+                fetched["answer"] = self.gateway.request("GET", location + "/NextDocument",
+                                                         timeout=120)
+            except (ConnectionError, http.client.HTTPException) as error:
+                fetched["answer"] = (None, {}, str(error).encode())
         fetcher = threading.Thread(target=fetch)
         fetcher.start()
         time.sleep(2)  # the transfer is under way and has stalled
@@ -318,6 +321,18 @@ class Cancel(GatewayTest):
         _, _, status_document = self.gateway.request("GET", "/ScannerStatus")
         self.assertIn(b"<pwg:JobState>Aborted</pwg:JobState>", status_document)
         self.assert_still_serving()
+
+    def test_the_gateway_stops_promptly_while_a_fetch_waits(self):
+        _, fetcher, _ = self.start_stalled_job()
+        workers = self.gateway.worker_pids()
+        started = time.monotonic()
+        self.gateway.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.gateway.process.wait(30), 0, self.gateway.text())
+        self.assertLess(time.monotonic() - started, 15)
+        fetcher.join(30)
+        self.assertFalse(fetcher.is_alive())
+        for pid in workers:
+            self.assertFalse(os.path.exists("/proc/%d" % pid), "worker %d is left" % pid)
 
     def test_sigint_of_scanimage_mid_page_then_a_scan_works(self):
         needs_airscan(self)
@@ -379,6 +394,7 @@ class Requests(GatewayTest):
             ("GET", "/ScanJobs/../../etc/passwd/NextDocument", None, 404),
             ("GET", "/ScanJobs/x/NextDocument", None, 404),
             ("GET", job + "/NextDocument", None, 404),
+            ("HEAD", job + "/NextDocument", None, 405),  # it would take a page unseen
             ("DELETE", job, None, 404),
         ]
         for method, path, body, expected in cases:

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <iostream>
@@ -180,7 +181,8 @@ MHD_Result Route(ScanService &service, MHD_Connection *connection, const std::st
         if (!LooksLikeJobId(id))
             return SendText(connection, MHD_HTTP_NOT_FOUND, "no such job");
         if (next) {
-            if (!IsGet(method))
+            // GET alone: a HEAD would take the page without anybody receiving it.
+            if (std::strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 return NotAllowed(connection, "GET");
             return GetNextDocument(service, connection, id);
         }
@@ -242,8 +244,9 @@ bool HttpServer::Start(const HttpServerOptions &options, std::string *problem)
 {
     options_ = options;
     sockaddr_storage address{};
-    unsigned flags =
-        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
+    // MHD_USE_ITC: Quiesce needs it in this mode.
+    unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD |
+                     MHD_USE_ERROR_LOG | MHD_USE_ITC;
     auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
     auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
     if (inet_pton(AF_INET, options.address.c_str(), &v4->sin_addr) == 1) {
@@ -272,9 +275,20 @@ bool HttpServer::Start(const HttpServerOptions &options, std::string *problem)
     return true;
 }
 
+void HttpServer::Quiesce()
+{
+    if (daemon_ != nullptr && quiescedSocket_ < 0)
+        quiescedSocket_ = MHD_quiesce_daemon(daemon_);
+}
+
 void HttpServer::Stop()
 {
     if (daemon_ != nullptr)
         MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    // The listening socket is the caller's once quiesced, closed only now
+    // that no thread of the daemon can use it.
+    if (quiescedSocket_ >= 0)
+        close(quiescedSocket_);
+    quiescedSocket_ = -1;
 }

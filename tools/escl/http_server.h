@@ -38,6 +38,8 @@ public:
     // Listens and serves from threads of its own. False with *problem when
     // the address is not one or cannot be bound.
     bool Start(const HttpServerOptions &options, std::string *problem);
+    // Stops taking connections; those open are still served.
+    void Quiesce();
     // Stops listening and waits for the connections' threads.
     void Stop();
 
@@ -51,6 +53,7 @@ private:
     ScanService &service_;
     HttpServerOptions options_;
     struct MHD_Daemon *daemon_ = nullptr;
+    int quiescedSocket_ = -1;
     uint16_t port_ = 0;
 };
 

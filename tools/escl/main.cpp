@@ -110,6 +110,10 @@ int RunGateway(const Settings &settings)
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     std::cout << "quarto-escl: stopping" << std::endl;
+    // No new connection; a fetch that waits on the job returns once it is
+    // cancelled; then the connections' threads can end.
+    server.Quiesce();
+    service.CancelActiveJob();
     server.Stop();
     return 0;
 }

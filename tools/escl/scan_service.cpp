@@ -64,6 +64,11 @@ ScanService::ScanService(const ScanServiceOptions &options) : options_(options)
 
 ScanService::~ScanService()
 {
+    CancelActiveJob();
+}
+
+void ScanService::CancelActiveJob()
+{
     std::shared_ptr<Job> active;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -88,6 +93,13 @@ std::vector<std::string> ScanService::WorkerArguments(const char *mode) const
 bool ScanService::Probe(std::string *problem)
 {
     std::lock_guard<std::mutex> device(deviceLock_);
+    {
+        // Another request's probe may have answered while this one waited.
+        std::lock_guard<std::mutex> hold(lock_);
+        if (haveCapabilities_ && haveStatus_ &&
+            Clock::now() - statusTime_ < std::chrono::milliseconds(options_.statusCacheMs))
+            return true;
+    }
     WorkerProcess worker;
     if (!worker.Start(options_.workerProgram, WorkerArguments("probe"), problem))
         return false;

@@ -84,6 +84,10 @@ public:
     // waits for its worker to end. False when no job has that identifier.
     bool CancelJob(const std::string &id);
 
+    // Cancels the job under way, so that no fetch waits on it any more
+    // (before the server stops).
+    void CancelActiveJob();
+
     // Reaps ended workers and cancels jobs idle for longer than idleJobMs.
     // The server calls it a few times a second.
     void Housekeep();
