@@ -54,13 +54,13 @@ def settings_document(source="Platen", mode="RGB24", resolution=75, width=480, h
 class Gateway:
     """quarto-escl on the simulator's address, on a port of its choice."""
 
-    def __init__(self, folder, device, *extra):
+    def __init__(self, folder, device, *extra, listen=None, env=None):
         self.log_path = os.path.join(folder, "gateway.log")
-        env = dict(os.environ, TOLVEX_PASSWORD="demo", TMPDIR=folder,
+        env = dict(env or os.environ, TOLVEX_PASSWORD="demo", TMPDIR=folder,
                    QUARTO_REGISTRY_FILE=os.path.join(folder, "registry"))
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [GATEWAY, "--device", device, "--user", "demo", "--address", device,
+            [GATEWAY, "--device", device, "--user", "demo", "--address", listen or device,
              "--port", "0"] + list(extra),
             stdout=subprocess.PIPE, stderr=self.log, env=env, text=True)
         line = self.process.stdout.readline()
@@ -188,6 +188,9 @@ class Scanimage(GatewayTest):
         result = self.scanimage("-L")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("device `airscan:e0:Quarto' is a eSCL Quarto", result.stdout)
+        # Nobody else could reach a gateway on loopback: it is not advertised.
+        self.assertIn("not advertised over DNS-SD: it listens on loopback only",
+                      self.gateway.text())
         path = self.scan_png("page.png", "--mode", "Color", "--resolution", "150",
                              "-x", "50", "-y", "40")
         # 50 x 40 mm at 150 dpi; the pattern pixel for pixel.
@@ -431,6 +434,133 @@ class Requests(GatewayTest):
             self.assertEqual(slow.recv(4096), b"")  # closed by the gateway
             self.assertLess(time.monotonic() - started, 10)
         self.assert_still_serving()
+
+
+def in_network_namespace(group):
+    """Runs this file's test group in a network and mount namespace of its
+    own: a veth pair with 192.0.2.1 (multicast stays inside), and a /run of
+    its own for the Avahi daemon the test starts."""
+    setup = ("ip link set lo up && ip link add escl0 type veth peer name escl1 && "
+             "ip link set escl1 up && ip addr add 192.0.2.1/24 dev escl0 && "
+             "ip link set escl0 up && mount -t tmpfs tmpfs /run && exec \"$@\"")
+    return subprocess.run(
+        ["unshare", "-n", "-m", "sh", "-c", setup, "sh", sys.executable,
+         os.path.abspath(__file__), MFPSIM, GATEWAY, group],
+        capture_output=True, text=True, timeout=280)
+
+
+class Discovery(unittest.TestCase):
+    def test_the_gateway_is_found_over_dns_sd_and_scans(self):
+        tools = ("unshare", "ip", "dbus-daemon", "avahi-daemon")
+        if os.geteuid() != 0 or any(shutil.which(tool) is None for tool in tools):
+            scanimage_test.skip_or_fail_for_machine(
+                self, "needs root, unshare, ip, dbus-daemon and avahi-daemon (avahi-daemon) "
+                "for a network namespace with an Avahi daemon of its own")
+        needs_airscan(self)
+        result = in_network_namespace("DiscoveryInNamespace")
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=%s</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow receive_sender="*"/>
+  </policy>
+</busconfig>
+"""
+
+AVAHI_CONFIG = """[server]
+host-name=quarto-escl-test
+use-ipv4=yes
+use-ipv6=no
+allow-interfaces=escl0
+enable-dbus=yes
+[wide-area]
+enable-wide-area=no
+[publish]
+publish-workstation=no
+publish-hinfo=no
+"""
+
+
+class DiscoveryInNamespace(unittest.TestCase):
+    """Run by Discovery inside its namespace, never on the host's network:
+    a D-Bus system bus and an Avahi daemon of the test's own, the
+    simulator on 127.0.0.1, the gateway on 192.0.2.1 advertising itself,
+    and sane-airscan with its discovery on."""
+
+    def wait_for(self, path, text, seconds=20):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            with open(path) as log:
+                if text in log.read():
+                    return
+            time.sleep(0.1)
+        with open(path) as log:
+            self.fail("%r never came in %s: %s" % (text, path, log.read()))
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="quarto-escl-dnssd-")
+        self.processes = []
+        bus = os.path.join(self.folder, "bus")
+        with open(os.path.join(self.folder, "bus.conf"), "w") as out:
+            out.write(BUS_CONFIG % bus)
+        with open(os.path.join(self.folder, "avahi.conf"), "w") as out:
+            out.write(AVAHI_CONFIG)
+        self.env = dict(os.environ, DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + bus)
+        self.start("dbus", ["dbus-daemon", "--config-file",
+                            os.path.join(self.folder, "bus.conf"), "--nofork", "--nopidfile"])
+        deadline = time.monotonic() + 10
+        while not os.path.exists(bus) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.start("avahi", ["avahi-daemon", "-f", os.path.join(self.folder, "avahi.conf"),
+                             "--no-drop-root", "--no-chroot", "--no-rlimits"])
+        self.wait_for(os.path.join(self.folder, "avahi.log"), "Server startup complete")
+        scanimage_test.MFPSIM = MFPSIM
+        self.sim = Simulator(self.folder, default_scenario())
+        self.gateway = Gateway(self.folder, self.sim.address, listen="192.0.2.1", env=self.env)
+        self.wait_for(self.gateway.log_path, "advertised as")
+
+    def start(self, name, command):
+        log = open(os.path.join(self.folder, name + ".log"), "w")
+        self.processes.append(subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
+                                               env=self.env))
+        log.close()
+
+    def tearDown(self):
+        self.gateway.stop()
+        self.sim.stop()
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(10)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_airscan_finds_the_advert_and_scans_through_it(self):
+        conf = os.path.join(self.folder, "sane.d")
+        os.mkdir(conf)
+        with open(os.path.join(conf, "dll.conf"), "w") as out:
+            out.write("airscan\n")
+        with open(os.path.join(conf, "airscan.conf"), "w") as out:
+            out.write("[options]\nws-discovery = off\n")
+        env = dict(self.env, SANE_CONFIG_DIR=conf, HOME=self.folder, TMPDIR=self.folder)
+        listed = subprocess.run([SCANIMAGE, "-L"], env=env, capture_output=True, text=True,
+                                timeout=60, stdin=subprocess.DEVNULL)
+        self.assertIn("device `airscan:e0:NORDVALE Quarto 4250' is a eSCL NORDVALE Quarto 4250 "
+                      "ip=192.0.2.1", listed.stdout, listed.stderr)
+        page = os.path.join(self.folder, "found.png")
+        scanned = subprocess.run(
+            [SCANIMAGE, "-d", "airscan:e0:NORDVALE Quarto 4250", "--format=png",
+             "--resolution", "75", "-x", "30.48", "-y", "20.32", "-o", page],
+            env=env, capture_output=True, text=True, timeout=120, stdin=subprocess.DEVNULL)
+        self.assertEqual(scanned.returncode, 0, scanned.stderr + self.gateway.text())
+        check_pattern(self, page, "color", (90, 60))
 
 
 if __name__ == "__main__":

@@ -13,8 +13,10 @@
 #include <CLI/CLI.hpp>
 
 #include "device_credentials.h"
+#include "dnssd_advertiser.h"
 #include "escl_worker.h"
 #include "http_server.h"
+#include "listen_interface.h"
 #include "scan_service.h"
 
 namespace {
@@ -32,6 +34,7 @@ struct Settings {
     std::string user;
     std::string account;
     HttpServerOptions http;
+    bool dnssd = true;
     int jobTimeout = 60;
     int pageTimeout = 300;
     // The worker's side.
@@ -77,6 +80,30 @@ int RunWorker(const Settings &settings)
     return RunScanWorker(options);
 }
 
+// Advertises the gateway once the device's capabilities are known (they
+// fill the advert); false while they are not, to be tried again.
+bool Advertise(ScanService &service, const Settings &settings, uint16_t port,
+               std::unique_ptr<DnsSdAdvertiser> *advertiser)
+{
+    int interfaceIndex = -1, family = 0;
+    std::string why;
+    if (!ListenInterface(settings.http.address, &interfaceIndex, &family, &why)) {
+        std::cerr << "quarto-escl: not advertised over DNS-SD: " << why << "\n";
+        return true;
+    }
+    DeviceCapabilities capabilities;
+    std::string problem;
+    if (!service.Capabilities(&capabilities, &problem))
+        return false;
+    DnsSdAdvert advert = EsclAdvert(capabilities, port, StableUuid(settings.device));
+    advert.interfaceIndex = interfaceIndex;
+    advert.family = family;
+    *advertiser = CreateDnsSdAdvertiser();
+    if (!(*advertiser)->Start(advert, &problem))
+        std::cerr << "quarto-escl: not advertised over DNS-SD: " << problem << "\n";
+    return true;
+}
+
 int RunGateway(const Settings &settings)
 {
     // Checked here, so that a missing password is said once at the start
@@ -105,6 +132,16 @@ int RunGateway(const Settings &settings)
     std::cout << "quarto-escl: listening on http://" << (v6 ? "[" : "") << settings.http.address
               << (v6 ? "]" : "") << ":" << server.port() << "/eSCL for " << settings.device
               << std::endl;
+    // The advert needs the device's capabilities, and so a probe, which
+    // may take its time: a thread of its own tries every 10 s until it has.
+    std::unique_ptr<DnsSdAdvertiser> advertiser;
+    std::thread advertising([&] {
+        for (int tick = 0; settings.dnssd && !g_stop; ++tick) {
+            if (tick % 40 == 0 && Advertise(service, settings, server.port(), &advertiser))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    });
     while (!g_stop) {
         service.Housekeep();
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -113,7 +150,9 @@ int RunGateway(const Settings &settings)
     // No new connection; a fetch that waits on the job returns once it is
     // cancelled; then the connections' threads can end.
     server.Quiesce();
-    service.CancelActiveJob();
+    service.Shutdown();
+    advertising.join();
+    advertiser.reset();  // withdrawn before the service goes
     server.Stop();
     return 0;
 }
@@ -134,6 +173,8 @@ int Run(int argc, char **argv)
     app.add_option("--address", settings.http.address,
                    "the address to listen on (default 127.0.0.1: this machine only)");
     app.add_option("--port", settings.http.port, "the port to listen on (default 8080; 0: any)");
+    app.add_flag("!--no-dnssd", settings.dnssd,
+                 "do not advertise the scanner over DNS-SD (_uscan._tcp through Avahi)");
     app.add_option("--max-clients", settings.http.maxConnections,
                    "connections served at once (default 16)")
         ->check(CLI::Range(1, 1024));

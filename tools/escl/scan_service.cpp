@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -64,11 +65,12 @@ ScanService::ScanService(const ScanServiceOptions &options) : options_(options)
 
 ScanService::~ScanService()
 {
-    CancelActiveJob();
+    Shutdown();
 }
 
-void ScanService::CancelActiveJob()
+void ScanService::Shutdown()
 {
+    stopping_ = true;
     std::shared_ptr<Job> active;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -93,6 +95,10 @@ std::vector<std::string> ScanService::WorkerArguments(const char *mode) const
 bool ScanService::Probe(std::string *problem)
 {
     std::lock_guard<std::mutex> device(deviceLock_);
+    if (stopping_) {
+        *problem = "the gateway is stopping";
+        return false;
+    }
     {
         // Another request's probe may have answered while this one waited.
         std::lock_guard<std::mutex> hold(lock_);
@@ -110,9 +116,15 @@ bool ScanService::Probe(std::string *problem)
     while (!haveStatus) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        // In short waits, so that a gateway that stops need not wait.
         WorkerMessage message;
-        if (left.count() <= 0 || worker.Receive(static_cast<int>(left.count()), &message) !=
-                                     WorkerProcess::Wait::Received) {
+        const WorkerProcess::Wait wait =
+            left.count() <= 0 || stopping_
+                ? WorkerProcess::Wait::Gone
+                : worker.Receive(static_cast<int>(std::min<int64_t>(left.count(), 250)), &message);
+        if (wait == WorkerProcess::Wait::TimedOut)
+            continue;
+        if (wait != WorkerProcess::Wait::Received) {
             *problem = "the device's probe gave no answer";
             break;
         }

@@ -6,6 +6,7 @@
 #ifndef QUARTO_ESCL_SCAN_SERVICE_H
 #define QUARTO_ESCL_SCAN_SERVICE_H
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -84,9 +85,10 @@ public:
     // waits for its worker to end. False when no job has that identifier.
     bool CancelJob(const std::string &id);
 
-    // Cancels the job under way, so that no fetch waits on it any more
-    // (before the server stops).
-    void CancelActiveJob();
+    // Cancels the job under way, so that no fetch waits on it any more, and
+    // makes probes under way or to come fail at once (before the server
+    // stops).
+    void Shutdown();
 
     // Reaps ended workers and cancels jobs idle for longer than idleJobMs.
     // The server calls it a few times a second.
@@ -104,6 +106,7 @@ private:
     std::vector<std::string> WorkerArguments(const char *mode) const;
 
     ScanServiceOptions options_;
+    std::atomic<bool> stopping_{false};
     std::mutex deviceLock_;  // one conversation with the device at a time
     std::mutex lock_;        // everything below
     bool haveCapabilities_ = false;
