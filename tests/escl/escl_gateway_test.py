@@ -54,9 +54,10 @@ def settings_document(source="Platen", mode="RGB24", resolution=75, width=480, h
 class Gateway:
     """quarto-escl on the simulator's address, on a port of its choice."""
 
-    def __init__(self, folder, device, *extra, listen=None, env=None):
-        self.log_path = os.path.join(folder, "gateway.log")
-        env = dict(env or os.environ, TOLVEX_PASSWORD="demo", TMPDIR=folder,
+    def __init__(self, folder, device, *extra, listen=None, env=None, password="demo",
+                 name="gateway"):
+        self.log_path = os.path.join(folder, name + ".log")
+        env = dict(env or os.environ, TOLVEX_PASSWORD=password, TMPDIR=folder,
                    QUARTO_REGISTRY_FILE=os.path.join(folder, "registry"))
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
@@ -92,13 +93,20 @@ class Gateway:
         return status, location[location.find("/eSCL/ScanJobs/") + len("/eSCL"):], body
 
     def worker_pids(self):
+        """The gateway's child processes (their parent is the process, whichever
+        of its threads started them)."""
         pids = []
-        for task in os.listdir("/proc/%d/task" % self.process.pid):
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
             try:
-                with open("/proc/%d/task/%s/children" % (self.process.pid, task)) as children:
-                    pids += [int(pid) for pid in children.read().split()]
-            except FileNotFoundError:
-                pass  # a connection's thread that has just ended
+                with open("/proc/%s/status" % entry) as status:
+                    fields = dict(line.split(":\t", 1) for line in status if ":\t" in line)
+            except OSError:
+                continue  # a process that has just ended
+            # An ended worker that is not reaped counts too.
+            if int(fields.get("PPid", "0")) == self.process.pid:
+                pids.append(int(entry))
         return pids
 
     def stop(self):
@@ -356,7 +364,7 @@ class Cancel(GatewayTest):
 
 
 class Requests(GatewayTest):
-    gateway_flags = ("--client-timeout", "2")
+    gateway_flags = ("--client-timeout", "2", "--job-timeout", "2")
 
     def raw(self, data, timeout=10):
         """Sends bytes as they are; the status line's code, or None when the
@@ -415,6 +423,9 @@ class Requests(GatewayTest):
             # A header block larger than a connection's memory.
             (b"GET /eSCL/ScannerStatus HTTP/1.1\r\nHost: %s\r\nX-Filler: %s\r\n\r\n"
              % (address, b"a" * 40000), 431),
+            # A chunked body past the limit: the connection is dropped.
+            (b"POST /eSCL/ScanJobs HTTP/1.1\r\nHost: %s\r\nTransfer-Encoding: chunked\r\n\r\n"
+             b"11170\r\n%s\r\n0\r\n\r\n" % (address, b"<" * 70000), None),
             # Not HTTP: the connection is closed without an answer.
             (b"NONSENSE\r\n\r\n", None),
             (b"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + b"\x00" * 200, None),
@@ -422,6 +433,32 @@ class Requests(GatewayTest):
         for data, expected in cases:
             with self.subTest(request=data[:60]):
                 self.assertEqual(self.raw(data), expected)
+        self.assert_still_serving()
+
+    def test_a_job_nobody_fetches_from_is_cancelled(self):
+        status, location, _ = self.gateway.post_job(settings_document())
+        self.assertEqual(status, 201)
+        deadline = time.monotonic() + 20
+        while self.gateway.worker_pids() and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.gateway.worker_pids(), [], self.gateway.text())
+        _, _, status_document = self.gateway.request("GET", "/ScannerStatus")
+        self.assertIn(b"<pwg:JobStateReason>JobTimedOut</pwg:JobStateReason>", status_document)
+        self.assertEqual(self.gateway.request("GET", location + "/NextDocument")[0], 404)
+        self.assert_still_serving()
+
+    def test_a_refused_login_is_a_scanner_that_is_down(self):
+        refused = Gateway(self.folder, self.sim.address, password="not-the-secret",
+                          name="refused")
+        try:
+            status, _, _ = refused.request("GET", "/ScannerCapabilities")
+            self.assertEqual(status, 503)
+            _, _, status_document = refused.request("GET", "/ScannerStatus")
+            self.assertIn(b"<pwg:State>Down</pwg:State>", status_document)
+            self.assertEqual(refused.post_job(settings_document())[0], 503)
+        finally:
+            refused.stop()
+        self.assertNotIn("not-the-secret", refused.text())
         self.assert_still_serving()
 
     def test_a_slow_client_is_dropped_and_others_are_served_meanwhile(self):
