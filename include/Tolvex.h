@@ -598,10 +598,19 @@ TOLVEX_API void TOLVEX_CALL SD_SetImageSizeInBitmapHeader(struct tagBITMAPINFOHE
  * bitmap file holds the headers, the palette and each row of the device's
  * data padded with zeros to 4 bytes, in the order the device sends them; a
  * raw file holds the device's bytes unchanged. Data move in blocks of up to
- * 1 MiB through one buffer per call. Both block until the page is complete,
- * or until 16 empty blocks in a row (each error read asking to read again)
- * have not completed it: E_FAIL then, after a device reset (SD_EndScan) in
- * SD_GetScanDataToFile, an abort of the transfer (SD_AbortTransfer) in
+ * 1 MiB through one buffer per call. The page is bounded by the size the
+ * device announced: bytes per line x lines as the geometry inquiries
+ * answered (SD_GetBytesPerLine, SD_GetLinesPerScan), else the byte count
+ * (SD_GetBytesTotal), else 2^32 - 1 bytes; for SD_GetScanDataToFile a
+ * larger byte count that the device announced for a stored document's pages
+ * (SD_SetScanDocData) raises it. Once every byte of it is in, an empty block
+ * ends the page whatever the device's current error (an error left on its
+ * stack by an earlier command) says. Both block until the page is complete;
+ * a device that goes on past the page ends the transfer with E_FAIL, the
+ * file holding the page: a byte beyond the bound (nothing beyond it is
+ * written), or 16 empty blocks in a row (each error read asking to read
+ * again) that do not complete it; the device is reset (SD_EndScan) in
+ * SD_GetScanDataToFile, the transfer aborted (SD_AbortTransfer) in
  * SD_ScanToFile.
  * A line size (SD_GetBytesPerLine) of 0, below 0 or above 1048576 bytes
  * where it is needed gives E_FAIL with the file created empty and nothing
@@ -777,7 +786,8 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
 
 /* The target device code of the connected device (the kind of device, for
  * SD_DesEncryptDev): the configuration file "Tolvex.conf" below the install
- * folder (docs/configuration.md) lists supported devices as
+ * folder (docs/configuration.md; the registry's, else the folder the library
+ * ships with, found from the library's own file) lists supported devices as
  * "SUPPORTED_DEVICE" values; the first value that begins with the device's
  * name (the text at the start of its device information record; empty before
  * a connection, so the first value) gives the code: its character at position
@@ -899,9 +909,10 @@ TOLVEX_API int32_t TOLVEX_CALL SD_GetDocumentInformation2(int32_t kind, void *pD
  * *num records hold. *num becomes the data length of the reply (the 1 to 9
  * decimal digits between its first 't' and the ':' after it) divided by 599,
  * which may exceed the records filled; a reply without that length text
- * leaves *num unchanged. A reply longer than the read (more jobs than the
- * records hold) has the rest of its announced data read and dropped, so that
- * it does not meet the next call. Returns the read's result (a failed read or one
+ * leaves *num unchanged. The reply is one frame: the rest of a frame longer
+ * than the read (more jobs than the records hold) is dropped, so that it does
+ * not meet the next call, and a reply shorter than it announces is taken as
+ * it arrived, without waiting for more. Returns the read's result (a failed read or one
  * without bytes leaves the buffer zeroed and *num unchanged), E_INVALIDARG,
  * nothing sent, for a null num, a count out of range or a null pBuffer with a
  * count above 0. Blocks in the read while the transport answers "nothing

@@ -14,6 +14,7 @@
 #include <sane/sane.h>
 
 #include "boundary_guard.h"
+#include "credential_store.h"
 #include "log_writer.h"
 #include "page_spool.h"
 #include "sane_config.h"
@@ -41,6 +42,9 @@ struct OpenDevice {
     PageSpool spool;
     PageState page = PageState::Idle;
     bool feederBatch = false;  // a feeder scan whose next page may follow
+    // A flatbed page was started since the front end's last cancel: the
+    // flatbed holds one page, so the batch has no next one.
+    bool flatbedPageTaken = false;
     std::atomic<bool> cancelled{false};
 };
 
@@ -167,6 +171,23 @@ std::string AskPassword(const std::string &resource, std::string *user)
     return result;
 }
 
+// The password stored for user at host (tolvex login, credential_store.h);
+// empty when there is none, or no user. A store that is refused (a file
+// others may read) is logged and passed over.
+std::string StoredPassword(const std::string &host, const std::string &user)
+{
+    if (user.empty())
+        return "";
+    SecretText found;
+    std::string problem;
+    if (LookupStoredPassword(host, user, &found, &problem) == LookupOutcome::Refused)
+        Log("sane_open()", problem);
+    std::string password;
+    password.reserve(256);  // no reallocation leaves a copy behind
+    password.assign(found.c_str(), found.size());
+    return password;
+}
+
 void EndPage(OpenDevice &device)
 {
     device.spool.Discard();
@@ -274,17 +295,23 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Han
         const std::string resource = "quarto:" + deviceName;
         std::string user = backend.config.user;
         std::string account = backend.config.account;
-        std::string password = AskPassword(resource, &user);
+        std::string password = StoredPassword(entry.host, user);
+        const bool stored = !password.empty();
+        if (!stored)
+            password = AskPassword(resource, &user);
         std::string accountPassword = AskPassword(resource + "/account", &account);
         auto device = std::make_unique<OpenDevice>();
         device->entry = entry;
         std::string problem;
         const SANE_Status status =
             device->scanner.Open(entry, user, password, account, accountPassword, &problem);
-        std::fill(password.begin(), password.end(), '\0');
-        std::fill(accountPassword.begin(), accountPassword.end(), '\0');
+        WipeString(&password);
+        WipeString(&accountPassword);
         if (status != SANE_STATUS_GOOD) {
-            Log("sane_open()", deviceName + ": " + problem + " (" + StatusName(status) + ")");
+            Log("sane_open()", deviceName + ": " + problem + " (" + StatusName(status) + ")" +
+                                   (stored && status == SANE_STATUS_ACCESS_DENIED
+                                        ? " WITH THE STORED LOGIN (tolvex login stores another)"
+                                        : ""));
             return status;
         }
         device->options = std::make_unique<SaneOptions>(device->scanner.capabilities());
@@ -372,9 +399,18 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
         OpenDevice &device = *backend.open;
         // A cancel since the last page ends a feeder batch; a page that was
         // not read to its end is dropped.
-        if (device.cancelled.exchange(false))
+        if (device.cancelled.exchange(false)) {
             device.feederBatch = false;
+            device.flatbedPageTaken = false;
+        }
         EndPage(device);
+        if (device.flatbedPageTaken) {
+            // A front end's batch asks for pages until there are none; the
+            // next start after this answer (or after a cancel) scans again.
+            device.flatbedPageTaken = false;
+            Log("sane_start()", "the flatbed holds no next page of the batch");
+            return SANE_STATUS_NO_DOCS;
+        }
         std::string problem;
         SANE_Status status;
         if (device.feederBatch) {
@@ -386,6 +422,7 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_start(SANE_Handle handle)
         if (status != SANE_STATUS_GOOD)
             return Fail(device, "sane_start()", status, problem);
         device.feederBatch = device.request.feed != ScanFeed::Flatbed;
+        device.flatbedPageTaken = !device.feederBatch;
         device.page = PageState::Started;
         return SANE_STATUS_GOOD;
     };

@@ -50,6 +50,13 @@ struct ScannerCapabilities {
 
 class Scanner {
 public:
+    Scanner() = default;
+    // The connection ends with the scanner, also when an open or a caller
+    // fails before Close (an allocation after the connect, say).
+    ~Scanner() { Close(); }
+    Scanner(const Scanner &) = delete;
+    Scanner &operator=(const Scanner &) = delete;
+
     // Connects to the device of entry and logs in with the names and
     // passwords. SANE_STATUS_ACCESS_DENIED when the link opened but the login
     // failed, SANE_STATUS_IO_ERROR when the link did not open.

@@ -64,8 +64,36 @@ int32_t FrameReader::ReceiveExactly(uint8_t *dst, size_t n, size_t *got, ReadBud
     return WL_OK;
 }
 
+uint32_t FrameReader::DropFrameRest()
+{
+    if (!inFrame_)
+        return 0;
+    const uint32_t given = remaining_;
+    dropping_ += given;
+    remaining_ = 0;
+    inFrame_ = false;
+    return given;
+}
+
+int32_t FrameReader::SkipDropped(ReadBudget &budget)
+{
+    uint8_t scratch[4096];
+    while (dropping_ > 0) {
+        const uint32_t piece = dropping_ < sizeof scratch ? dropping_ : sizeof scratch;
+        size_t got = 0;
+        const int32_t result = ReceiveExactly(scratch, piece, &got, budget, piece == dropping_);
+        dropping_ -= static_cast<uint32_t>(got);
+        if (result != WL_OK)
+            return result;
+    }
+    return WL_OK;
+}
+
 int32_t FrameReader::StartFrame(ReadBudget &budget)
 {
+    const int32_t skipped = SkipDropped(budget);
+    if (skipped != WL_OK)
+        return skipped;
     size_t got = 0;
     const size_t had = headerHave_;
     int32_t result = had == kFrameHeaderSize ? WL_OK

@@ -58,12 +58,19 @@ public:
     // by the next ReadPayload.
     int32_t PeekLength(uint32_t *length, ReadBudget &budget);
 
+    // Gives up the rest of the current frame without waiting for it: its bytes
+    // are read and dropped by the next ReadPayload or PeekLength before the
+    // next header. Returns the count given up (0 between frames).
+    uint32_t DropFrameRest();
+
     // Whether the last WL_CANCELLED came from a cancel frame of the device.
     bool deviceCancelled() const { return deviceCancelled_; }
 
 private:
     // Makes a data frame current (reading its header) or consumes a cancel frame.
     int32_t StartFrame(ReadBudget &budget);
+    // Reads and drops what DropFrameRest gave up; results as ReceiveExactly.
+    int32_t SkipDropped(ReadBudget &budget);
     // Reads exactly n bytes into dst; *got counts what arrived, also on failure.
     // With takeNextHeader (dst ends the current frame) the call that fills dst
     // may also take the start of the next header into header_ (headerHave_).
@@ -77,6 +84,7 @@ private:
     size_t headerHave_ = 0;   // header bytes read of the next frame
     bool inFrame_ = false;    // a data frame's header was read, its payload not all delivered
     uint32_t remaining_ = 0;  // payload bytes of the current frame not yet delivered
+    uint32_t dropping_ = 0;   // payload bytes given up, still to be read and dropped
     bool deviceCancelled_ = false;
 };
 

@@ -319,6 +319,23 @@ extern "C" int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t requestedSize,
     return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
 }
 
+extern "C" int32_t WIRELINK_CALL ND_DiscardFrame(void)
+{
+    const auto body = [&]() -> int32_t {
+        Link &link = TheLink();
+        if (!link.stream)
+            return WL_E_NOT_OPEN;
+        if (link.broken != WL_OK)
+            return link.broken;
+        const uint32_t dropped = link.reader->DropFrameRest();
+        if (dropped > 0)
+            link.log.Line("ND_DiscardFrame()", nullptr, "dropping the last %u bytes of a frame",
+                          dropped);
+        return WL_OK;
+    };
+    return GuardBoundary(TheLink().log.writer(), kLinkModuleName, __func__, WL_E_IO, body);
+}
+
 extern "C" int32_t WIRELINK_CALL ND_Close(void)
 {
     const auto body = [&]() -> int32_t {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "host/file_stream.h"
 #include "utility.h"
 
 const char PREFIX[] = "[Quarto SDK] ";
@@ -75,7 +76,9 @@ int CLogwriter::OpenLog(const char *fileName, const char *mode)
     if (m_Enabled == 0 || IsEmpty(fileName) || IsEmpty(mode))
         return 0;
     CloseLog();
-    m_File = std::fopen(fileName, mode);
+    // Only a regular file of that name: a symbolic link, a FIFO or a device
+    // there is left alone, and the line is dropped.
+    m_File = HostOpenLogStream(fileName, mode);
     return m_File != nullptr ? 1 : 0;
 }
 

@@ -218,6 +218,34 @@ TEST_F(ExchangeEndToEnd, Upload2WithCountedRecords)
     ExpectWire({Esc("*s256U")}, {Esc("*s256tN")});
 }
 
+// Replies whose frame is longer than the read that takes them: what the read
+// left is dropped, so the next exchange reads its own reply.
+TEST_F(ExchangeEndToEnd, RepliesLongerThanTheirReadLeaveNothingBehind)
+{
+    const std::string longText(400, 'x');
+    ND_Close();
+    sim_ =
+        StartSimulator(ScenarioOf(R"({"inquiries": {"1042": 2, "1002": ")" + longText +
+                                  R"("}, "uploads": {"264": {"text": ")" + longText + R"("}}})"));
+    ASSERT_TRUE(sim_);
+    ASSERT_EQ(ND_Open(sim_->plainPortName().c_str(), nullptr), WL_OK);
+    int32_t value = 0;
+
+    // A text of 400 bytes through a read of 256.
+    char text[64] = {};
+    int32_t received = -1;
+    EXPECT_EQ(SD_InquireString(1002, text, sizeof text, &received), E_FAIL);
+    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
+
+    // A record of 400 bytes through a read of 30 + 256.
+    uint8_t record[30] = {};
+    EXPECT_EQ(SD_Upload(264, record, sizeof record, &received), E_FAIL);
+    value = 0;
+    EXPECT_EQ(SD_InquireNumber(1042, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
+}
+
 TEST_F(ExchangeEndToEnd, MalformedReplyBreaksTheGrammar)
 {
     mfpsim::Fault fault;

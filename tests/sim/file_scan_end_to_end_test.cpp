@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -252,6 +254,116 @@ TEST_F(ScanEndToEnd, PaperJamMidPage)
         << "a file of " << content.size() << " bytes";
     EXPECT_EQ(SD_GetScanStarted(), 1) << "only the end of the data ends the scan state";
     EXPECT_EQ(sim_->ErrorStack(), std::vector<int32_t>{10001});
+}
+
+// An error left on the device's stack by a refused setting: after the page's
+// last byte the end-of-data inquiry reports it, which by itself asks to read
+// again. With every byte of the page in, the empty block ends the page: the
+// call does not wait for data that never comes, and the page is whole.
+TEST_F(ScanEndToEnd, AStaleErrorDoesNotHoldACompletePage)
+{
+    constexpr uint32_t kStallLimitMs = 3000;
+    registry_.load(SessionRegistry(50, "", "", kStallLimitMs));
+    ConnectAndSetUp(1, 24, 301, 40);
+    // As a refused setting leaves it.
+    sim_->WithModel([](mfpsim::DeviceModel &model) { model.PushError(10503); });
+    for (const int32_t fileType : {0, 1}) {
+        SCOPED_TRACE(fileType);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string content = ScanToFile("stale", fileType, 1, S_OK);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::milliseconds(kStallLimitMs));
+        EXPECT_TRUE(content == (fileType == 0 ? BitmapFile(24, 301, 40) : DevicePage(24, 301, 40)))
+            << "a file of " << content.size() << " bytes";
+        EXPECT_EQ(SD_GetScanStarted(), 0);
+    }
+    // The link is still usable.
+    int32_t depth = 0;
+    EXPECT_EQ(SD_InquireCurrentErrorStackDepth(&depth), S_OK);
+    EXPECT_EQ(depth, 1);
+}
+
+// Stops a scan into path that writes past limit bytes: the host's cancel,
+// and, should that not end it, the test process. A file operation without a
+// bound would otherwise fill the disk.
+class FileSizeWatchdog {
+public:
+    FileSizeWatchdog(std::string path, long limit)
+        : path_(std::move(path)),
+          limit_(limit),
+          thread_([this] { Watch(); })
+    {
+    }
+    ~FileSizeWatchdog()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    bool fired() const { return fired_; }
+
+private:
+    long Size() const
+    {
+        std::FILE *file = std::fopen(path_.c_str(), "rb");
+        if (file == nullptr)
+            return 0;
+        std::fseek(file, 0, SEEK_END);
+        const long size = std::ftell(file);
+        std::fclose(file);
+        return size;
+    }
+    void Watch()
+    {
+        while (!done_) {
+            const long size = Size();
+            if (size > 4 * limit_) {
+                std::fprintf(stderr, "the scan wrote %ld bytes in spite of the cancel\n", size);
+                std::_Exit(1);
+            }
+            if (size > limit_ && !fired_) {
+                fired_ = true;
+                ND_Cancel();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const std::string path_;
+    const long limit_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+// A device that goes on sending after the page it announced: the file gets
+// the page and nothing beyond it, and the call fails instead of filling the
+// disk.
+TEST_F(ScanEndToEnd, DataBeyondTheAnnouncedPageEndsTheTransfer)
+{
+    registry_.load(SessionRegistry(50, "", "", 3000));
+    for (const int32_t fileType : {0, 1}) {
+        SCOPED_TRACE(fileType);
+        ConnectAndSetUp(2, 24, 301, 40, [](mfpsim::ScanningModel &scanner) {
+            mfpsim::ScheduledPageFault endless;
+            endless.fault.action = mfpsim::PageFault::Action::Endless;
+            endless.fault.afterBytes = 0;
+            scanner.pageFaults.push_back(endless);
+        });
+        const std::string path = dir_.file("endless");
+        std::string content;
+        {
+            FileSizeWatchdog watchdog(path, 8 << 20);
+            content = ScanToFile("endless", fileType, 1, E_FAIL);
+            EXPECT_FALSE(watchdog.fired()) << "the scan was stopped by the test";
+        }
+        EXPECT_TRUE(content == (fileType == 0 ? BitmapFile(24, 301, 40) : DevicePage(24, 301, 40)))
+            << "a file of " << content.size() << " bytes";
+        EXPECT_EQ(SD_GetScanStarted(), 0);
+        // The abort (ESC *h0E) reaches this device only once it stops
+        // sending; the unit tests show that it goes out.
+        SD_DisconnectDevice();
+        ND_Close();
+    }
 }
 
 // The host's cancel from another thread while the device stalls mid-page:

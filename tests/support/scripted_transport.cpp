@@ -21,6 +21,8 @@ struct State {
     uint32_t openError = 0;
     int32_t closeResult = WL_OK;
     bool cancelled = false;
+    bool inReply = false;  // the front reply was delivered in part
+    size_t discards = 0;
 };
 
 State &state()
@@ -61,6 +63,11 @@ const std::vector<int32_t> &ReadRetryFlags()
 const std::vector<uint32_t> &ReadCapacities()
 {
     return state().capacities;
+}
+
+size_t DiscardCalls()
+{
+    return state().discards;
 }
 
 size_t PendingReplies()
@@ -143,7 +150,8 @@ int32_t WIRELINK_CALL ND_Read(void *buffer, uint32_t *count, void *, int32_t ret
     if (delivered > 0)
         std::memcpy(buffer, next.bytes.data(), delivered);
     *count = delivered;
-    if (delivered < size)
+    s.inReply = delivered < size;
+    if (s.inReply)
         next.bytes.erase(0, delivered);
     else
         s.replies.pop_front();
@@ -166,6 +174,17 @@ int32_t WIRELINK_CALL ND_Read_ReceiveHeader(uint32_t, uint32_t *receivedSize, in
     }
     // The header is reported; the payload stays for the next ND_Read.
     *receivedSize = static_cast<uint32_t>(next.bytes.size());
+    return WL_OK;
+}
+
+int32_t WIRELINK_CALL ND_DiscardFrame(void)
+{
+    State &s = state();
+    ++s.discards;
+    if (s.inReply) {
+        s.replies.pop_front();
+        s.inReply = false;
+    }
     return WL_OK;
 }
 

@@ -7,7 +7,8 @@
 // bytes, zero bytes included) and the retry flag of every read call.
 // ND_Read keeps to the capacity it is given: a scripted reply larger than the
 // capacity is delivered in pieces over the following reads, as the real
-// transport delivers a large frame. Results other than 0 leave the count
+// transport delivers a large frame; ND_DiscardFrame drops the rest of such a
+// reply. Results other than 0 leave the count
 // untouched. A read with nothing scripted fails the test and returns
 // WL_E_PEER_CLOSED. Not thread-safe; one test at a time per process.
 #ifndef QUARTO_TEST_SCRIPTED_TRANSPORT_H
@@ -44,6 +45,8 @@ const std::vector<std::string> &Writes();
 const std::vector<int32_t> &ReadRetryFlags();
 // The capacity (*count on entry) of each ND_Read call, in order.
 const std::vector<uint32_t> &ReadCapacities();
+// ND_DiscardFrame calls; each drops what is left of a reply delivered in part.
+size_t DiscardCalls();
 // Scripted replies (or pieces of one) not yet read.
 size_t PendingReplies();
 

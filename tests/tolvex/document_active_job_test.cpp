@@ -3,6 +3,7 @@
 // that arrived; never more records than the caller's buffer holds), and the
 // first job's ID and page number.
 #include <cstring>
+#include <vector>
 
 #include "Tolvex.h"
 #include "box_test_fixture.h"
@@ -56,13 +57,8 @@ TEST_F(BoxTest, ActiveJobReplyCases)
         {"NoW", 1, {{WL_OK, JobReply(1, "599:1/1V", one)}}, S_OK, 1, ""},
         // The length text stops at the bytes that arrived.
         {"CutInTheLength", 3, {{WL_OK, Esc("*s302:1t59")}}, S_OK, 3, ""},
-        // The rest never comes: the read for it fails and the call goes on.
-        {"FewerBytesThanAnnounced",
-         2,
-         {{WL_OK, JobReply(1, "1198:2/2W", one)}, {WL_E_TIMEOUT}},
-         S_OK,
-         2,
-         one},
+        // The reply ended with its frame: nothing more is read for it.
+        {"FewerBytesThanAnnounced", 2, {{WL_OK, JobReply(1, "1198:2/2W", one)}}, S_OK, 2, one},
         {"NoBytes", 2, {{WL_OK, ""}}, S_OK, 2, ""},
         {"ReadFails", 2, {{WL_E_PEER_CLOSED}}, WL_E_PEER_CLOSED, 2, ""},
         {"Cancelled", 2, {{WL_CANCELLED}}, WL_CANCELLED, 2, ""},
@@ -83,8 +79,8 @@ TEST_F(BoxTest, ActiveJobReplyCases)
                   Bytes(room - c.filled.size(), '\0'));
         EXPECT_EQ(buffer.substr(room), Bytes(kRecord, '\xEE'));
         EXPECT_EQ(Writes(), Sent{Esc("*s302:1U")});
-        ASSERT_GE(ReadCapacities().size(), 1u);
-        EXPECT_EQ(ReadCapacities()[0], room + 256);
+        // One read: what it did not take of the frame is dropped, unread.
+        EXPECT_EQ(ReadCapacities(), std::vector<uint32_t>{static_cast<uint32_t>(room + 256)});
         // Nothing of the reply is left for the next exchange.
         EXPECT_EQ(scripted_transport::PendingReplies(), 0u);
     }
@@ -92,8 +88,8 @@ TEST_F(BoxTest, ActiveJobReplyCases)
 
 TEST_F(BoxTest, ActiveJobDropsWhatDidNotFitTheRecords)
 {
-    // Five jobs for a caller who holds one: the reply comes in pieces of the
-    // read's capacity, and the pieces beyond it are read and dropped.
+    // Five jobs for a caller who holds one: the reply's frame is longer than
+    // the read's capacity, and the rest of it is dropped.
     const Bytes five = JobRecords(5);
     Fresh({{WL_OK, JobReply(2, "2995:5/5W", five)}, {WL_OK, Esc("*s21003d3V")}});
     Bytes buffer(kRecord, '\xEE');

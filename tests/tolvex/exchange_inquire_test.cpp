@@ -85,16 +85,18 @@ TEST_F(ExchangeTest, AcknowledgementOfACommandEchoesKindC)
     EXPECT_TRUE(Writes().empty());
 }
 
-TEST_F(ExchangeTest, ReplyLongerThanTheCapacityIsReadInPieces)
+TEST_F(ExchangeTest, ReplyLongerThanTheCapacityLeavesNothingBehind)
 {
     // Only the first 256 bytes are read; the reply check sees its terminator
-    // in them.
-    Script({{WL_OK, Esc("*s25d1V") + std::string(400, 'x')}});
+    // in them, and the rest of the frame is dropped for the next exchange.
+    Script({{WL_OK, Esc("*s25d1V") + std::string(400, 'x')}, {WL_OK, Esc("*s25d2V")}});
     int32_t value = 0;
     EXPECT_EQ(SD_InquireNumber(CMD_ADF_PAPER, 'E', &value), S_OK);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(ReadCapacities(), std::vector<uint32_t>{kReplyCapacity});
     EXPECT_EQ(PendingReplies(), 1u);
+    EXPECT_EQ(SD_InquireNumber(44, 'E', &value), S_OK);
+    EXPECT_EQ(value, 2);
 }
 
 TEST_F(ExchangeTest, NumberInquiryEncodesOrRefusesTheCode)

@@ -122,7 +122,8 @@ TEST_F(ScanToFileTest, DataRequestBufferIsAWholeNumberOfRows)
 
 TEST_F(ScanToFileTest, AnIncompleteLastRowIsNotWritten)
 {
-    SetGeometry(8, 10, 2);
+    // A page of three rows that ends after two and a part of the third.
+    SetGeometry(8, 10, 3);
     const Bytes page = DevicePage(8, 10, 2);
     for (FileOp op : kBothOps) {
         SCOPED_TRACE(FileOpName(op));
@@ -130,7 +131,7 @@ TEST_F(ScanToFileTest, AnIncompleteLastRowIsNotWritten)
         Script({Block(page + "tail")});
         Script(PageEnd());
         ASSERT_EQ(RunFileOp(op, path_, 0, nullptr), S_OK);
-        EXPECT_TRUE(ReadTextFile(path_) == BitmapFileOf(8, 10, 2, page, 10));
+        EXPECT_TRUE(ReadTextFile(path_) == BitmapFileOf(8, 10, 3, page, 10));
     }
 }
 
@@ -300,6 +301,26 @@ const FailureCase kFailureCases[] = {
      Sent{kDataRequest} + kEndlessPageInquiries + Sent{kResetCommand},
      kHeaders + kRow1,
      0},
+    // With every byte of the page in, the empty block ends it, whatever the
+    // current error asks.
+    {"an error left on the stack after the whole page",
+     FileOp::DataToFile,
+     {Block(kRow1 + kRow2), EmptyBlock(), CurrentError(1024)},
+     {},
+     S_OK,
+     kUntouched,
+     {kDataRequest, kErrorInquiry},
+     kHeaders + kRow1 + kRow2,
+     0},
+    {"bytes beyond the page: device reset",
+     FileOp::DataToFile,
+     {Block(kRow1), Block(kRow2 + "C")},
+     {},
+     E_FAIL,
+     kUntouched,
+     {kDataRequest, kResetCommand},
+     kHeaders + kRow1 + kRow2,
+     0},
     // SD_ScanToFile
     {"page start fails",
      FileOp::ScanToFile,
@@ -384,6 +405,24 @@ const FailureCase kFailureCases[] = {
      kUntouched,
      Sent{kStartCommand} + kEndlessPageInquiries + Sent{kAbortCommand},
      kHeaders + kRow1,
+     0},
+    {"an error left on the stack after the whole page",
+     FileOp::ScanToFile,
+     {Block(kRow1 + kRow2), EmptyBlock(), CurrentError(1024)},
+     {},
+     S_OK,
+     kUntouched,
+     {kStartCommand, kErrorInquiry},
+     kHeaders + kRow1 + kRow2,
+     0},
+    {"bytes beyond the page: transfer aborted",
+     FileOp::ScanToFile,
+     {Block(kRow1 + kRow2), Block("C"), AckReply("21109", "1")},
+     {},
+     E_FAIL,
+     kUntouched,
+     {kStartCommand, kAbortCommand},
+     kHeaders + kRow1 + kRow2,
      0},
 };
 

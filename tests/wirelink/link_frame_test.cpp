@@ -190,6 +190,40 @@ TEST_F(LinkFrameTest, ReceiveHeaderReportsLengthWithoutConsuming)
     EXPECT_EQ("xy", bytes);
 }
 
+TEST_F(LinkFrameTest, DiscardFrameDropsTheRestWithoutWaitingForIt)
+{
+    // A frame longer than the caller's read, whose rest comes late and is
+    // longer than any one receive; then the next frame.
+    const std::string frame = FrameBytes(std::string(10000, 'r'));
+    device_->Serve([frame](PeerConnection &peer) {
+        ASSERT_TRUE(peer.SendBytes(frame.substr(0, kFrameHeaderSize + 4)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(peer.SendBytes(frame.substr(kFrameHeaderSize + 4) + FrameBytes("next") +
+                                   FrameBytes("last")));
+        peer.Close();
+    });
+    EXPECT_EQ(WL_E_NOT_OPEN, ND_DiscardFrame());
+    OpenDevice();
+    std::string bytes;
+    EXPECT_EQ(WL_OK, Read(4, &bytes));
+    EXPECT_EQ("rrrr", bytes);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WL_OK, ND_DiscardFrame());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    uint32_t size = 0;
+    EXPECT_EQ(WL_OK, ND_Read_ReceiveHeader(4, &size, 0));
+    EXPECT_EQ(4u, size);
+    EXPECT_EQ(WL_OK, Read(256, &bytes));
+    EXPECT_EQ("next", bytes);
+    // Between frames nothing is dropped.
+    EXPECT_EQ(WL_OK, ND_DiscardFrame());
+    EXPECT_EQ(WL_OK, Read(256, &bytes));
+    EXPECT_EQ("last", bytes);
+    EXPECT_EQ(WL_OK, ND_Close());
+    device_->Join();
+    EXPECT_NE(std::string::npos, LogText().find("dropping the last 9996 bytes of a frame"));
+}
+
 struct BadHeaderCase {
     const char *name;
     std::string header;

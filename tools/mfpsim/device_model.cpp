@@ -285,8 +285,9 @@ std::vector<OutFrame> DeviceModel::AnswerUpload(const Request &request,
         return {Data(NotSupportedReply(request.echo, replyLetter))};
     const UploadRecord &record = found->second;
     if (record.counted)
-        return {Data(
-            CountedTextReply(request.echo, replyLetter, record.bytes, record.count, record.total))};
+        return {
+            Data(CountedTextReply(request.echo, replyLetter, record.bytes, record.count,
+                                  record.total, record.announced.value_or(record.bytes.size())))};
     return {Data(TextReply(request.echo, replyLetter, record.bytes))};
 }
 

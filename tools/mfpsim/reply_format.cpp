@@ -29,8 +29,14 @@ std::string TextReply(const std::string &echo, char replyLetter, const std::stri
 std::string CountedTextReply(const std::string &echo, char replyLetter, const std::string &bytes,
                              int32_t count, int32_t total)
 {
-    return Head(echo, replyLetter) + std::to_string(bytes.size()) + ":" + std::to_string(count) +
-           "/" + std::to_string(total) + "W" + bytes;
+    return CountedTextReply(echo, replyLetter, bytes, count, total, bytes.size());
+}
+
+std::string CountedTextReply(const std::string &echo, char replyLetter, const std::string &bytes,
+                             int32_t count, int32_t total, size_t announced)
+{
+    return Head(echo, replyLetter) + std::to_string(announced) + ":" + std::to_string(count) + "/" +
+           std::to_string(total) + "W" + bytes;
 }
 
 std::string NotSupportedReply(const std::string &echo, char replyLetter)

@@ -5,6 +5,7 @@
 #ifndef MFPSIM_REPLY_FORMAT_H
 #define MFPSIM_REPLY_FORMAT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ std::string TextReply(const std::string &echo, char replyLetter, const std::stri
 // whose reply counts records (box information, document information).
 std::string CountedTextReply(const std::string &echo, char replyLetter, const std::string &bytes,
                              int32_t count, int32_t total);
+// As CountedTextReply with announced in place of the size: a device that
+// states a length other than the bytes it sends.
+std::string CountedTextReply(const std::string &echo, char replyLetter, const std::string &bytes,
+                             int32_t count, int32_t total, size_t announced);
 // ESC "*s" echo replyLetter 'N'.
 std::string NotSupportedReply(const std::string &echo, char replyLetter);
 // A reply that no check of the library accepts: after ESC comes a byte that

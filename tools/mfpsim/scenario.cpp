@@ -52,7 +52,7 @@ InquiryAnswer ReadInquiry(const json &value, const std::string &where)
 
 UploadRecord ReadUpload(const json &value, const std::string &where)
 {
-    CheckKeys(value, where, {"text", "hex", "size", "counted", "count", "total"});
+    CheckKeys(value, where, {"text", "hex", "size", "counted", "count", "total", "announced"});
     UploadRecord record;
     record.bytes = ReadBytes(value, where);
     if (value.contains("size")) {
@@ -70,6 +70,9 @@ UploadRecord ReadUpload(const json &value, const std::string &where)
         record.count = ReadInt32(value["count"], where + ".count");
     if (value.contains("total"))
         record.total = ReadInt32(value["total"], where + ".total");
+    if (value.contains("announced"))
+        record.announced =
+            static_cast<size_t>(ReadInteger(value["announced"], where + ".announced", 0, 16 << 20));
     return record;
 }
 

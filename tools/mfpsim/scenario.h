@@ -33,6 +33,9 @@ struct UploadRecord {
     bool counted = false;
     int32_t count = 1;
     int32_t total = 1;
+    // The size a counted reply states, when not the bytes' own ("announced"):
+    // a device that announces more than it sends.
+    std::optional<size_t> announced;
 };
 
 // One user, account or administrator the device knows.

@@ -1,6 +1,6 @@
 // The device's active jobs: the request goes straight to the transport and
-// its reply is read with one SD_Read and parsed within the bytes that arrived.
-#include <algorithm>
+// its reply is read with one SD_Read and parsed within the bytes that arrived;
+// the rest of its frame, if the read did not take it all, is dropped.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -49,19 +49,6 @@ bool ReplyDataLength(const char *reply, size_t received, int32_t *pLength)
         ++digits;
     }
     return false;  // no ':' among the bytes that arrived
-}
-
-// Reads and drops missing bytes of a reply that did not fit the caller's
-// records, so that they do not meet the next exchange as its reply. Stops at
-// the first read that fails or brings nothing.
-void DiscardReplyRest(uint64_t missing, std::vector<char> &scratch)
-{
-    while (missing > 0) {
-        uint32_t got = static_cast<uint32_t>(std::min<uint64_t>(missing, scratch.size()));
-        if (SD_Read(scratch.data(), &got, nullptr) != S_OK || got == 0)
-            return;
-        missing -= std::min<uint64_t>(got, missing);
-    }
 }
 
 int32_t FirstJobField(bool pageNumber)
@@ -115,12 +102,11 @@ extern "C" int32_t TOLVEX_CALL SD_GetActiveJob(int32_t function, int32_t *num,
                 copied = room;
             if (copied > 0)
                 std::memcpy(pBuffer, reply.data() + start, copied);
-            // More jobs than the records hold: the rest of the reply is still
-            // on the link (the transport hands a frame out in pieces).
-            const uint64_t end = static_cast<uint64_t>(start) + static_cast<uint64_t>(length);
-            if (lengthKnown && end > received && length <= kMaxUploadSize)
-                DiscardReplyRest(end - received, reply);
         }
+        // The reply is one frame: what did not fit the records stays in the
+        // transport and is dropped, and a reply shorter than it announces has
+        // ended with its frame, so nothing more is waited for.
+        ND_DiscardFrame();
         return result;
     };
     return GuardBoundary(m_Log, kTolvexModuleName, __func__, E_FAIL, body);

@@ -25,6 +25,8 @@ bool IsTextInquiryCode(uint32_t code)
 HRESULT ReadNumberReply(const char *inquiry, char *reply, uint32_t *pReceived, int32_t *pValue)
 {
     HRESULT read = SD_ReadReply(reply, kReplyCapacity, pReceived);
+    if (read == S_OK)
+        ND_DiscardFrame();  // a reply longer than the read must not meet the next one
     if (read == S_OK && *pReceived == 0)
         read = E_FAIL;
     if (read != S_OK) {
@@ -142,6 +144,7 @@ HRESULT SD_InquireString(uint32_t Inquire, char *pString, uint32_t Length, int32
     const HRESULT read = SD_ReadReply(reply, kReplyCapacity, &received);
     if (read != S_OK)
         return read;
+    ND_DiscardFrame();  // a reply longer than the read must not meet the next one
     if (received == 0)
         return E_FAIL;  // an empty reply answers nothing
     int32_t announced = 0;

@@ -8,6 +8,7 @@
 #include "command_encoder.h"
 #include "exchange.h"
 #include "reply_check.h"
+#include "wirelink.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ HRESULT SD_Upload(int32_t kind, uint8_t *pBuffer, uint32_t Length, int32_t *pRec
     uint32_t received = 0;
     if (result >= 0)
         result = SD_ReadReply(reply, capacity, &received);
+    if (result == S_OK)
+        ND_DiscardFrame();  // a record longer than the read must not meet the next reply
     if (result == S_OK && received == 0)
         result = E_FAIL;  // an empty reply carries no record
     int32_t announced = 0;
@@ -85,6 +88,11 @@ HRESULT SD_Upload2(int32_t kind, uint8_t **pBuffer, int32_t *pBufSize, int32_t *
     const HRESULT read = SD_ReadReply(head, kReplyCapacity, &received);
     if (read != S_OK)
         return read;
+    // Whatever ends the upload, bytes of its frame that were not taken (head
+    // bytes beyond the size, a record refused) must not meet the next reply.
+    struct FrameRestDrop {
+        ~FrameRestDrop() { ND_DiscardFrame(); }
+    } dropRest;
     if (received == 0)
         return E_FAIL;  // an empty reply carries no record
     int32_t size = 0;

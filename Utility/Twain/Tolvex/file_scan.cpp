@@ -1,5 +1,6 @@
 // The two file operations: a page of image data into a bitmap file or a raw
 // data file, through one transfer buffer per call.
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <optional>
@@ -30,7 +31,9 @@ enum class Output { Bitmap, Raw };
 struct TransferEnd {
     HRESULT result;  // of the last block read; S_OK after the end of the data
     bool fileError;  // a write failed (the file holds the cause)
-    bool endless;    // kMaxEmptyBlocks empty blocks did not end the page (E_FAIL)
+    // The device went on past the page (E_FAIL): more bytes than it
+    // announced, or kMaxEmptyBlocks empty blocks that did not end it.
+    bool endless;
 };
 
 std::unique_ptr<uint8_t[]> AllocateZeroed(uint32_t size)
@@ -55,16 +58,43 @@ uint32_t UncompressedBytesTotal()
     return static_cast<uint32_t>(static_cast<int32_t>(product) / 8);
 }
 
+// The page's byte count as the device announced it: its geometry (bytes per
+// line times lines, as the geometry inquiries answered), else the byte count
+// announced (m_BytesTotal: the page data size), else the most a 32-bit byte
+// count can announce.
+uint64_t AnnouncedPageBytes()
+{
+    if (m_BytesPerLine > 0 && m_LinesPerPage > 0)
+        return static_cast<uint64_t>(m_BytesPerLine) * static_cast<uint64_t>(m_LinesPerPage);
+    if (m_BytesTotal > 0)
+        return m_BytesTotal;
+    return UINT32_MAX;
+}
+
+// The data request's bound: the page, or the larger byte count of a stored
+// document's pages that the device announced for the request (kept in
+// m_BytesTotal until the operation sets its own).
+uint64_t AnnouncedDataBytes(uint32_t announcedTotal)
+{
+    const uint64_t page = AnnouncedPageBytes();
+    return announcedTotal > page ? announcedTotal : page;
+}
+
 // Reads blocks into buffer (size bytes) until the end of the data or a read
 // result other than S_OK, and writes them: rows of bytesPerLine bytes padded
 // to 4 (bitmap) or the blocks unchanged (raw). The buffer fills across
 // reads (the transport gives a frame per read) before it is written, so the
 // file gets few large writes; what arrived before a failed read is written
-// too. kMaxEmptyBlocks empty blocks in a row that do not end the page end
-// the transfer with E_FAIL and the scan state 0; the device is still in the
-// page then. *pReadError is the block read's error variable.
+// too. The page is bounded by pageBytes, the size the device announced:
+// once every byte of it is in, an empty block ends the page whatever the
+// device's current error says (an error left from an earlier command would
+// otherwise ask to read again, for data that never comes); a byte beyond it
+// ends the transfer with E_FAIL and the scan state 0, the file holding the
+// page, as do kMaxEmptyBlocks empty blocks in a row that do not end the
+// page; the device is still in the page then. *pReadError is the block
+// read's error variable.
 TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint32_t size,
-                         uint32_t bytesPerLine, uint32_t *pReadError)
+                         uint32_t bytesPerLine, uint64_t pageBytes, uint32_t *pReadError)
 {
     std::optional<RowWriter> rows;
     if (output == Output::Bitmap)
@@ -75,6 +105,19 @@ TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint3
         filled = 0;
         return written;
     };
+    // The device did not keep to its page: what it sent of the page is
+    // written, and the transfer fails with the scan state 0 (a file error
+    // comes first, and when it is the bytes beyond the page, the state is
+    // left as it was, as for any other file error).
+    const auto pastThePage = [&](bool stateFirst) -> TransferEnd {
+        if (stateFirst)
+            m_bScanStarted = 0;
+        if (!flush())
+            return {E_FAIL, true, false};
+        m_bScanStarted = 0;
+        return {E_FAIL, false, true};
+    };
+    uint64_t received = 0;  // bytes of the page taken
     int32_t lastBuffer = 0;
     int emptyBlocks = 0;
     while (lastBuffer == 0) {
@@ -88,13 +131,18 @@ TransferEnd TransferPage(OutputFile &file, Output output, uint8_t *buffer, uint3
                 return {E_FAIL, true, false};
             return {result, false, false};
         }
-        emptyBlocks = count == 0 && lastBuffer == 0 ? emptyBlocks + 1 : 0;
-        if (emptyBlocks == kMaxEmptyBlocks) {
+        if (count == 0 && lastBuffer == 0 && received >= pageBytes) {
+            lastBuffer = 1;
             m_bScanStarted = 0;
-            if (!flush())
-                return {E_FAIL, true, false};
-            return {E_FAIL, false, true};
         }
+        emptyBlocks = count == 0 && lastBuffer == 0 ? emptyBlocks + 1 : 0;
+        if (emptyBlocks == kMaxEmptyBlocks)
+            return pastThePage(true);
+        if (count > pageBytes - received) {
+            filled += static_cast<uint32_t>(pageBytes - received);
+            return pastThePage(false);
+        }
+        received += count;
         filled += count;
         if ((filled == room || lastBuffer != 0) && !flush())
             return {E_FAIL, true, false};
@@ -130,6 +178,7 @@ HRESULT FileFailure(OutputFile &file, const char *path)
 HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
 {
     const Output output = m_CompressionMode == 0 ? Output::Bitmap : Output::Raw;
+    const uint64_t dataBytes = AnnouncedDataBytes(m_BytesTotal);
     m_BytesTotal = output == Output::Bitmap ? UncompressedBytesTotal() : kCompressedBytesTotal;
 
     OutputFile file;
@@ -156,14 +205,15 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
 
     uint32_t readError = 0;
     const TransferEnd end =
-        TransferPage(file, output, buffer.get(), size, bytesPerLine, &readError);
+        TransferPage(file, output, buffer.get(), size, bytesPerLine, dataBytes, &readError);
     if (end.fileError)
         return FileFailure(file, path);
     m_bScanStarted = 0;
     buffer.reset();
     const bool closed = file.Close();
 
-    // A cancelled or endless transfer leaves the device mid-page: reset it.
+    // A cancelled transfer, or one the device took past the page, leaves the
+    // device mid-page: reset it.
     if (end.result == WL_CANCELLED || end.endless)
         SD_EndScan();
     if (!closed) {
@@ -177,8 +227,8 @@ HRESULT GetScanDataToFile(const char *path, uint32_t *pError)
     return end.result;
 }
 
-// The end of SD_ScanToFile once the file is closed: a cancelled or endless
-// transfer is aborted at the device, a refusal's error number reaches the
+// The end of SD_ScanToFile once the file is closed: a cancelled transfer, or
+// one the device took past the page, is aborted at the device, a refusal's error number reaches the
 // caller.
 HRESULT FinishScanToFile(HRESULT result, bool endless, uint32_t &ownError, uint32_t *pError)
 {
@@ -219,8 +269,9 @@ HRESULT ScanToFile(const char *path, int32_t iFileType, int32_t bFirstPage, int3
     std::unique_ptr<uint8_t[]> buffer = AllocateZeroed(kTransferBufferSize);
     if (!buffer)
         return CloseAfterFailure(file, path, false);
-    const TransferEnd end = TransferPage(file, output, buffer.get(), kTransferBufferSize,
-                                         static_cast<uint32_t>(m_BytesPerLine), &ownError);
+    const TransferEnd end =
+        TransferPage(file, output, buffer.get(), kTransferBufferSize,
+                     static_cast<uint32_t>(m_BytesPerLine), AnnouncedPageBytes(), &ownError);
     if (end.fileError)
         return CloseAfterFailure(file, path, false);
     const bool closed = file.Close();

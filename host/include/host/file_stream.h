@@ -19,6 +19,16 @@ extern "C" {
  * not open or the path has no host form (an unlettered drive). */
 FILE *HostOpenFileStream(const char *path, const char *mode);
 
+/* Opens the diagnostic log at path (as it stands, not mapped) for writing in
+ * mode ("a" appends, "w" empties; a "+" also reads), creating it when it is
+ * absent. Only a regular file is taken: a final symbolic link (on Windows a
+ * reparse point) is not followed, and a name held by a folder, a FIFO, a
+ * device or a link gives null with nothing opened or changed; a FIFO does not
+ * block. A new file is readable and writable by its owner alone (mode 0600;
+ * on Windows the folder's permissions are inherited). Null (errno set) when
+ * the file does not open. */
+FILE *HostOpenLogStream(const char *path, const char *mode);
+
 #ifdef __cplusplus
 }
 #endif
