@@ -57,8 +57,11 @@ class Gateway:
     def __init__(self, folder, device, *extra, listen=None, env=None, password="demo",
                  name="gateway"):
         self.log_path = os.path.join(folder, name + ".log")
-        env = dict(env or os.environ, TOLVEX_PASSWORD=password, TMPDIR=folder,
+        env = dict(env or os.environ, TMPDIR=folder,
                    QUARTO_REGISTRY_FILE=os.path.join(folder, "registry"))
+        env.pop("TOLVEX_PASSWORD", None)
+        if password is not None:
+            env["TOLVEX_PASSWORD"] = password
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
             [GATEWAY, "--device", device, "--user", "demo", "--address", listen or device,
@@ -460,6 +463,28 @@ class Requests(GatewayTest):
             refused.stop()
         self.assertNotIn("not-the-secret", refused.text())
         self.assert_still_serving()
+
+    def test_a_stored_login_needs_no_password_in_the_environment(self):
+        # The file store of "tolvex login", where the session has no keyring.
+        config = os.path.join(self.folder, "config")
+        os.makedirs(os.path.join(config, "quarto"), mode=0o700)
+        path = os.path.join(config, "quarto", "credentials")
+        with open(os.open(path, os.O_WRONLY | os.O_CREAT, 0o600), "w") as out:
+            out.write("%s\tdemo\t%s\n" % (self.sim.address, b"demo".hex()))
+        env = dict(os.environ, XDG_CONFIG_HOME=config)
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        stored = Gateway(self.folder, self.sim.address, password=None, env=env, name="stored")
+        try:
+            status, location, _ = stored.post_job(settings_document())
+            self.assertEqual(status, 201, stored.text())
+            self.assertEqual(stored.request("GET", location + "/NextDocument")[0], 200)
+        finally:
+            stored.stop()
+        # And with neither, the gateway says so at once.
+        os.remove(path)
+        with self.assertRaises(RuntimeError) as refused:
+            Gateway(self.folder, self.sim.address, password=None, env=env, name="none")
+        self.assertIn("tolvex login", str(refused.exception))
 
     def test_a_slow_client_is_dropped_and_others_are_served_meanwhile(self):
         with socket.create_connection((self.gateway.host, self.gateway.port), 30) as slow:

@@ -1,7 +1,10 @@
-// The device's login from the environment.
+// The device's login from the environment or the store of logins.
 #include "device_credentials.h"
 
 #include <cstdlib>
+
+#include "credential_store.h"
+#include "secret_text.h"
 
 namespace {
 
@@ -10,19 +13,39 @@ bool FromEnvironment(const char *name, std::string *value)
     const char *text = std::getenv(name);
     if (text == nullptr)
         return false;
-    *value = text;
+    value->reserve(256);  // no reallocation leaves a copy behind
+    value->assign(text);
     return true;
 }
 
 }  // namespace
 
-bool GatherDeviceCredentials(const std::string &user, const std::string &account,
-                             DeviceCredentials *credentials, std::string *problem)
+DeviceCredentials::~DeviceCredentials()
 {
-    *credentials = DeviceCredentials{user, "", account, ""};
+    WipeString(&password);
+    WipeString(&accountPassword);
+}
+
+bool GatherDeviceCredentials(const std::string &host, const std::string &user,
+                             const std::string &account, DeviceCredentials *credentials,
+                             std::string *problem)
+{
+    credentials->user = user;
+    credentials->account = account;
     if (!user.empty() && !FromEnvironment("TOLVEX_PASSWORD", &credentials->password)) {
-        *problem = "the user's password is not set (TOLVEX_PASSWORD)";
-        return false;
+        SecretText stored;
+        switch (LookupStoredPassword(host, user, &stored, problem)) {
+        case LookupOutcome::Found:
+            credentials->password.reserve(256);
+            credentials->password.assign(stored.c_str(), stored.size());
+            break;
+        case LookupOutcome::NotFound:
+            *problem = "no password for " + user + " at " + host +
+                       ": set TOLVEX_PASSWORD or store one with \"tolvex login\"";
+            return false;
+        case LookupOutcome::Refused:
+            return false;
+        }
     }
     if (!account.empty() &&
         !FromEnvironment("TOLVEX_ACCOUNT_PASSWORD", &credentials->accountPassword)) {

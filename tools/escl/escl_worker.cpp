@@ -89,7 +89,7 @@ WorkerFailure FailureOf(SANE_Status status)
 SANE_Status Connect(Scanner &scanner, const WorkerOptions &options, std::string *problem)
 {
     DeviceCredentials login;
-    if (!GatherDeviceCredentials(options.user, options.account, &login, problem))
+    if (!GatherDeviceCredentials(options.host, options.user, options.account, &login, problem))
         return SANE_STATUS_ACCESS_DENIED;
     SaneDeviceEntry entry;
     entry.host = options.host;

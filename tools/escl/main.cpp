@@ -110,7 +110,8 @@ int RunGateway(const Settings &settings)
     // rather than by every worker.
     DeviceCredentials credentials;
     std::string problem;
-    if (!GatherDeviceCredentials(settings.user, settings.account, &credentials, &problem)) {
+    if (!GatherDeviceCredentials(settings.device, settings.user, settings.account, &credentials,
+                                 &problem)) {
         std::cerr << "quarto-escl: " << problem << "\n";
         return 2;
     }
@@ -163,7 +164,8 @@ int Run(int argc, char **argv)
 {
     Settings settings;
     CLI::App app("quarto-escl: a Quarto device as a driverless eSCL scanner over HTTP.\n"
-                 "The device's password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD).",
+                 "The device's password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD)\n"
+                 "or the login stored for it with \"tolvex login\".",
                  "quarto-escl");
     app.add_option("--device", settings.device, "the device's host (IP address or name)")
         ->required();
