@@ -13,6 +13,7 @@ import re
 import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -68,12 +69,13 @@ class Gateway:
              "--port", "0"] + list(extra),
             stdout=subprocess.PIPE, stderr=self.log, env=env, text=True)
         line = self.process.stdout.readline()
-        found = re.search(r"http://([0-9.]+):(\d+)/eSCL", line)
+        found = re.search(r"(https?)://([0-9.]+):(\d+)/eSCL", line)
         if not found:
             self.stop()
             raise RuntimeError("the gateway did not start: %r %s" % (line, self.text()))
-        self.host, self.port = found.group(1), int(found.group(2))
-        self.url = "http://%s:%d/eSCL" % (self.host, self.port)
+        self.scheme, self.host, self.port = found.group(1), found.group(2), int(found.group(3))
+        self.url = "%s://%s:%d/eSCL" % (self.scheme, self.host, self.port)
+        self.tls_context = None  # for HTTPS: the context that trusts the gateway
 
     def text(self):
         with open(self.log_path) as log:
@@ -81,7 +83,11 @@ class Gateway:
 
     def request(self, method, path, body=None, headers=None, timeout=60):
         """One request on a connection of its own: (status, headers, body)."""
-        connection = http.client.HTTPConnection(self.host, self.port, timeout=timeout)
+        if self.scheme == "https":
+            connection = http.client.HTTPSConnection(self.host, self.port, timeout=timeout,
+                                                     context=self.tls_context)
+        else:
+            connection = http.client.HTTPConnection(self.host, self.port, timeout=timeout)
         try:
             connection.request(method, "/eSCL" + path, body=body, headers=headers or {})
             response = connection.getresponse()
@@ -136,7 +142,7 @@ class GatewayTest(unittest.TestCase):
             type(self).scenario_changes(scenario)
         self.sim = Simulator(self.folder, scenario)
         try:
-            self.gateway = Gateway(self.folder, self.sim.address, *self.gateway_flags)
+            self.gateway = Gateway(self.folder, self.sim.address, *self.flags())
         except Exception:
             self.sim.stop()
             raise
@@ -151,6 +157,10 @@ class GatewayTest(unittest.TestCase):
         self.env = dict(os.environ, SANE_CONFIG_DIR=conf, HOME=self.folder,
                         TMPDIR=self.folder)
         self.env.pop("LD_PRELOAD", None)
+
+    def flags(self):
+        """The gateway's flags, once the simulator's address is known."""
+        return self.gateway_flags
 
     def tearDown(self):
         self.gateway.stop()
@@ -496,6 +506,53 @@ class Requests(GatewayTest):
             self.assertEqual(slow.recv(4096), b"")  # closed by the gateway
             self.assertLess(time.monotonic() - started, 10)
         self.assert_still_serving()
+
+
+class Tls(GatewayTest):
+    """HTTPS with a certificate of the test's own for the gateway's address."""
+
+    def flags(self):
+        self.certificate = os.path.join(self.folder, "gateway.pem")
+        key = os.path.join(self.folder, "gateway.key")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                        "-keyout", key, "-out", self.certificate, "-days", "1",
+                        "-subj", "/CN=" + self.sim.address,
+                        "-addext", "subjectAltName=IP:" + self.sim.address],
+                       check=True, capture_output=True, timeout=60)
+        return ("--tls-certificate", self.certificate, "--tls-key", key)
+
+    def test_scans_over_https_only(self):
+        self.assertEqual(self.gateway.scheme, "https")
+        self.gateway.tls_context = ssl.create_default_context(cafile=self.certificate)
+        status, headers, _ = self.gateway.request("POST", "/ScanJobs", settings_document())
+        self.assertEqual(status, 201, self.gateway.text())
+        location = headers["Location"]
+        self.assertTrue(location.startswith("https://"), location)
+        job = location[location.find("/eSCL/ScanJobs/") + len("/eSCL"):]
+        self.assertEqual(self.gateway.request("DELETE", job)[0], 200)
+        self.assert_still_serving()
+        # Plain HTTP on the same port gets no answer.
+        with socket.create_connection((self.gateway.host, self.gateway.port), 10) as plain:
+            plain.sendall(b"GET /eSCL/ScannerStatus HTTP/1.1\r\nHost: x\r\n\r\n")
+            try:
+                self.assertNotIn(b"ScannerStatus", plain.recv(4096))
+            except ConnectionResetError:
+                pass
+
+    def test_scanimage_through_airscan_over_https(self):
+        needs_airscan(self)
+        check_pattern(self, self.scan_png("tls.png", "--resolution", "75", "-x", "30.48",
+                                          "-y", "20.32"), "color", (90, 60))
+
+    def test_a_certificate_without_its_key_is_refused_at_the_start(self):
+        with self.assertRaises(RuntimeError) as refused:
+            Gateway(self.folder, self.sim.address, "--tls-certificate", self.certificate,
+                    name="half")
+        self.assertIn("go together", str(refused.exception))
+        with self.assertRaises(RuntimeError) as refused:
+            Gateway(self.folder, self.sim.address, "--tls-certificate", self.certificate,
+                    "--tls-key", self.certificate, name="wrong")
+        self.assertIn("certificate and key", str(refused.exception))
 
 
 def in_network_namespace(group):

@@ -1,4 +1,5 @@
-// DNS-SD advertising of the gateway as an eSCL scanner (_uscan._tcp), with
+// DNS-SD advertising of the gateway as an eSCL scanner (_uscan._tcp, or
+// _uscans._tcp over HTTPS), with
 // the TXT keys eSCL clients read to list a scanner and reach it: txtvers,
 // vers, rs (the resource path), ty (make and model), pdl (the formats), cs
 // (colour spaces), is (input sources), duplex, UUID. Built with Avahi where
@@ -14,7 +15,12 @@
 
 #include "escl_capabilities.h"
 
+// The service types: eSCL over HTTP, and over HTTPS.
+constexpr char kEsclServiceType[] = "_uscan._tcp";
+constexpr char kEsclTlsServiceType[] = "_uscans._tcp";
+
 struct DnsSdAdvert {
+    std::string type = kEsclServiceType;
     std::string name;  // the service instance's name (Avahi picks another on a clash)
     uint16_t port = 0;
     int interfaceIndex = -1;  // -1: every interface

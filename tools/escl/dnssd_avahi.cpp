@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr char kServiceType[] = "_uscan._tcp";
-
 class AvahiAdvertiser final : public DnsSdAdvertiser {
 public:
     ~AvahiAdvertiser() override;
@@ -73,7 +71,7 @@ void AvahiAdvertiser::Publish(AvahiClient *client)
     for (;;) {
         const int added = avahi_entry_group_add_service_strlst(
             group_, interface, protocol, static_cast<AvahiPublishFlags>(0), name_.c_str(),
-            kServiceType, nullptr, nullptr, advert_.port, txt);
+            advert_.type.c_str(), nullptr, nullptr, advert_.port, txt);
         if (added == AVAHI_ERR_COLLISION) {
             Rename();
             continue;
@@ -94,8 +92,8 @@ void AvahiAdvertiser::OnGroup(AvahiEntryGroup *group, AvahiEntryGroupState state
         avahi_entry_group_reset(group);
         advertiser->Publish(avahi_entry_group_get_client(group));
     } else if (state == AVAHI_ENTRY_GROUP_ESTABLISHED) {
-        std::cerr << "quarto-escl: advertised as \"" << advertiser->name_ << "\" (" << kServiceType
-                  << ")\n";
+        std::cerr << "quarto-escl: advertised as \"" << advertiser->name_ << "\" ("
+                  << advertiser->advert_.type << ")\n";
     }
 }
 

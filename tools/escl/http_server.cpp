@@ -80,7 +80,7 @@ bool LooksLikeJobId(const std::string &id)
 
 // The job's address for Location: absolute with the host the client named
 // when that is a plain host (and port), else the path alone.
-std::string JobLocation(MHD_Connection *connection, const std::string &id)
+std::string JobLocation(MHD_Connection *connection, const std::string &id, bool tls)
 {
     std::string path = std::string(kJobsPath) + "/" + id;
     const char *host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Host");
@@ -89,10 +89,11 @@ std::string JobLocation(MHD_Connection *connection, const std::string &id)
     for (const char *c = host; *c != '\0'; ++c)
         if (!std::isalnum(static_cast<unsigned char>(*c)) && std::strchr(".-:[]", *c) == nullptr)
             return path;
-    return std::string("http://") + host + path;
+    return std::string(tls ? "https://" : "http://") + host + path;
 }
 
-MHD_Result PostJob(ScanService &service, MHD_Connection *connection, const Request &request)
+MHD_Result PostJob(ScanService &service, MHD_Connection *connection, const Request &request,
+                   bool tls)
 {
     if (request.body.empty())
         return SendText(connection, MHD_HTTP_BAD_REQUEST, "a ScanSettings document is needed");
@@ -104,7 +105,7 @@ MHD_Result PostJob(ScanService &service, MHD_Connection *connection, const Reque
         if (response == nullptr)
             return MHD_NO;
         MHD_add_response_header(response, MHD_HTTP_HEADER_LOCATION,
-                                JobLocation(connection, id).c_str());
+                                JobLocation(connection, id, tls).c_str());
         const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_CREATED, response);
         MHD_destroy_response(response);
         return queued;
@@ -149,7 +150,7 @@ MHD_Result GetNextDocument(ScanService &service, MHD_Connection *connection, con
 }
 
 MHD_Result Route(ScanService &service, MHD_Connection *connection, const std::string &path,
-                 const char *method, const Request &request)
+                 const char *method, const Request &request, bool tls)
 {
     if (path == "/eSCL/ScannerCapabilities") {
         if (!IsGet(method))
@@ -168,7 +169,7 @@ MHD_Result Route(ScanService &service, MHD_Connection *connection, const std::st
     if (path == kJobsPath) {
         if (std::strcmp(method, MHD_HTTP_METHOD_POST) != 0)
             return NotAllowed(connection, "POST");
-        return PostJob(service, connection, request);
+        return PostJob(service, connection, request, tls);
     }
     const std::string prefix = std::string(kJobsPath) + "/";
     if (path.compare(0, prefix.size(), prefix) == 0) {
@@ -224,7 +225,8 @@ MHD_Result OnRequest(void *context, MHD_Connection *connection, const char *url,
         *uploadSize = 0;
         return MHD_YES;
     }
-    return Route(server->service(), connection, url, method, *request);
+    return Route(server->service(), connection, url, method, *request,
+                 !server->options().tlsCertificate.empty());
 }
 
 void OnCompleted(void *, MHD_Connection *, void **state, MHD_RequestTerminationCode)
@@ -260,14 +262,27 @@ bool HttpServer::Start(const HttpServerOptions &options, std::string *problem)
         *problem = "\"" + options.address + "\" is not an IP address";
         return false;
     }
+    // The certificate and key stay in options_ for the daemon's life.
+    const bool tls = !options_.tlsCertificate.empty() && !options_.tlsKey.empty();
+    MHD_OptionItem tlsOptions[] = {
+        {tls ? MHD_OPTION_HTTPS_MEM_CERT : MHD_OPTION_END, 0,
+         const_cast<char *>(options_.tlsCertificate.c_str())},
+        {tls ? MHD_OPTION_HTTPS_MEM_KEY : MHD_OPTION_END, 0,
+         const_cast<char *>(options_.tlsKey.c_str())},
+        {MHD_OPTION_END, 0, nullptr},
+    };
+    if (tls)
+        flags |= MHD_USE_TLS;
     daemon_ = MHD_start_daemon(
         flags, options.port, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR,
         reinterpret_cast<sockaddr *>(&address), MHD_OPTION_CONNECTION_LIMIT,
         static_cast<unsigned>(options.maxConnections), MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned>(options.idleTimeoutSeconds), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
-        kConnectionMemoryBytes, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, nullptr, MHD_OPTION_END);
+        kConnectionMemoryBytes, MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, nullptr,
+        MHD_OPTION_ARRAY, tlsOptions, MHD_OPTION_END);
     if (daemon_ == nullptr) {
-        *problem = "cannot listen on " + options.address + " port " + std::to_string(options.port);
+        *problem = "cannot listen on " + options.address + " port " + std::to_string(options.port) +
+                   (tls ? " (or the certificate and key are not a pair of PEM text)" : "");
         return false;
     }
     const MHD_DaemonInfo *info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);

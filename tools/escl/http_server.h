@@ -22,6 +22,10 @@ struct HttpServerOptions {
     int maxConnections = 16;
     int idleTimeoutSeconds = 15;  // a connection that sends or takes nothing for this long ends
     size_t maxBodyBytes = 64 * 1024;
+    // HTTPS when both are set: the server's certificate chain and its
+    // private key, PEM text (libmicrohttpd with GnuTLS).
+    std::string tlsCertificate;
+    std::string tlsKey;
 };
 
 // The largest header block a request may have (libmicrohttpd answers

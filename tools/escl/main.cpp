@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -35,6 +36,8 @@ struct Settings {
     std::string account;
     HttpServerOptions http;
     bool dnssd = true;
+    std::string tlsCertificate;  // paths
+    std::string tlsKey;
     int jobTimeout = 60;
     int pageTimeout = 300;
     // The worker's side.
@@ -47,6 +50,25 @@ struct Settings {
     std::string format = "image/jpeg";
     std::string folder;
 };
+
+// The PEM text of a certificate or key file: at most 1 MiB.
+bool ReadPem(const std::string &path, std::string *text, std::string *problem)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *problem = "\"" + path + "\" cannot be read";
+        return false;
+    }
+    constexpr std::streamsize kLargest = 1 << 20;
+    text->resize(static_cast<size_t>(kLargest) + 1);
+    in.read(&(*text)[0], kLargest + 1);
+    text->resize(static_cast<size_t>(in.gcount()));
+    if (text->size() > static_cast<size_t>(kLargest) || text->empty()) {
+        *problem = "\"" + path + "\" is no PEM file (empty, or over 1 MiB)";
+        return false;
+    }
+    return true;
+}
 
 bool ReadRegion(const std::string &text, EsclScanSettings *settings)
 {
@@ -96,6 +118,8 @@ bool Advertise(ScanService &service, const Settings &settings, uint16_t port,
     if (!service.Capabilities(&capabilities, &problem))
         return false;
     DnsSdAdvert advert = EsclAdvert(capabilities, port, StableUuid(settings.device));
+    if (!settings.http.tlsCertificate.empty())
+        advert.type = kEsclTlsServiceType;
     advert.interfaceIndex = interfaceIndex;
     advert.family = family;
     *advertiser = CreateDnsSdAdvertiser();
@@ -104,7 +128,7 @@ bool Advertise(ScanService &service, const Settings &settings, uint16_t port,
     return true;
 }
 
-int RunGateway(const Settings &settings)
+int RunGateway(Settings &settings)
 {
     // Checked here, so that a missing password is said once at the start
     // rather than by every worker.
@@ -112,6 +136,16 @@ int RunGateway(const Settings &settings)
     std::string problem;
     if (!GatherDeviceCredentials(settings.device, settings.user, settings.account, &credentials,
                                  &problem)) {
+        std::cerr << "quarto-escl: " << problem << "\n";
+        return 2;
+    }
+    if (settings.tlsCertificate.empty() != settings.tlsKey.empty()) {
+        std::cerr << "quarto-escl: --tls-certificate and --tls-key go together\n";
+        return 2;
+    }
+    if (!settings.tlsCertificate.empty() &&
+        (!ReadPem(settings.tlsCertificate, &settings.http.tlsCertificate, &problem) ||
+         !ReadPem(settings.tlsKey, &settings.http.tlsKey, &problem))) {
         std::cerr << "quarto-escl: " << problem << "\n";
         return 2;
     }
@@ -130,9 +164,10 @@ int RunGateway(const Settings &settings)
         return 1;
     }
     const bool v6 = settings.http.address.find(':') != std::string::npos;
-    std::cout << "quarto-escl: listening on http://" << (v6 ? "[" : "") << settings.http.address
-              << (v6 ? "]" : "") << ":" << server.port() << "/eSCL for " << settings.device
-              << std::endl;
+    const bool tls = !settings.http.tlsCertificate.empty();
+    std::cout << "quarto-escl: listening on " << (tls ? "https" : "http") << "://"
+              << (v6 ? "[" : "") << settings.http.address << (v6 ? "]" : "") << ":" << server.port()
+              << "/eSCL for " << settings.device << std::endl;
     // The advert needs the device's capabilities, and so a probe, which
     // may take its time: a thread of its own tries every 10 s until it has.
     std::unique_ptr<DnsSdAdvertiser> advertiser;
@@ -175,6 +210,9 @@ int Run(int argc, char **argv)
     app.add_option("--address", settings.http.address,
                    "the address to listen on (default 127.0.0.1: this machine only)");
     app.add_option("--port", settings.http.port, "the port to listen on (default 8080; 0: any)");
+    app.add_option("--tls-certificate", settings.tlsCertificate,
+                   "serve HTTPS with this certificate (PEM; with --tls-key)");
+    app.add_option("--tls-key", settings.tlsKey, "the certificate's private key (PEM)");
     app.add_flag("!--no-dnssd", settings.dnssd,
                  "do not advertise the scanner over DNS-SD (_uscan._tcp through Avahi)");
     app.add_option("--max-clients", settings.http.maxConnections,
