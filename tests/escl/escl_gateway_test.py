@@ -170,6 +170,7 @@ class GatewayTest(unittest.TestCase):
                          "the password reached the gateway's log")
         self.assertNotIn("ERROR: AddressSanitizer", log)
         self.assertNotIn("ERROR: LeakSanitizer", log)
+        self.assertNotIn("WARNING: ThreadSanitizer", log)
         self.assertNotIn("runtime error", log)
         shutil.rmtree(self.folder, ignore_errors=True)
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -22,11 +23,14 @@
 
 namespace {
 
-volatile sig_atomic_t g_stop = 0;
+// Read by the main loop and the advertising thread: an atomic, lock-free
+// and so safe to set in the handler.
+std::atomic<bool> g_stop{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnStop(int)
 {
-    g_stop = 1;
+    g_stop = true;
 }
 
 struct Settings {
