@@ -2,8 +2,8 @@
 """The eSCL gateway end to end: quarto-escl in front of the device
 simulator, both on a random loopback address; Debian's scanimage through
 the sane-airscan backend, and plain HTTP requests, well formed and not.
-Pages are compared with the simulator's test pattern (the helpers of
-tests/sane/scanimage_test.py).
+Pages are compared with the simulator's test pattern (the simulator and the
+pattern's check come from tests/sane/scanimage_test.py).
 
     escl_gateway_test.py MFPSIM GATEWAY [TEST_NAME]
 """
