@@ -81,6 +81,15 @@ class Gateway:
         with open(self.log_path) as log:
             return log.read()
 
+    def wait_for_log(self, text, seconds=20):
+        """Whether text comes into the gateway's log within seconds."""
+        deadline = time.monotonic() + seconds
+        while text not in self.text():
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
     def request(self, method, path, body=None, headers=None, timeout=60):
         """One request on a connection of its own: (status, headers, body)."""
         if self.scheme == "https":
@@ -211,8 +220,8 @@ class Scanimage(GatewayTest):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("device `airscan:e0:Quarto' is a eSCL Quarto", result.stdout)
         # Nobody else could reach a gateway on loopback: it is not advertised.
-        self.assertIn("not advertised over DNS-SD: it listens on loopback only",
-                      self.gateway.text())
+        self.assertTrue(self.gateway.wait_for_log(
+            "not advertised over DNS-SD: it listens on loopback only"), self.gateway.text())
         path = self.scan_png("page.png", "--mode", "Color", "--resolution", "150",
                              "-x", "50", "-y", "40")
         # 50 x 40 mm at 150 dpi; the pattern pixel for pixel.
@@ -566,7 +575,8 @@ def in_network_namespace(group):
     return subprocess.run(
         ["unshare", "-n", "-m", "sh", "-c", setup, "sh", sys.executable,
          os.path.abspath(__file__), MFPSIM, GATEWAY, group],
-        capture_output=True, text=True, timeout=280)
+        capture_output=True, text=True, timeout=280,
+        env=dict(os.environ, QUARTO_ESCL_TEST_NAMESPACE="1"))
 
 
 class Discovery(unittest.TestCase):
@@ -627,8 +637,14 @@ class DiscoveryInNamespace(unittest.TestCase):
             self.fail("%r never came in %s: %s" % (text, path, log.read()))
 
     def setUp(self):
+        # Never on the host's network: an Avahi daemon there would speak
+        # multicast on its interfaces.
+        inside = subprocess.run(["ip", "-o", "addr", "show", "dev", "escl0"],
+                                capture_output=True, text=True)
+        if os.environ.get("QUARTO_ESCL_TEST_NAMESPACE") != "1" or "192.0.2.1" not in inside.stdout:
+            self.skipTest("runs only inside the network namespace that Discovery makes")
         self.folder = tempfile.mkdtemp(prefix="quarto-escl-dnssd-")
-        self.processes = []
+        self.addCleanup(shutil.rmtree, self.folder, True)
         bus = os.path.join(self.folder, "bus")
         with open(os.path.join(self.folder, "bus.conf"), "w") as out:
             out.write(BUS_CONFIG % bus)
@@ -645,22 +661,26 @@ class DiscoveryInNamespace(unittest.TestCase):
         self.wait_for(os.path.join(self.folder, "avahi.log"), "Server startup complete")
         scanimage_test.MFPSIM = MFPSIM
         self.sim = Simulator(self.folder, default_scenario())
+        self.addCleanup(self.sim.stop)
         self.gateway = Gateway(self.folder, self.sim.address, listen="192.0.2.1", env=self.env)
+        self.addCleanup(self.gateway.stop)
         self.wait_for(self.gateway.log_path, "advertised as")
 
     def start(self, name, command):
-        log = open(os.path.join(self.folder, name + ".log"), "w")
-        self.processes.append(subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
-                                               env=self.env))
-        log.close()
+        """Starts a daemon of the test's own; it ends with the test, even
+        when the set-up fails later on (cleanups run in reverse order)."""
+        with open(os.path.join(self.folder, name + ".log"), "w") as log:
+            process = subprocess.Popen(command, stdout=log, stderr=subprocess.STDOUT,
+                                       env=self.env)
 
-    def tearDown(self):
-        self.gateway.stop()
-        self.sim.stop()
-        for process in reversed(self.processes):
+        def stop():
             process.terminate()
-            process.wait(10)
-        shutil.rmtree(self.folder, ignore_errors=True)
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait(10)
+        self.addCleanup(stop)
 
     def test_airscan_finds_the_advert_and_scans_through_it(self):
         conf = os.path.join(self.folder, "sane.d")

@@ -106,21 +106,17 @@ int RunWorker(const Settings &settings)
     return RunScanWorker(options);
 }
 
-// Advertises the gateway once the device's capabilities are known (they
-// fill the advert); false while they are not, to be tried again.
-bool Advertise(ScanService &service, const Settings &settings, uint16_t port,
+// Advertises the gateway for a device of capabilities, where it can be
+// reached.
+void Advertise(const DeviceCapabilities &capabilities, const Settings &settings, uint16_t port,
                std::unique_ptr<DnsSdAdvertiser> *advertiser)
 {
     int interfaceIndex = -1, family = 0;
-    std::string why;
+    std::string why, problem;
     if (!ListenInterface(settings.http.address, &interfaceIndex, &family, &why)) {
         std::cerr << "quarto-escl: not advertised over DNS-SD: " << why << "\n";
-        return true;
+        return;
     }
-    DeviceCapabilities capabilities;
-    std::string problem;
-    if (!service.Capabilities(&capabilities, &problem))
-        return false;
     DnsSdAdvert advert = EsclAdvert(capabilities, port, StableUuid(settings.device));
     if (!settings.http.tlsCertificate.empty())
         advert.type = kEsclTlsServiceType;
@@ -129,7 +125,6 @@ bool Advertise(ScanService &service, const Settings &settings, uint16_t port,
     *advertiser = CreateDnsSdAdvertiser();
     if (!(*advertiser)->Start(advert, &problem))
         std::cerr << "quarto-escl: not advertised over DNS-SD: " << problem << "\n";
-    return true;
 }
 
 int RunGateway(Settings &settings)
@@ -172,13 +167,20 @@ int RunGateway(Settings &settings)
     std::cout << "quarto-escl: listening on " << (tls ? "https" : "http") << "://"
               << (v6 ? "[" : "") << settings.http.address << (v6 ? "]" : "") << ":" << server.port()
               << "/eSCL for " << settings.device << std::endl;
-    // The advert needs the device's capabilities, and so a probe, which
-    // may take its time: a thread of its own tries every 10 s until it has.
+    // The device's capabilities, probed once at the start (a client's first
+    // request need not wait for a login; clients give it a few seconds),
+    // and the advert they fill: a probe may take its time, so a thread of
+    // its own tries every 10 s until the device has answered.
     std::unique_ptr<DnsSdAdvertiser> advertiser;
     std::thread advertising([&] {
-        for (int tick = 0; settings.dnssd && !g_stop; ++tick) {
-            if (tick % 40 == 0 && Advertise(service, settings, server.port(), &advertiser))
+        for (int tick = 0; !g_stop; ++tick) {
+            DeviceCapabilities capabilities;
+            std::string unreachable;  // the service logs what it has to say
+            if (tick % 40 == 0 && service.Capabilities(&capabilities, &unreachable)) {
+                if (settings.dnssd)
+                    Advertise(capabilities, settings, server.port(), &advertiser);
                 break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
     });
