@@ -66,7 +66,7 @@ std::string JsonString(const std::string &bytes)
             out += static_cast<char>(c);
             ++i;
         } else if (c < 0x20 || c == 0x7F) {
-            char escaped[8];
+            char escaped[16];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             out += escaped;
             ++i;
@@ -75,7 +75,7 @@ std::string JsonString(const std::string &bytes)
             ++i;
         } else if (const size_t length = Utf8Length(bytes, i, &point)) {
             if (EscapedCodePoint(point)) {
-                char escaped[8];
+                char escaped[16];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
                 out += escaped;
             } else {
