@@ -228,6 +228,12 @@ if(TARGET sane_quarto)
     "/etc/sane.d/dll.d/quarto\n/etc/sane.d/quarto.conf\n")
 endif()
 
+# The stored logins use the desktop's Secret Service through libsecret,
+# loaded only when a login is looked up (no link, so the shared-library
+# checker cannot see it): without it they fall back to the user's own file.
+set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "libsecret-1-0")
+set(CPACK_DEBIAN_SANE_PACKAGE_RECOMMENDS "libsecret-1-0")
+
 # Our own libraries, found in the build's shlibs trees above.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${quarto_shlibs_dirs})
 include(CPack)

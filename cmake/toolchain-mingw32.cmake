@@ -1,8 +1,9 @@
 # Cross-compiles for 32-bit Windows with Debian's mingw-w64 compilers.
 #
 # The -posix compilers are the ones whose C++ runtime has std::thread and
-# std::mutex. Everything links statically, so the DLLs and the test programs
-# need no compiler runtime DLLs beside them: only Windows' own DLLs and ours.
+# std::mutex. The compiler runtime links statically, so the DLLs and the test
+# programs need no compiler runtime DLLs beside them: only Windows' own DLLs,
+# ours and OpenSSL's.
 #
 # Optional cache variables, set by scripts/windows/build.sh:
 #   QUARTO_WINDOWS_DEPS   folders holding cross-built libraries (OpenSSL,
@@ -31,9 +32,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# OpenSSL is built as static libraries only; FindOpenSSL then adds the Windows
-# libraries they need (ws2_32, crypt32) to OpenSSL::Crypto.
-set(OPENSSL_USE_STATIC_LIBS TRUE)
+# OpenSSL is a pair of DLLs that everything imports (cmake/WindowsOpenSSL.cmake):
+# find_package(OpenSSL) finds their import libraries.
 
 # printf and friends: mingw-w64's C99 implementation (%zu, %lld, %hhx as on
 # Linux), in C as C++ already has it, rather than the old system runtime's.
@@ -45,7 +45,8 @@ set(CMAKE_CXX_FLAGS_INIT "-D__USE_MINGW_ANSI_STDIO=1 -Wno-format")
 
 # -static: libgcc, libstdc++ and winpthread go into each module instead of
 # beside it. Without it a test program would need three compiler DLLs on the
-# Wine path.
+# Wine path. (OpenSSL's import libraries are used as they are: -static takes
+# a static library only where one is found instead.)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")

@@ -786,7 +786,8 @@ TOLVEX_API int32_t TOLVEX_CALL SD_SetDocumentFilter(int32_t mask, uint32_t *pErr
 
 /* The target device code of the connected device (the kind of device, for
  * SD_DesEncryptDev): the configuration file "Tolvex.conf" below the install
- * folder (docs/configuration.md) lists supported devices as
+ * folder (docs/configuration.md; the registry's, else the folder the library
+ * ships with, found from the library's own file) lists supported devices as
  * "SUPPORTED_DEVICE" values; the first value that begins with the device's
  * name (the text at the start of its device information record; empty before
  * a connection, so the first value) gives the code: its character at position

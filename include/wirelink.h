@@ -117,6 +117,45 @@ WIRELINK_API int32_t WIRELINK_CALL ND_Cancel(void);
  * result. */
 WIRELINK_API int32_t WIRELINK_CALL ND_GetLastFailure(int32_t *result, uint32_t *waitedMs);
 
+/* ---- The devices' keys recorded on first use ("tofu") ----
+ * The records are the user's, one per device "host:port" (host in lower
+ * case, an IPv6 host in brackets), under HKEY_CURRENT_USER
+ * "SOFTWARE\\NORDVALE\\Quarto_SDK\\wirelink\\KnownDevices" (on Linux the
+ * user's registry file, QUARTO_USER_REGISTRY_FILE). These calls read or
+ * change them without a link and may come at any time on the caller's
+ * thread; they block only for the registry. */
+
+/* Room for a record's "host:port" with its NUL: a host of 255 characters in
+ * brackets, the colon and 5 digits. */
+#define WL_DEVICE_NAME_SIZE 264
+/* Room for a fingerprint, 64 hex digits, with its NUL. */
+#define WL_FINGERPRINT_SIZE 65
+
+/* Counts the records into *count (0 when there are none). A record whose name
+ * does not fit WL_DEVICE_NAME_SIZE or whose data is no text is neither
+ * counted nor listed. Returns 0, or WL_E_INVALID_ARG for a null count. */
+WIRELINK_API int32_t WIRELINK_CALL ND_CountKnownDevices(uint32_t *count);
+
+/* Copies the record at index (0 to the count less one, the records sorted by
+ * name in byte order): its "host:port" into deviceName (WL_DEVICE_NAME_SIZE
+ * bytes, the caller's) and its fingerprint, in lower case and at most 64
+ * characters, into fingerprint (WL_FINGERPRINT_SIZE bytes), each
+ * NUL-terminated. Returns 0, or WL_E_INVALID_ARG for a null buffer or an
+ * index past the last record (the records may have changed since the count);
+ * the buffers then hold "". */
+WIRELINK_API int32_t WIRELINK_CALL ND_GetKnownDevice(uint32_t index, char *deviceName,
+                                                     char *fingerprint);
+
+/* Forgets the keys recorded for host on every port, so that the next TLS
+ * connection to it records the device's key anew. host is named as ND_Open
+ * takes it, without the port: an IPv4 address, a host name, or an IPv6
+ * address with or without brackets; case does not matter. *forgotten (may be
+ * null) receives the number of records removed. Returns 0 (also when there
+ * was none), WL_E_INVALID_ARG for a null host, WL_E_BAD_ADDRESS for a host
+ * that ND_Open would not take, WL_E_IO when a record cannot be removed (the
+ * user's registry cannot be written; *forgotten counts those that went). */
+WIRELINK_API int32_t WIRELINK_CALL ND_ForgetKnownDevice(const char *host, uint32_t *forgotten);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,6 +14,7 @@
 #include <sane/sane.h>
 
 #include "boundary_guard.h"
+#include "credential_store.h"
 #include "log_writer.h"
 #include "page_spool.h"
 #include "sane_config.h"
@@ -170,6 +171,23 @@ std::string AskPassword(const std::string &resource, std::string *user)
     return result;
 }
 
+// The password stored for user at host (tolvex login, credential_store.h);
+// empty when there is none, or no user. A store that is refused (a file
+// others may read) is logged and passed over.
+std::string StoredPassword(const std::string &host, const std::string &user)
+{
+    if (user.empty())
+        return "";
+    SecretText found;
+    std::string problem;
+    if (LookupStoredPassword(host, user, &found, &problem) == LookupOutcome::Refused)
+        Log("sane_open()", problem);
+    std::string password;
+    password.reserve(256);  // no reallocation leaves a copy behind
+    password.assign(found.c_str(), found.size());
+    return password;
+}
+
 void EndPage(OpenDevice &device)
 {
     device.spool.Discard();
@@ -277,17 +295,23 @@ QUARTO_SANE_EXPORT SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Han
         const std::string resource = "quarto:" + deviceName;
         std::string user = backend.config.user;
         std::string account = backend.config.account;
-        std::string password = AskPassword(resource, &user);
+        std::string password = StoredPassword(entry.host, user);
+        const bool stored = !password.empty();
+        if (!stored)
+            password = AskPassword(resource, &user);
         std::string accountPassword = AskPassword(resource + "/account", &account);
         auto device = std::make_unique<OpenDevice>();
         device->entry = entry;
         std::string problem;
         const SANE_Status status =
             device->scanner.Open(entry, user, password, account, accountPassword, &problem);
-        std::fill(password.begin(), password.end(), '\0');
-        std::fill(accountPassword.begin(), accountPassword.end(), '\0');
+        WipeString(&password);
+        WipeString(&accountPassword);
         if (status != SANE_STATUS_GOOD) {
-            Log("sane_open()", deviceName + ": " + problem + " (" + StatusName(status) + ")");
+            Log("sane_open()", deviceName + ": " + problem + " (" + StatusName(status) + ")" +
+                                   (stored && status == SANE_STATUS_ACCESS_DENIED
+                                        ? " WITH THE STORED LOGIN (tolvex login stores another)"
+                                        : ""));
             return status;
         }
         device->options = std::make_unique<SaneOptions>(device->scanner.capabilities());

@@ -1,6 +1,8 @@
 // Discovery with the Ravel library: one short blocking search for the
-// configured device type; each device found is named by the host of its
-// description document's URL, with vendor and model from its friendly name.
+// configured device type; each device found is named by the host it is
+// reached at (DeviceHost: its presentation URL's address, else the host of
+// its description document's URL), with vendor and model from its friendly
+// name.
 #include "sane_discovery.h"
 
 #include "upnp_search.h"
@@ -17,11 +19,12 @@ std::vector<DiscoveredDevice> DiscoverDevices(const std::string &type, CLogwrite
     }
     for (const FoundDevice &device : found) {
         DiscoveredDevice entry;
-        entry.entry.host = UrlHost(device.url);
+        entry.entry.host = DeviceHost(device.presentationUrl, device.url);
         SaneDeviceEntry checked;
         if (!ParseSaneDeviceName(entry.entry.host, &checked)) {
             log.WriteLog("libsane-quarto", "sane_get_devices()", nullptr,
-                         "NO HOST IN THE DESCRIPTION URL OF %s", device.udn.c_str());
+                         "NO HOST IN THE PRESENTATION OR DESCRIPTION URL OF %s",
+                         device.udn.c_str());
             continue;
         }
         const size_t blank = device.friendlyName.find(' ');

@@ -99,6 +99,8 @@ FoundDevice Read(IUPnPDevice *device)
     }
     found.type = Text(device, &IUPnPDevice::get_Type);
     found.friendlyName = Text(device, &IUPnPDevice::get_FriendlyName);
+    found.modelName = Text(device, &IUPnPDevice::get_ModelName);
+    found.presentationUrl = Text(device, &IUPnPDevice::get_PresentationURL);
     found.udn = Text(device, &IUPnPDevice::get_UniqueDeviceName);
     return found;
 }

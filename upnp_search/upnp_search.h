@@ -13,7 +13,9 @@ struct FoundDevice {
     std::string type;          // device type URI
     std::string friendlyName;  // as UTF-8; control characters shown as '?'
     std::string udn;
-    std::string url;  // the description document's URL
+    std::string url;              // the description document's URL
+    std::string modelName;        // as UTF-8, as friendlyName; may be empty
+    std::string presentationUrl;  // as UTF-8, as friendlyName; may be empty
 };
 
 // Searches for devices of type (ASCII). Blocks for the finder's search
@@ -30,5 +32,12 @@ std::string NetworkTextUtf8(const std::u16string &units);
 // The host of an http URL ("http://HOST:PORT/..." gives HOST; an IPv6 host
 // keeps its brackets); empty when url is not one.
 std::string UrlHost(const std::string &url);
+
+// The host a discovered device is reached at, for "--host" and the SANE
+// device name: the host of its presentation URL when that is a tcp:// URL
+// with an IPv4 address or a host name (the device's own address: a device
+// may serve its description from another one), else the host of its
+// description document's URL (UrlHost). Empty when neither has one.
+std::string DeviceHost(const std::string &presentationUrl, const std::string &descriptionUrl);
 
 #endif

@@ -5,7 +5,9 @@
 #ifndef WIRELINK_KNOWN_DEVICES_H
 #define WIRELINK_KNOWN_DEVICES_H
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The fingerprint recorded for deviceName, lower-cased; empty when there is
 // none (or the record is not text).
@@ -14,5 +16,19 @@ std::string FindKnownDevice(const std::string &deviceName);
 // Records fingerprint for deviceName, replacing an older record. False when
 // the key cannot be created or written.
 bool RecordKnownDevice(const std::string &deviceName, const std::string &fingerprint);
+
+struct KnownDevice {
+    std::string deviceName;   // "host:port"
+    std::string fingerprint;  // lower case, at most 64 characters
+};
+
+// Every record whose name is shorter than maxNameLength and whose data is
+// text, sorted by name (byte order); empty when there is no record.
+std::vector<KnownDevice> ListKnownDevices(size_t maxNameLength);
+
+// Removes every record "host:PORT" of host (in the form of a record's name:
+// lower case, an IPv6 host in brackets), any port, compared without case.
+// *removed receives how many went. False when a record could not be removed.
+bool ForgetKnownDevices(const std::string &host, uint32_t *removed);
 
 #endif

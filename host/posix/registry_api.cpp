@@ -351,6 +351,62 @@ LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName,
     });
 }
 
+LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                      LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData)
+{
+    if (!lpValueName || !lpcchValueName || lpReserved || (lpData && !lpcbData))
+        return ERROR_INVALID_PARAMETER;
+    return Guarded([&]() -> LSTATUS {
+        HostRegistryKey key;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_QUERY_VALUE, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
+        RegistryDocument document = ReadView(key.root, key.path);
+        const RegistrySection *section = document.findSection(key.path);
+        if (!section || dwIndex >= section->values.size())
+            return ERROR_NO_MORE_ITEMS;
+        const RegistryValue &value = section->values[dwIndex];
+        LSTATUS result = CopyName(Utf8ToAnsi(value.name), lpValueName, lpcchValueName);
+        if (result != ERROR_SUCCESS)
+            return result;
+        if (lpType)
+            *lpType = value.type;
+        if (!lpcbData)
+            return ERROR_SUCCESS;
+        const std::string data = AnsiData(value);
+        const DWORD size = static_cast<DWORD>(data.size());
+        if (lpData) {
+            if (*lpcbData < size) {
+                *lpcbData = size;
+                return ERROR_MORE_DATA;
+            }
+            memcpy(lpData, data.data(), size);
+            if (IsStringType(value.type) && (size == 0 || data.back() != '\0') && *lpcbData > size)
+                lpData[size] = 0;
+        }
+        *lpcbData = size;
+        return ERROR_SUCCESS;
+    });
+}
+
+LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName)
+{
+    return Guarded([&]() -> LSTATUS {
+        HostRegistryKey key;
+        LSTATUS opened = ResolveWithRight(hKey, KEY_SET_VALUE, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened;
+        const std::string name = NameOf(lpValueName);
+        return host::UpdateRegistry(key.root, [&](RegistryDocument &document) -> LONG {
+            RegistrySection *section = document.findSection(key.path);
+            if (!section || !host::FindRegistryValue(*section, name))
+                return ERROR_FILE_NOT_FOUND;
+            host::DeleteRegistryValue(*section, name);
+            return ERROR_SUCCESS;
+        });
+    });
+}
+
 LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
                          LPDWORD lpcSubKeys, LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen,
                          LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen,

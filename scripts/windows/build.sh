@@ -6,6 +6,9 @@
 #        build.sh tests   everything with the test programs (Debug), in
 #                         build/windows-test; prints the build folder
 #
+# The dlls mode also installs the SDK tree (build/windows-release/sdk) and
+# makes its installer (installer.sh) beside it.
+#
 # Installs the packages it needs (as root) and builds OpenSSL (and GoogleTest
 # for tests) once per machine into the cache (common.sh).
 set -euo pipefail
@@ -42,14 +45,16 @@ openssl="${deps%%;*}"
 cmake --build "$build" -j "$(jobs)"
 
 if [ "$mode" = dlls ]; then
-  # The SDK as a driver developer takes it: DLLs, import libraries, headers,
-  # the CMake package and the docs (docs/sdk.md).
-  cmake --install "$build" --prefix "$build/sdk" >/dev/null
+  # The SDK as a driver developer takes it: DLLs (OpenSSL's among them), the
+  # tool, import libraries, headers, the configuration file, the CMake
+  # package and the docs (docs/sdk.md), and its installer.
+  installer="$(make_sdk_installer "$build")"
   echo "Windows DLLs (32-bit) in $build/bin:"
   (cd "$build/bin" && ls -1 ./*.dll | sed 's|^\./|  |')
   echo "import libraries in $build/lib:"
   (cd "$build/lib" && ls -1 ./*.dll.a | sed 's|^\./|  |')
-  echo "the installable SDK (bin, lib, include/quarto, lib/cmake/Quarto) in $build/sdk"
+  echo "the SDK tree (bin, lib, include/quarto, lib/cmake/Quarto, Impl/conf) in $build/sdk"
+  echo "the installer: $installer"
 else
   echo "$build"
 fi

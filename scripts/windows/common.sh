@@ -9,10 +9,10 @@ QUARTO_CACHE_DIR="${QUARTO_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/quarto}"
 QUARTO_TOOLCHAIN="$QUARTO_ROOT/cmake/toolchain-mingw32.cmake"
 MINGW_TRIPLE=i686-w64-mingw32
 
-# What building the DLLs needs: the compilers, and what unpacking and building
-# Debian's OpenSSL source package takes.
+# What building the DLLs needs: the compilers, what unpacking and building
+# Debian's OpenSSL source package takes, and NSIS for the installer.
 WINDOWS_BUILD_PACKAGES=(cmake make python3 libcli11-dev g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
-  binutils-mingw-w64-i686 dpkg-dev perl xz-utils debian-archive-keyring)
+  binutils-mingw-w64-i686 dpkg-dev perl xz-utils debian-archive-keyring nsis)
 # What testing adds: GoogleTest's sources and 32-bit Wine.
 WINDOWS_TEST_PACKAGES=(googletest wine wine32:i386)
 
@@ -20,6 +20,20 @@ WINDOWS_TEST_PACKAGES=(googletest wine wine32:i386)
 jobs() { echo "${QUARTO_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
 
 log() { echo "windows: $*" >&2; }
+
+# The project's version, from the configured build folder $1.
+project_version() { sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt"; }
+
+# Installs the configured build folder $1 as the SDK tree $1/sdk (afresh) and
+# makes its installer; prints the installer's path.
+make_sdk_installer() {
+  local build="$1" version
+  version="$(project_version "$build")"
+  rm -rf "$build/sdk"
+  cmake --install "$build" --prefix "$build/sdk" >/dev/null
+  "$QUARTO_ROOT/scripts/windows/installer.sh" "$build/sdk" "$version" \
+    "$build/Quarto-SDK-$version-win32-setup.exe"
+}
 
 # True when every named package is installed.
 packages_installed() {

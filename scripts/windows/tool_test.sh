@@ -2,7 +2,8 @@
 # The Windows tool (tolvex.exe of the Windows test build) under Wine against
 # the Linux device simulator on a loopback address: info, a scan to a bitmap
 # file read back by the independent reader, the log switch, and exit codes;
-# then the example drivers (scan_page.exe, list_documents.exe) the same way.
+# then the example drivers (scan_page.exe, list_documents.exe) the same way;
+# then the SDK's installer and uninstaller, and the installed tool.
 #
 # usage: tool_test.sh [MFPSIM]   MFPSIM: the native simulator (default: the
 #                                one of ./run test's build, built if missing)
@@ -30,8 +31,11 @@ wineserver --persistent </dev/null >/dev/null 2>&1 || true
 
 work="$(mktemp -d)"
 sim_pid=""
+own_server_prefix=""
 cleanup() {
   [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  # The server of the installer test's own prefix, before its folder goes.
+  [ -n "$own_server_prefix" ] && WINEPREFIX="$own_server_prefix" wineserver -k >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,8 +64,14 @@ check() {
   local output status
   # Output to a file, not a pipe: a Wine process that outlives the tool must
   # not hold the test up by keeping a pipe open.
-  (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
-    >"$work/output" 2>&1 </dev/null)
+  # password=none: no TOLVEX_PASSWORD at all (a stored login, or none).
+  if [ "${password:-demo}" = none ]; then
+    (cd "$work" && env -u TOLVEX_PASSWORD "$here/wine-run.sh" "${program:-$tool}" "$@" \
+      >"$work/output" 2>&1 </dev/null)
+  else
+    (cd "$work" && TOLVEX_PASSWORD="${password:-demo}" "$here/wine-run.sh" "${program:-$tool}" "$@" \
+      >"$work/output" 2>&1 </dev/null)
+  fi
   status=$?
   output="$(cat "$work/output")"
   if [ "$status" -eq "$expected" ] && printf '%s' "$output" | grep -q -E -- "$pattern"; then
@@ -75,6 +85,10 @@ check() {
 }
 
 check "info" 0 "Interface version: +2\.0" -- info --host "$address" --user demo
+# No install folder in the registry: the library finds the build tree's
+# configuration file from its own file (GetModuleFileName).
+check "the target device code from the build's file" 0 "Target device code: 2" -- \
+  info --host "$address" --user demo
 # The page's size from the geometry asked for, worked out here rather than
 # taken from the tool: millimetres to the device's 1/300 inch and on to
 # pixels at the resolution, each rounded down as the device does.
@@ -111,6 +125,16 @@ check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
 check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
+# A login stored in the Credential Manager (Wine's CredWriteW and CredReadW)
+# spares the password; logout forgets it.
+check "login" 0 "in the Windows Credential Manager" -- login --host "$address" --user demo
+password=none check "info with the stored login" 0 "Interface version: +2\.0" -- \
+  info --host "$address" --user demo
+check "logout" 0 "Forgot the login stored for $address" -- logout --host "$address"
+password=none check "info after logout has no password" 2 "no password could be read" -- \
+  info --host "$address" --user demo
+check "keys list" 0 "Device keys recorded on first use" -- keys list
+
 # The example drivers: a page through the block loop into a raw file, and the
 # boxes and documents, whose blocks are released with GlobalFree.
 examples="$(dirname "$tool")"
@@ -123,6 +147,95 @@ program="$examples/list_documents.exe" check "list_documents example: box 1" 0 \
   "document 1: 3 pages, \"Meeting notes\"" -- "$address" demo 1
 password=wrong program="$examples/scan_page.exe" check "scan_page example: a refused login" 1 \
   "refused the login" -- "$address" demo page.raw 75
+
+# The installer, made from the test build (installer.sh), in a copy of the
+# prefix of our own: the shared prefix's registry stays as it is. A silent
+# install into a folder with a space in its name, the installed tool against
+# the simulator with no set-up (its configuration file found through "V2_0":
+# the target device code shown), then a silent uninstall that removes every
+# file and value of ours and keeps the user's: the log switches under the
+# key, and a file of theirs in the install folder.
+# zlib: the same installer, quicker to make than the release's lzma.
+installer="$(QUARTO_INSTALLER_COMPRESSOR=zlib make_sdk_installer "$QUARTO_ROOT/build/windows-test")" \
+  || installer=""
+sdk="$QUARTO_ROOT/build/windows-test/sdk"
+cp -a "$WINEPREFIX" "$work/prefix"
+export QUARTO_WINEPREFIX="$work/prefix"
+own_server_prefix="$work/prefix"
+key='HKLM\SOFTWARE\NORDVALE\Quarto_SDK'
+installed="$work/prefix/drive_c/Quarto SDK"
+# has_value NAME: true when the key holds the value NAME (its line in reg.out).
+has_value() {
+  "$here/wine-run.sh" reg query "$key" /v "$1" >"$work/reg.out" 2>&1 </dev/null
+}
+has_no_value() { ! has_value "$1"; }
+has_no_uninstall_entry() {
+  ! "$here/wine-run.sh" reg query \
+    'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quarto_SDK' >/dev/null 2>&1 </dev/null
+}
+v2_0_names_install_folder() {
+  has_value V2_0 && tr -d '\r' <"$work/reg.out" | grep -qE '^ *V2_0 +REG_SZ +C:\\Quarto SDK$'
+}
+# pass_if NAME COMMAND...: counts the check as passed when COMMAND succeeds.
+pass_if() {
+  local name="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1)); echo "ok: $name"
+  else
+    failed=$((failed + 1)); echo "FAILED: $name"
+  fi
+}
+# runs_silently PROGRAM ARGS...: PROGRAM exits with 0 and prints nothing (a
+# silent installer has no output).
+runs_silently() {
+  "$here/wine-run.sh" "$@" >"$work/output" 2>&1 </dev/null && [ ! -s "$work/output" ] \
+    || { sed 's/^/    /' "$work/output"; return 1; }
+}
+# The files of the SDK tree that are (with "present") or are not (with
+# "missing") in the install folder.
+sdk_files() {
+  (cd "$sdk" && find . -type f) | while read -r file; do
+    if [ -e "$installed/$file" ]; then [ "$1" = present ] && echo "$file"
+    else [ "$1" = missing ] && echo "$file"; fi
+  done
+}
+all_installed() { [ -z "$(sdk_files missing)" ]; }
+none_left() { [ -z "$(sdk_files present)" ]; }
+only_user_file_left() {
+  [ "$(cd "$installed" && find . | LC_ALL=C sort | tr '\n' ' ')" = \
+    ". ./Impl ./Impl/conf ./Impl/conf/Local.conf " ]
+}
+
+pass_if "installer: made from the test build's SDK tree" test -n "$installer"
+"$here/wine-run.sh" reg add "$key" /v All /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+"$here/wine-run.sh" reg add "$key" /v Tolvex /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+# The folder after /D= is the rest of the command line, unquoted: Wine would
+# quote an argument with a space, so cmd passes the line on as it stands.
+setup_line="Z:$(printf '%s' "$installer" | tr / '\\') /S /D=C:\Quarto SDK"
+pass_if "installer: a silent install" runs_silently cmd /c "$setup_line"
+pass_if "installer: every file of the SDK is installed" all_installed
+pass_if "installer: the configuration file is Impl\\conf\\Tolvex.conf" \
+  test -f "$installed/Impl/conf/Tolvex.conf"
+pass_if "installer: V2_0 names the install folder" v2_0_names_install_folder
+program="$installed/bin/tolvex.exe" check "installer: the installed tool finds its configuration" 0 \
+  "Target device code: 2([^0-9]|$)" -- info --host "$address" --user demo
+# A file of the user's in the install folder stays, with the folders it needs.
+echo "# the user's own" >"$installed/Impl/conf/Local.conf"
+pass_if "uninstaller: a silent uninstall" runs_silently "$installed/Uninstall.exe" /S
+# The uninstaller runs on from a copy of itself in the temporary folder, and
+# removes itself last.
+for _ in $(seq 150); do
+  [ -e "$installed/Uninstall.exe" ] || break
+  sleep 0.2
+done
+pass_if "uninstaller: no file of the SDK is left" none_left
+pass_if "uninstaller: the uninstaller is gone" test ! -e "$installed/Uninstall.exe"
+pass_if "uninstaller: the user's file and its folders are kept, nothing else" only_user_file_left
+pass_if "uninstaller: V2_0 is gone" has_no_value V2_0
+pass_if "uninstaller: the user's log switch All is kept" has_value All
+pass_if "uninstaller: the user's log switch Tolvex is kept" has_value Tolvex
+pass_if "uninstaller: the Apps and Features entry is gone" has_no_uninstall_entry
 
 echo "tolvex.exe and the examples under Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -84,7 +84,9 @@ protected:
     std::unique_ptr<mfpsim::UpnpAnnouncer> Announce()
     {
         mfpsim::UpnpOptions options;
-        options.deviceAddress = "127.0.0.1";
+        // The description is served from 127.0.0.1 (the interface the
+        // search finds it on); the device itself is reached elsewhere.
+        options.deviceAddress = "127.5.5.5";
         options.friendlyName = "Desk MFP";
         std::string problem;
         auto device = mfpsim::UpnpAnnouncer::Start(options, &problem);
@@ -108,11 +110,14 @@ TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 3u) << run.out;
+    ASSERT_EQ(lines.size(), 4u) << run.out;
     EXPECT_EQ(lines[0], "Searching for urn:schemas-nordvale-com:device:QuartoMFP:1; notices on "
                         "127.0.0.1:11003 (for 4 s)");
     EXPECT_EQ(WithoutTime(lines[1]), "alive  " + url + " " + udn);
-    EXPECT_EQ(WithoutTime(lines[2]), "byebye " + url + " " + udn);
+    // Where the device is, from its description: its own address, not the
+    // description URL's host.
+    EXPECT_EQ(lines[2], std::string(20, ' ') + "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
+    EXPECT_EQ(WithoutTime(lines[3]), "byebye " + url + " " + udn);
 }
 
 // Many devices at once: the library waits a second after each report, so
@@ -216,8 +221,12 @@ TEST_F(CliDiscover, ANoticeCannotSteerTheTerminal)
         });
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 2u) << run.out;
+    ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(WithoutTime(lines[1]), "alive  http://x/??\xe6\x97\xa5 uuid:?1?");
+    // Such a URL is not fetched; the line under it says so, with its host.
+    EXPECT_EQ(lines[2], std::string(20, ' ') +
+                            "host x (the description URL's; the description URL is no plain http "
+                            "URL with an IPv4 address or a name)");
 }
 
 TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
@@ -229,7 +238,8 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execl(MFPSIM_PATH, MFPSIM_PATH, "--upnp", "--friendly-name", "Front desk", nullptr);
+        execl(MFPSIM_PATH, MFPSIM_PATH, "--address", "127.5.5.5", "--upnp", "--friendly-name",
+              "Front desk", nullptr);
         _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -241,11 +251,15 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 4u) << run.out;
+    ASSERT_EQ(lines.size(), 6u) << run.out;
     EXPECT_EQ(lines[0], "Type:           urn:schemas-nordvale-com:device:QuartoMFP:1");
     EXPECT_EQ(lines[1], "Friendly name:  Front desk");
     EXPECT_EQ(lines[2].substr(0, 21), "UDN:            uuid:");
     EXPECT_EQ(lines[3].substr(0, 33), "URL:            http://127.0.0.1:");
+    EXPECT_EQ(lines[4], "Model:          mfpsim");
+    // The address to give as --host: the device's own, from its
+    // presentation URL, not the description URL's host.
+    EXPECT_EQ(lines[5], "Host:           127.5.5.5");
 }
 
 TEST_F(CliDiscover, SyncWithNothingThereSaysSo)

@@ -2,6 +2,7 @@
 // transport against the device simulator on a loopback address of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,15 +68,35 @@ TEST_F(CliDeviceTest, InfoPrintsTheVersionTheNameAndTheCapabilities)
                        "  Paper size types        0x0003\n");
 }
 
-TEST_F(CliDeviceTest, InfoWithoutAnInstallFolderNamesNoTargetDeviceCode)
+// Without an install folder in the registry, the library takes the
+// configuration file of its own build tree; files of the same names in the
+// current folder never stand in for it.
+TEST_F(CliDeviceTest, InfoWithoutAnInstallFolderFindsTheBuildsConfigurationFile)
 {
+    const std::string other = "SUPPORTED_DEVICE:NORDVALE Quarto 4250        7;\n";
+    for (const std::string &folder : {dir_.path(), dir_.file("quarto")}) {
+        std::filesystem::create_directories(folder + "/Impl/conf");
+        WriteTextFile(folder + "/Impl/conf/Tolvex.conf", other);
+    }
     const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("Device name:        NORDVALE Quarto 4250\n"
-                           "Target device code: 0 (none)\n"),
+                           "Target device code: 2\n"),
               std::string::npos)
         << run.out;
+}
+
+TEST_F(CliDeviceTest, InfoWithAnInstallFolderWithoutTheFileNamesNoTargetDeviceCode)
+{
+    registry_.load(std::string("Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NORDVALE\\Quarto_SDK]\n"
+                               "\"V2_0\"=\"") +
+                   dir_.file("nothing-here") + "\"\n");
+    const ProgramRun run = Tool({"info", "--host", sim_->address(), "--user", "demo"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("Target device code: 0 (none)\n"), std::string::npos) << run.out;
 }
 
 TEST_F(CliDeviceTest, InfoOverTlsRecordsTheDevicesKeyOnFirstUse)

@@ -17,7 +17,7 @@ using host_upnp::kBlockingSearchLimit;
 FoundDevice Device(size_t number, const std::string &name = "")
 {
     const std::string id = std::to_string(number);
-    return {"urn:test:device:1", "uuid:" + id, name, "http://127.0.0.1/" + id + ".xml"};
+    return {"urn:test:device:1", "uuid:" + id, name, "http://127.0.0.1/" + id + ".xml", "", ""};
 }
 
 std::vector<std::string> Udns(const std::vector<FoundDevice> &devices)

@@ -95,4 +95,29 @@ TEST(DescriptionParseEntities, ExternalEntityIsNotLoaded)
     EXPECT_EQ(device.friendlyName.find("SECRET"), std::string::npos) << device.friendlyName;
 }
 
+// The model and the device's own address are the announced device's, not
+// those of the device it is embedded in or of one embedded in it.
+TEST(DescriptionParseFields, ModelAndPresentationUrlOfTheAnnouncedDevice)
+{
+    const std::string document =
+        "<root><device><deviceType>t</deviceType><UDN>uuid:root</UDN>"
+        "<modelName>Root model</modelName><presentationURL>tcp://192.0.2.1:59158/"
+        "</presentationURL><deviceList><device><deviceType>t</deviceType><UDN>uuid:inner</UDN>"
+        "<modelName>Inner &amp; model</modelName><presentationURL>tcp://127.5.5.5:59158/"
+        "</presentationURL></device></deviceList></device></root>";
+    FoundDevice root, inner;
+    ASSERT_TRUE(ParseDescription(document.data(), document.size(), "uuid:root", &root));
+    EXPECT_EQ(root.modelName, "Root model");
+    EXPECT_EQ(root.presentationUrl, "tcp://192.0.2.1:59158/");
+    ASSERT_TRUE(ParseDescription(document.data(), document.size(), "uuid:inner", &inner));
+    EXPECT_EQ(inner.modelName, "Inner & model");
+    EXPECT_EQ(inner.presentationUrl, "tcp://127.5.5.5:59158/");
+    const std::string bare = "<root><device><deviceType>t</deviceType><UDN>uuid:a</UDN></device>"
+                             "</root>";
+    FoundDevice without;
+    ASSERT_TRUE(ParseDescription(bare.data(), bare.size(), "uuid:a", &without));
+    EXPECT_EQ(without.modelName, "");
+    EXPECT_EQ(without.presentationUrl, "");
+}
+
 }  // namespace

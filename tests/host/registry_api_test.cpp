@@ -239,6 +239,62 @@ TEST_F(RegistryApi, EnumeratesSubKeysInFileOrder)
     RegCloseKey(cards);
 }
 
+TEST_F(RegistryApi, EnumeratesAndDeletesValuesInFileOrder)
+{
+    registry.load("Windows Registry Editor Version 5.00\n"
+                  "[HKEY_CURRENT_USER\\Known]\n"
+                  "\"b:1\"=\"beta\"\n"
+                  "\"A:2\"=dword:00000007\n"
+                  "\"c:3\"=\"gamma\"\n");
+    HKEY known = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Known", 0, KEY_READ | KEY_SET_VALUE, &known),
+              ERROR_SUCCESS);
+    const auto all = [&] {
+        std::vector<std::string> names;
+        for (DWORD index = 0;; ++index) {
+            char name[16];
+            BYTE data[16] = {};
+            DWORD length = sizeof name, type = 0, size = sizeof data;
+            const LSTATUS result =
+                RegEnumValueA(known, index, name, &length, nullptr, &type, data, &size);
+            if (result != ERROR_SUCCESS) {
+                EXPECT_EQ(result, ERROR_NO_MORE_ITEMS);
+                break;
+            }
+            EXPECT_EQ(length, strlen(name));
+            names.push_back(std::string(name) + "=" +
+                            (type == REG_SZ ? std::string(reinterpret_cast<char *>(data))
+                                            : std::to_string(data[0])));
+        }
+        return names;
+    };
+    EXPECT_EQ(all(), (std::vector<std::string>{"b:1=beta", "A:2=7", "c:3=gamma"}));
+
+    char name[3];
+    DWORD length = sizeof name;  // "b:1" without room for its NUL
+    EXPECT_EQ(RegEnumValueA(known, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
+    char wide[8];
+    BYTE small[2];
+    DWORD size = sizeof small;
+    length = sizeof wide;
+    EXPECT_EQ(RegEnumValueA(known, 0, wide, &length, nullptr, nullptr, small, &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 5u);  // "beta" and its NUL
+
+    EXPECT_EQ(RegDeleteValueA(known, "a:2"), ERROR_SUCCESS);  // names without case
+    EXPECT_EQ(RegDeleteValueA(known, "A:2"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(all(), (std::vector<std::string>{"b:1=beta", "c:3=gamma"}));
+    EXPECT_EQ(ReadTextFile(registry.userFile()).find("A:2"), std::string::npos);
+    RegCloseKey(known);
+
+    HKEY readOnly = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Known", 0, KEY_QUERY_VALUE, &readOnly),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueA(readOnly, "b:1"), ERROR_ACCESS_DENIED);
+    RegCloseKey(readOnly);
+}
+
 TEST_F(RegistryApi, HandleOpenedForReadingMayNotWrite)
 {
     ASSERT_EQ(SetValue(HKEY_LOCAL_MACHINE, kKey, "All", REG_DWORD, "\1\0\0\0"s), ERROR_SUCCESS);

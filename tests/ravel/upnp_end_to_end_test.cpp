@@ -293,6 +293,14 @@ TEST_F(UpnpEndToEnd, SynchronousSearchFindsTheDevice)
     EXPECT_EQ(found->get_FriendlyName(&name), S_OK);
     EXPECT_EQ(NarrowText(name), "Simulated MFP");
     SysFreeString(name);
+    // The description's model and the device's own address.
+    BSTR model = nullptr, presentation = nullptr;
+    EXPECT_EQ(found->get_ModelName(&model), S_OK);
+    EXPECT_EQ(NarrowText(model), "mfpsim");
+    EXPECT_EQ(found->get_PresentationURL(&presentation), S_OK);
+    EXPECT_EQ(NarrowText(presentation), "tcp://127.0.0.1:59158/");
+    SysFreeString(model);
+    SysFreeString(presentation);
     found->Release();
     SysFreeString(udn);
 

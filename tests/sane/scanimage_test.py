@@ -25,6 +25,7 @@ import unittest
 from PIL import Image
 
 MFPSIM = BACKEND_DIR = None
+TOLVEX = os.environ.get("QUARTO_TOLVEX", "")
 SCANIMAGE = shutil.which("scanimage") or "/usr/bin/scanimage"
 
 
@@ -288,12 +289,13 @@ class DiscoveryInNamespace(ScanimageTest):
     def setUp(self):
         super().setUp()
         # The simulator again, now announcing itself; no device configured.
-        # Its description document is served from the loopback's own address,
-        # and a device is found at the host of that URL: in this namespace
-        # 127.0.0.1 is the test's alone.
+        # Its description document is served from the loopback's own address
+        # (127.0.0.1, the interface the search runs on), while the device
+        # listens on another: it is named by the address its description
+        # gives (the presentation URL), where it can be opened.
         self.sim.stop()
-        self.sim.address = "127.0.0.1"
-        self.device = "quarto:127.0.0.1"
+        self.sim.address = "127.5.5.5"
+        self.device = "quarto:127.5.5.5"
         with open(os.path.join(self.folder, "mfpsim.log"), "w") as log:
             self.sim.process = subprocess.Popen(
                 [MFPSIM, "--address", self.sim.address, "--upnp",
@@ -307,6 +309,58 @@ class DiscoveryInNamespace(ScanimageTest):
         result = self.scanimage("-L")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("device `%s' is a NORDVALE Quarto 4250" % self.device, result.stdout)
+        self.assertNotIn("quarto:127.0.0.1", result.stdout)
+
+    def test_the_discovered_device_opens(self):
+        listed = self.scanimage("-L")
+        self.assertIn("device `%s'" % self.device, listed.stdout)
+        result = self.scanimage("-d", self.device, "-A")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--resolution 75..600dpi", result.stdout)
+
+
+class StoredLogin(ScanimageTest):
+    """The login stored with tolvex login (here in the file store: the
+    session has no keyring) spares the front end's prompt."""
+
+    def setUp(self):
+        super().setUp()
+        self.env.update({"DBUS_SESSION_BUS_ADDRESS": "", "XDG_RUNTIME_DIR": self.folder,
+                         "XDG_CONFIG_HOME": os.path.join(self.folder, "config")})
+
+    def tolvex(self, *arguments, password=None):
+        env = dict(self.env)
+        env.pop("LD_PRELOAD", None)
+        env.pop("TOLVEX_PASSWORD", None)
+        if password is not None:
+            env["TOLVEX_PASSWORD"] = password
+        return subprocess.run([TOLVEX] + list(arguments), env=env, cwd=self.folder,
+                              capture_output=True, text=True, timeout=60,
+                              stdin=subprocess.DEVNULL)
+
+    def test_a_stored_login_is_used_without_asking(self):
+        result = self.tolvex("login", "--host", self.sim.address, "--user", "demo",
+                             password="demo")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The front end's answer would be wrong: it is never asked.
+        result = self.scanimage("-d", self.device, "-A", password="wrong")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("Authentication required", result.stderr)
+        self.assertIn("--resolution 75..600dpi", result.stdout)
+
+        self.assertEqual(self.tolvex("logout", "--host", self.sim.address).returncode, 0)
+        result = self.scanimage("-d", self.device, "-A", password="wrong")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Access to resource has been denied", result.stderr)
+
+    def test_a_credentials_file_others_may_read_is_not_used(self):
+        result = self.tolvex("login", "--host", self.sim.address, "--user", "demo",
+                             password="wrong")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        os.chmod(os.path.join(self.folder, "config", "quarto", "credentials"), 0o644)
+        # The front end is asked instead, and its answer is right.
+        result = self.scanimage("-d", self.device, "-A")
+        self.assertEqual(result.returncode, 0, result.stderr)
 
 
 class Memory(ScanimageTest):

@@ -10,6 +10,7 @@
 #include "log_test_support.h"
 #include "Tolvex.h"
 #include "utility.h"
+#include "state_install_folder.h"
 #include "state_module.h"
 #include "scratch_dir.h"
 #include "test_registry.h"
@@ -46,8 +47,21 @@ std::string FolderValueLine(const std::string &folder)
     return "\"V2_0\"=\"" + quoted + "\"";
 }
 
+// No folder of the library's own: the registry's part of the load step
+// alone, whatever lies next to the test program.
+std::string NoOwnFolder()
+{
+    return std::string();
+}
+
+std::string OwnFolder()
+{
+    return "/opt/own-quarto";
+}
+
 class LoadStepTest : public ::testing::Test {
 protected:
+    void SetUp() override { SetInstallFolderFinder(NoOwnFolder); }
     // Runs the load step in the scratch folder, where its log file lands.
     void Load(const std::string &regText)
     {
@@ -61,6 +75,7 @@ protected:
         // Leave the log off, so nothing else writes into the gone folder.
         registry_.load("");
         m_Log.Create(kTolvexLogFileName, "a", kTolvexLogSwitch);
+        SetInstallFolderFinder(nullptr);
     }
     std::string Log() const { return ReadLogFile(dir_.file(kTolvexLogFileName)); }
 
@@ -159,6 +174,44 @@ TEST_F(LoadStepTest, NoInstallKeyAtAll)
     Load("Windows Registry Editor Version 5.00\n");
     EXPECT_EQ(std::string(m_ConfFileName), kSuffix);
     EXPECT_FALSE(m_Log.IsEnabled());
+}
+
+// Without a folder in the registry the load step takes the library's own;
+// the registry's folder stays first.
+TEST_F(LoadStepTest, TheRegistrysFolderComesBeforeTheLibrarysOwn)
+{
+    SetInstallFolderFinder(OwnFolder);
+    const std::string own = OwnFolder() + kSuffix;
+    const FolderCase cases[] = {
+        {"RegistryFolder", FolderValueLine("D:\\Quarto"), "D:\\Quarto" + kSuffix, ""},
+        {"NoValue", "", own, ""},
+        {"EmptyFolder", FolderValueLine(""), own, ""},
+        {"NotText", "\"V2_0\"=dword:00000001", own, ""},
+        // A folder that is named but does not fit is dropped, not replaced:
+        // the registry said where the file is.
+        {"OneTooLong", FolderValueLine(FolderOfLength(234)), kSuffix,
+         "INSTALL FOLDER TOO LONG(LENGTH=234)"},
+    };
+    for (const FolderCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(InstallRegistry(c.valueLine));
+        EXPECT_EQ(std::string(m_ConfFileName), c.confFile);
+        if (!c.logLine.empty()) {
+            EXPECT_NE(Log().find(c.logLine), std::string::npos) << Log();
+        }
+    }
+}
+
+std::string OwnFolderTooLong()
+{
+    return "/" + std::string(kConfFileNameSize - sizeof kConfFileSuffix, 'q');
+}
+
+TEST_F(LoadStepTest, AnOwnFolderTooLongForThePathIsLeftOut)
+{
+    SetInstallFolderFinder(OwnFolderTooLong);
+    Load(InstallRegistry(""));
+    EXPECT_EQ(std::string(m_ConfFileName), kSuffix);
 }
 
 // The reader itself, over a key of the test's own.

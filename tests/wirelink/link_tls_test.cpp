@@ -116,6 +116,24 @@ TEST_F(LinkTlsTest, TofuRecordsTheFirstKeyThenRefusesAnother)
     ExpectExchange();
 }
 
+TEST_F(LinkTlsTest, ForgettingTheRecordAcceptsTheDevicesNewKey)
+{
+    TestIdentity first("device", "IP:127.0.0.1");
+    TestIdentity second("device", "IP:127.0.0.1");
+    ServeExchange(first);
+    ExpectExchange();
+    ServeRefusal(second);
+    ExpectRefusal(WL_E_CERT_MISMATCH);
+
+    uint32_t forgotten = 0;
+    EXPECT_EQ(WL_OK, ND_ForgetKnownDevice("127.0.0.1", &forgotten));
+    EXPECT_EQ(1u, forgotten);
+    EXPECT_EQ("", FindKnownDevice(device_->deviceName()));
+    ServeExchange(second);
+    ExpectExchange();
+    EXPECT_EQ(KeyFingerprint(second.certificate()), FindKnownDevice(device_->deviceName()));
+}
+
 TEST_F(LinkTlsTest, CaModeAcceptsTheRightCaAndRefusesAnother)
 {
     TestIdentity ca("device CA", "", nullptr, true);

@@ -121,6 +121,23 @@ private:
         started_.notify_all();
     }
 
+    // A context on address with a port of the system's choosing. Many
+    // announcers started at once (a test's crowd of devices) can still be
+    // told that the port GUPnP picked is taken: a few more tries, then the
+    // error stands.
+    static GUPnPContext *NewContext(GInetAddress *address, GError **error)
+    {
+        constexpr int kTries = 5;
+        for (int attempt = 1;; ++attempt) {
+            GUPnPContext *context =
+                gupnp_context_new_for_address(address, 0, GSSDP_UDA_VERSION_1_0, error);
+            if (context != nullptr || attempt == kTries ||
+                !g_error_matches(*error, G_IO_ERROR, G_IO_ERROR_ADDRESS_IN_USE))
+                return context;
+            g_clear_error(error);
+        }
+    }
+
     // On the worker: a context and a root device per address; false (with
     // the problem reported) when one of them fails.
     bool SetUp(const UpnpOptions &options)
@@ -130,10 +147,7 @@ private:
         for (const std::string &name : options.addresses) {
             GError *error = nullptr;
             GInetAddress *address = g_inet_address_new_from_string(name.c_str());
-            GUPnPContext *context =
-                address != nullptr
-                    ? gupnp_context_new_for_address(address, 0, GSSDP_UDA_VERSION_1_0, &error)
-                    : nullptr;
+            GUPnPContext *context = address != nullptr ? NewContext(address, &error) : nullptr;
             if (address != nullptr)
                 g_object_unref(address);
             GUPnPRootDevice *device = nullptr;

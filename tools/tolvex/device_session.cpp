@@ -6,9 +6,12 @@
 #include <iostream>
 
 #include "Tolvex.h"
+#include "credential_store.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "keys_command.h"
 #include "password_prompt.h"
+#include "wirelink.h"
 
 namespace {
 
@@ -17,17 +20,35 @@ constexpr size_t kMaxPassword = 8;  // bytes; the library refuses longer ones
 // The magnitudes that the transport's open reports (wirelink.h).
 constexpr uint32_t kLargestTransportError = 14;
 
-// The password for name: the variable's value when it is set, else typed at
-// a prompt. Empty, with no prompt, when name is empty.
+// The password for name: the variable's value when it is set, else the
+// login stored for the host (userAtHost non-empty: tolvex login), else typed
+// at a prompt. Empty, with no prompt, when name is empty. *stored tells
+// whether it came from the store.
 bool GatherPassword(const std::string &name, const char *variable, const char *what,
-                    std::string *password)
+                    const std::string &userAtHost, std::string *password, bool *stored)
 {
-    password->clear();
+    WipeString(password);
+    *stored = false;
     if (name.empty())
         return true;
     if (const char *value = std::getenv(variable)) {
         *password = value;
         return true;
+    }
+    if (!userAtHost.empty()) {
+        SecretText found;
+        std::string problem;
+        switch (LookupStoredPassword(userAtHost, name, &found, &problem)) {
+        case LookupOutcome::Found:
+            password->assign(found.c_str(), found.size());
+            *stored = true;
+            return true;
+        case LookupOutcome::Refused:
+            std::cerr << "tolvex: " << problem << "\n";
+            break;
+        case LookupOutcome::NotFound:
+            break;
+        }
     }
     return ReadPasswordWithoutEcho(std::string(what) + " password for " + name + ": ", password);
 }
@@ -74,6 +95,12 @@ int ReportConnectFailure(const ConnectOptions &options, uint32_t error)
         const int32_t result = -static_cast<int32_t>(error);
         std::cerr << "the link did not open (transport error " << result << ": "
                   << TransportErrorMeaning(result) << ")\n";
+        if (result == WL_E_CERT_MISMATCH)
+            std::cerr << "tolvex: the key recorded for " << PortText(options) << " is in "
+                      << KnownDevicesLocation() << "; if the device was given a new key, 'tolvex "
+                      << "keys forget " << options.host
+                      << "' lets the next connection record it ('tolvex keys list' shows the "
+                         "records; with TlsVerify \"pin\" the pins decide instead)\n";
         return kExitConnection;
     }
     std::cerr << "the link did not open (error " << error << ")\n";
@@ -106,11 +133,27 @@ int ConnectDevice(const ConnectOptions &options)
                      "without port (an IPv6 address may stand in brackets)\n";
         return kExitUsage;
     }
+    // Room reserved up front, so that no reallocation leaves a copy behind.
     std::string password, accountPassword;
-    if (!GatherPassword(options.user, "TOLVEX_PASSWORD", "user", &password) ||
-        !GatherPassword(options.account, "TOLVEX_ACCOUNT_PASSWORD", "account", &accountPassword)) {
+    password.reserve(256);
+    accountPassword.reserve(256);
+    bool stored = false, accountStored = false;
+    // Both are wiped on every way out.
+    struct Wipe {
+        std::string *a, *b;
+        ~Wipe()
+        {
+            WipeString(a);
+            WipeString(b);
+        }
+    } wipe{&password, &accountPassword};
+    if (!GatherPassword(options.user, "TOLVEX_PASSWORD", "user", options.host, &password,
+                        &stored) ||
+        !GatherPassword(options.account, "TOLVEX_ACCOUNT_PASSWORD", "account", "", &accountPassword,
+                        &accountStored)) {
         std::cerr << "tolvex: no password could be read: set TOLVEX_PASSWORD or "
-                     "TOLVEX_ACCOUNT_PASSWORD, or run on a terminal\n";
+                     "TOLVEX_ACCOUNT_PASSWORD, store it with 'tolvex login', or run on a "
+                     "terminal\n";
         return kExitUsage;
     }
     if (password.size() > kMaxPassword || accountPassword.size() > kMaxPassword) {
@@ -124,7 +167,13 @@ int ConnectDevice(const ConnectOptions &options)
     if (SD_ConnectDevice(options.host.c_str(), options.user.c_str(), password.c_str(),
                          options.account.c_str(), accountPassword.c_str(), &error) == 1)
         return kExitSuccess;
-    return ReportConnectFailure(options, error);
+    const int exitCode = ReportConnectFailure(options, error);
+    if (exitCode == kExitLogin && stored)
+        std::cerr << "tolvex: the password was the one stored for " << options.user << " at "
+                  << options.host << ": store the right one with 'tolvex login --host "
+                  << options.host << " --user " << options.user << "', or forget it with "
+                  << "'tolvex logout --host " << options.host << "'\n";
+    return exitCode;
 }
 
 int ReportStepFailure(const std::string &step, int32_t result, uint32_t deviceError)

@@ -16,8 +16,10 @@ struct ConnectOptions {
 
 // Connects (SD_SetUsingSSL, SD_ConnectDevice) and logs in with the user and
 // account of options. Passwords come from TOLVEX_PASSWORD and
-// TOLVEX_ACCOUNT_PASSWORD, or, for a name given without its variable, from a
-// prompt without echo. Returns kExitSuccess when connected (the caller then
+// TOLVEX_ACCOUNT_PASSWORD, or, for a name given without its variable, the
+// user's from the login stored for the host (tolvex login,
+// credential_store.h), else from a prompt without echo; every copy is wiped
+// before returning. Returns kExitSuccess when connected (the caller then
 // ends with SD_DisconnectDevice); otherwise writes one line to standard error
 // and returns the exit code: kExitUsage for a host the transport cannot take
 // or a password that cannot be read or is too long, kExitConnection when the

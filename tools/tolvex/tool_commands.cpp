@@ -16,8 +16,8 @@ namespace {
 
 constexpr char kPasswordHelp[] =
     "Passwords are never taken on the command line: with --user (--account) the\n"
-    "password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD) or is asked for\n"
-    "without echo.";
+    "password comes from TOLVEX_PASSWORD (TOLVEX_ACCOUNT_PASSWORD), for --user from\n"
+    "the login stored with 'tolvex login', or is asked for without echo.";
 
 constexpr char kBoxPasswordHelp[] =
     "A box password is never taken on the command line either: it comes from\n"
@@ -89,6 +89,46 @@ void AddDeleteOptions(CLI::App *command, ToolOptions *options)
     command->add_flag("--yes", options->box.yes, "delete without asking");
 }
 
+constexpr char kLoginHelp[] =
+    "The login is stored in the desktop's keyring (the Secret Service) when the\n"
+    "session has one, else in $XDG_CONFIG_HOME/quarto/credentials (only its owner may\n"
+    "read it); on Windows in the Credential Manager. The device commands and the SANE\n"
+    "backend use it for --user (the user in quarto.conf) before they ask. One login\n"
+    "per host: a new one replaces it.\n";
+
+void AddLoginOptions(CLI::App *command, ToolOptions *options)
+{
+    command->add_option("--host", options->login.host, "the device's IP address or host name")
+        ->required();
+    command->add_option("--user", options->login.user, "the user name of the device's login")
+        ->required();
+    command->footer(std::string(kLoginHelp) +
+                    "The password comes from TOLVEX_PASSWORD or is asked for once without echo; "
+                    "it is\nnever taken on the command line.\n" +
+                    kExitCodeHelp);
+}
+
+void AddLogoutOptions(CLI::App *command, ToolOptions *options)
+{
+    command->add_option("--host", options->login.host, "the device's IP address or host name")
+        ->required();
+    command->footer(std::string(kLoginHelp) + kExitCodeHelp);
+}
+
+void AddKeysOptions(CLI::App *command, ToolOptions *options)
+{
+    command->add_option("action", options->keys.action, "list, or forget HOST")
+        ->required()
+        ->check(CLI::IsMember({"list", "forget"}));
+    command->add_option("host", options->keys.host,
+                        "forget: the device's address or host name, without port");
+    command->footer(std::string("The keys are the devices' TLS keys that --ssl recorded at the "
+                                "first connection\n(the check \"tofu\", the default). When a "
+                                "device was given a new key, its\nconnection fails with "
+                                "transport error -7 until its record is forgotten.\n") +
+                    kExitCodeHelp);
+}
+
 int RunScanCommand(ToolOptions *options)
 {
     std::string problem;
@@ -122,6 +162,16 @@ const std::vector<ToolCommand> &ToolCommands()
          "watch UPnP devices arrive and depart (until Ctrl-C or --for), or with --sync make one "
          "blocking search and list the devices found",
          AddDiscoverCommandOptions, [](ToolOptions *o) { return RunDiscover(o->discover); }},
+        {"login",
+         "store the password of a user at a device (asked for once), so that the device "
+         "commands and the SANE backend need not ask",
+         AddLoginOptions, [](ToolOptions *o) { return RunLogin(o->login); }},
+        {"logout", "forget the login stored for a device", AddLogoutOptions,
+         [](ToolOptions *o) { return RunLogout(o->login); }},
+        {"keys",
+         "list the device keys recorded at the first --ssl connection, or forget those of a "
+         "device whose key changed",
+         AddKeysOptions, [](ToolOptions *o) { return RunKeys(o->keys); }},
         {"boxes",
          "connect, log in, print one line per box on the device's disk (number, type, name), and "
          "disconnect",

@@ -11,6 +11,8 @@
 #include "box_command.h"
 #include "device_session.h"
 #include "discover_command.h"
+#include "keys_command.h"
+#include "login_command.h"
 #include "scan_options.h"
 
 namespace CLI {
@@ -33,6 +35,8 @@ struct ToolOptions {
     std::string logAction;  // on, off or status
     DiscoverOptions discover;
     BoxOptions box;
+    KeysOptions keys;
+    LoginOptions login;
 };
 
 struct ToolCommand {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "state_install_folder.h"
 #include "utility.h"
 
 // NOLINTNEXTLINE(bugprone-macro-parentheses): declarators cannot take parentheses
@@ -23,6 +24,12 @@ void ComposeConfFileName()
         m_Log.WriteLog(kTolvexModuleName, "SD_AttachProcess()", "CUtility::getRegStrData()",
                        "INSTALL FOLDER TOO LONG(LENGTH>%d)",
                        static_cast<int>(sizeof m_ConfFileName - 1));
+    }
+    if (m_ConfFileName[0] == 0) {
+        // No folder in the registry: the one this library ships with.
+        const std::string own = FindInstallFolderForLoadStep();
+        if (own.size() + sizeof kConfFileSuffix <= sizeof m_ConfFileName)
+            std::memcpy(m_ConfFileName, own.c_str(), own.size() + 1);
     }
     const size_t folder = std::strlen(m_ConfFileName);
     if (folder + sizeof kConfFileSuffix > sizeof m_ConfFileName) {

@@ -73,7 +73,8 @@ TOLVEX_MODULE_STATE(TOLVEX_DECLARE_MODULE_STATE)
 // m_CompressionMode, m_IsSSLAvailable and m_bInverse, creates m_Log (which
 // reads its switch from the registry), composes m_ConfFileName from the
 // install folder of HKEY_LOCAL_MACHINE kInstallFolderKey, value
-// kInstallFolderValue, sets m_TcpSocketIFMajorVersion to 1 and zeroes
+// kInstallFolderValue (when it names none, from the folder this library
+// ships with: state_install_folder.h), sets m_TcpSocketIFMajorVersion to 1 and zeroes
 // m_Challenge. A folder that does not fit with the suffix is logged
 // ("INSTALL FOLDER TOO LONG(LENGTH=%d)", or "(LENGTH>%d)" when it does not
 // fit the buffer at all) and dropped. Cannot fail.

@@ -68,6 +68,10 @@ bool ParseDescription(const char *bytes, size_t length, const std::string &udn, 
             device->type = ChildText(element, "deviceType");
             device->udn = udn;
             device->friendlyName = ChildText(element, "friendlyName");
+            device->modelName = ChildText(element, "modelName");
+            // Where the device itself is reached, which its description may
+            // name apart from the address it serves the description from.
+            device->presentationUrl = ChildText(element, "presentationURL");
             found = !device->type.empty();
         }
     }

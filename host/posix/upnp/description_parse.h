@@ -11,7 +11,8 @@
 
 namespace host_upnp {
 
-// Fills device->type, udn and friendlyName (location is left alone) from the
+// Fills device->type, udn, friendlyName, modelName and presentationUrl
+// (location is left alone) from the
 // device element of the document (length bytes, not NUL-terminated) whose
 // UDN is udn. False when the bytes are no XML document with a root element,
 // no device there has that UDN, or that device has no type. Never loads

@@ -47,6 +47,14 @@ public:
         return HandOut(found_.friendlyName, pbstr);
     }
     HRESULT STDMETHODCALLTYPE get_Type(BSTR *pbstr) override { return HandOut(found_.type, pbstr); }
+    HRESULT STDMETHODCALLTYPE get_ModelName(BSTR *pbstr) override
+    {
+        return HandOut(found_.modelName, pbstr);
+    }
+    HRESULT STDMETHODCALLTYPE get_PresentationURL(BSTR *pbstr) override
+    {
+        return HandOut(found_.presentationUrl, pbstr);
+    }
     HRESULT STDMETHODCALLTYPE GetDocumentURL(BSTR *pbstrDocument) override
     {
         return HandOut(found_.location, pbstrDocument);

@@ -12,10 +12,12 @@ namespace host_upnp {
 
 // What a search learned of one device, as UTF-8 from its description.
 struct FoundDevice {
-    std::string type;          // device type URI
-    std::string udn;           // unique device name
-    std::string friendlyName;  // may be empty
-    std::string location;      // URL of the description document
+    std::string type;             // device type URI
+    std::string udn;              // unique device name
+    std::string friendlyName;     // may be empty
+    std::string location;         // URL of the description document
+    std::string modelName;        // may be empty
+    std::string presentationUrl;  // may be empty
 };
 
 // A new BSTR of the UTF-8 text (bytes that are not UTF-8, as a device may

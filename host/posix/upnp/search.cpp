@@ -278,6 +278,8 @@ private:
         device.type = Text(device.type.c_str());
         device.udn = key;
         device.friendlyName = Text(device.friendlyName.c_str());
+        device.modelName = Text(device.modelName.c_str());
+        device.presentationUrl = Text(device.presentationUrl.c_str());
         device.location = location;
         if (presence_.Arrive(context, key))
             sink_->Available(device);

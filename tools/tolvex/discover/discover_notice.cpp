@@ -2,7 +2,9 @@
 
 #include <ctime>
 
+#include "discover_description.h"
 #include "terminal_text.h"
+#include "upnp_search.h"
 
 namespace {
 
@@ -58,4 +60,22 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
     return std::string(stamp) + " " + kind + " " +
            TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
            TerminalText(notice.udn.empty() ? "-" : notice.udn);
+}
+
+std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
+                                 const std::string &problem)
+{
+    const std::string indent(20, ' ');  // under the kind, past the time stamp
+    if (description == nullptr) {
+        const std::string host = UrlHost(notice.url);
+        if (host.empty())
+            return "";
+        return indent + "host " + TerminalText(host) + " (the description URL's; " + problem + ")";
+    }
+    const std::string host = DeviceHost(description->presentationUrl, notice.url);
+    if (host.empty())
+        return "";
+    return indent + "host " + TerminalText(host) + ", \"" +
+           TerminalText(description->friendlyName) + "\", model \"" +
+           TerminalText(description->modelName) + "\"";
 }

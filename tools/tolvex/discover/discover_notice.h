@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct DeviceDescription;
+
 struct PresenceNotice {
     std::string kind;  // "alive", "byebye", or "?" for anything else
     std::string url;   // empty when the notice has none
@@ -17,5 +19,14 @@ PresenceNotice ParsePresenceNotice(const std::string &text);
 
 // One line for the terminal: "YYYY-MM-DD hh:mm:ss alive  URL UDN".
 std::string FormatPresenceNotice(const PresenceNotice &notice);
+
+// The line under an arrival's that says where the device is and what it is,
+// indented to the notice's kind: "host HOST, "FRIENDLY NAME", model "MODEL""
+// from its description (HOST by DeviceHost: the presentation URL's address,
+// else the description URL's host), or, without description (null),
+// "host HOST (the description URL's; PROBLEM)". Empty when no host is
+// known.
+std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
+                                 const std::string &problem);
 
 #endif

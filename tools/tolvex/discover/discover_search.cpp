@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Ravel.h"
+#include "discover_arrival.h"
 #include "discover_listener.h"
 #include "discover_notice.h"
 #include "discover_platform.h"
@@ -56,9 +57,15 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     bool stopped = false;  // under printing: nothing is printed after the stop
     auto listener = NoticeListener::Start(
         [&](const std::string &text) {
+            const PresenceNotice notice = ParsePresenceNotice(text);
+            const std::string details = DescribeArrival(notice);  // before the lock: it waits
             std::lock_guard<std::mutex> hold(printing);
-            if (!stopped)
-                std::cout << FormatPresenceNotice(ParsePresenceNotice(text)) << std::endl;
+            if (stopped)
+                return;
+            std::cout << FormatPresenceNotice(notice) << "\n";
+            if (!details.empty())
+                std::cout << details << "\n";
+            std::cout << std::flush;
         },
         &problem);
     if (!listener) {

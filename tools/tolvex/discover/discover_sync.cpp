@@ -1,5 +1,6 @@
 // tolvex discover --sync: one blocking search through SyncFindUPnPDevices
-// (upnp_search/) and the devices it found.
+// (upnp_search/) and the devices it found, each with the host to give as
+// --host.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,7 +24,10 @@ int RunDiscoverSync(const std::string &type)
         std::cout << "Type:           " << TerminalText(found[i].type) << "\n"
                   << "Friendly name:  " << TerminalText(found[i].friendlyName) << "\n"
                   << "UDN:            " << TerminalText(found[i].udn) << "\n"
-                  << "URL:            " << TerminalText(found[i].url) << "\n";
+                  << "URL:            " << TerminalText(found[i].url) << "\n"
+                  << "Model:          " << TerminalText(found[i].modelName) << "\n"
+                  << "Host:           "
+                  << TerminalText(DeviceHost(found[i].presentationUrl, found[i].url)) << "\n";
     }
     if (found.empty())
         std::cout << "No device of type " << type << " found.\n";

@@ -67,6 +67,20 @@ LSTATUS RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwTy
 LSTATUS RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved,
                       LPSTR lpClass, LPDWORD lpcchClass, PFILETIME lpftLastWriteTime);
 
+/* Enumerates the values of hKey in the order of the backing file: the name
+ * into lpValueName (*lpcchValueName characters with the NUL on entry, the
+ * length without it on return), the type and the data as RegQueryValueExA
+ * gives them (each out pointer may be null). ERROR_NO_MORE_ITEMS past the
+ * last value; ERROR_MORE_DATA when the name or the data does not fit. Needs
+ * KEY_QUERY_VALUE. */
+LSTATUS RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName,
+                      LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
+
+/* Removes the value (null or "" name: the default value) from hKey, in the
+ * backing file before the call returns. ERROR_FILE_NOT_FOUND when there is
+ * none. Needs KEY_SET_VALUE. */
+LSTATUS RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
+
 /* Counts of subkeys and values and their largest name and data sizes; any
  * out pointer may be null. */
 LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved,
