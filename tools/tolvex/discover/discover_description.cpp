@@ -192,7 +192,7 @@ bool FetchDeviceDescription(const std::string &url, int timeoutMs, std::string *
             *problem = "the description did not come in time";
             return false;
         }
-        const int n = recv(socket_.s_, buffer, sizeof buffer, 0);
+        const auto n = recv(socket_.s_, buffer, sizeof buffer, 0);
         if (n < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
             continue;
         if (n <= 0)
