@@ -19,13 +19,6 @@ double PerSecond(double count, Clock::duration elapsed)
     return count / std::chrono::duration<double>(elapsed).count();
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // One SD_SetScanParameters call through the recording proxy, outside the
 // clock: the request frames the library actually sent for it. Their count is
 // what a call is credited with, and they must be the baseline's requests, or
@@ -130,8 +123,8 @@ bool MeasureExchangeRoundTrip(const std::string &address, int rounds, int calls,
             ratios.push_back(libraryPerS / baselinePerS);
         }
     }
-    figures->libraryPerS = Median(library);
-    figures->baselinePerS = Median(baseline);
-    figures->ratio = Median(ratios);
+    figures->libraryPerS = SpreadOf(library);
+    figures->baselinePerS = SpreadOf(baseline);
+    figures->ratio = SpreadOf(ratios);
     return true;
 }

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "spread.h"
+
 struct ExchangeFigures {
     int commandsPerCall = 0;
-    double libraryPerS = 0;   // acknowledged commands per second, median round
-    double baselinePerS = 0;  // request/reply pairs per second, median round
-    double ratio = 0;         // median over rounds of library / baseline
+    Spread libraryPerS;   // acknowledged commands per second, per round
+    Spread baselinePerS;  // request/reply pairs per second, per round
+    Spread ratio;         // per round, library / baseline
 };
 
 // rounds rounds, each calls calls of SD_SetScanParameters and then as many

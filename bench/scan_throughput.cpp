@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "page_files.h"
 #include "process_run.h"
 #include "recording_proxy.h"
 #include "replay_script.h"
@@ -24,64 +25,12 @@ constexpr uint64_t kPageBytes = 4960ull * 3 * 7016;
 constexpr size_t kReplayWriteBytes = (1 << 20) / (4960 * 3) * (4960 * 3);
 constexpr int kSmallRuns = 5;
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-uint64_t FileSize(const std::string &path)
-{
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-}
-
-bool SameFiles(const std::string &a, const std::string &b)
-{
-    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-    std::vector<char> x(1 << 20), y(1 << 20);
-    while (first && second) {
-        first.read(x.data(), static_cast<std::streamsize>(x.size()));
-        second.read(y.data(), static_cast<std::streamsize>(y.size()));
-        if (first.gcount() != second.gcount() ||
-            !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
-            return false;
-    }
-    return !first && !second;
-}
-
-// Writes path's data to the disk, so that no write-back of it is left to
-// slow the measured runs.
-bool Synced(const std::string &path)
-{
-    const int fd = open(path.c_str(), O_RDONLY);
-    const bool synced = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0)
-        close(fd);
-    return synced;
-}
-
 // One of the two measured clients: its command line for a page.
 struct Client {
     std::string name;
     std::vector<std::string> (*command)(const BenchPrograms &, const std::string &address,
                                         const std::string &page, bool small);
 };
-
-std::vector<std::string> ToolCommand(const BenchPrograms &p, const std::string &address,
-                                     const std::string &page, bool small)
-{
-    std::vector<std::string> command = {p.tool,          "scan",    "--host", address,
-                                        "--resolution",  "600",     "--mode", "color",
-                                        "--no-progress", "--force", "-o",     page};
-    const std::vector<std::string> area = small ? std::vector<std::string>{"-x", "2", "-y", "2"}
-                                                : std::vector<std::string>{"--size", "a4"};
-    command.insert(command.end(), area.begin(), area.end());
-    return command;
-}
 
 std::vector<std::string> LibraryCommand(const BenchPrograms &p, const std::string &address,
                                         const std::string &page, bool small)
@@ -212,7 +161,7 @@ bool SmallPages(const BenchPrograms &p, const Client &client, const std::string 
         }
         peaks.push_back(small.peakResidentMiB);
     }
-    figures->smallPeakMiB = Median(peaks);
+    figures->smallPeakMiB = SpreadOf(peaks).median;
     return true;
 }
 
@@ -277,17 +226,29 @@ bool MeasureConnect(const BenchPrograms &p, const std::string &address, ScanFigu
         bare.push_back(bareMs);
     }
     std::remove(script.c_str());
-    figures->connectMs = Median(connects);
-    figures->connectReplayMs = Median(replays);
-    figures->bareProcessMs = Median(bare);
+    figures->connectMs = SpreadOf(connects);
+    figures->connectReplayMs = SpreadOf(replays);
+    figures->bareProcessMs = SpreadOf(bare);
     return true;
 }
 
 }  // namespace
 
+std::vector<std::string> ToolScanCommand(const BenchPrograms &p, const std::string &address,
+                                         const std::string &page, bool small)
+{
+    std::vector<std::string> command = {p.tool,          "scan",    "--host", address,
+                                        "--resolution",  "600",     "--mode", "color",
+                                        "--no-progress", "--force", "-o",     page};
+    const std::vector<std::string> area = small ? std::vector<std::string>{"-x", "2", "-y", "2"}
+                                                : std::vector<std::string>{"--size", "a4"};
+    command.insert(command.end(), area.begin(), area.end());
+    return command;
+}
+
 bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *problem)
 {
-    const Client clients[2] = {{"tool", ToolCommand}, {"library", LibraryCommand}};
+    const Client clients[2] = {{"tool", ToolScanCommand}, {"library", LibraryCommand}};
     ClientFigures *out[2] = {&figures->tool, &figures->library};
     Recording recordings[2];
     figures->pageBytes = kPageBytes;
@@ -312,7 +273,7 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
         if (!Pair(p, clients[i], recordings[i], address, 0, &clientRun, &replayRun, problem))
             return false;  // the warm-up
     }
-    std::vector<double> peaks[2], ratios[2], ratiosOff[2];
+    std::vector<double> clientMs[2], replayMs[2], peaks[2], ratios[2], ratiosOff[2];
     // The short form's one pair is the warm-up's, measured.
     const int firstPair = p.check ? 0 : 1, lastPair = p.check ? 0 : p.pairs;
     for (int pair = firstPair; pair <= lastPair; ++pair) {
@@ -321,8 +282,8 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
             out[i]->name = clients[i].name;
             if (!Pair(p, clients[i], recordings[i], address, pair, &clientRun, &replayRun, problem))
                 return false;
-            out[i]->clientMs.push_back(clientRun.milliseconds);
-            out[i]->replayMs.push_back(replayRun.milliseconds);
+            clientMs[i].push_back(clientRun.milliseconds);
+            replayMs[i].push_back(replayRun.milliseconds);
             ratios[i].push_back(replayRun.milliseconds / clientRun.milliseconds);
             ratiosOff[i].push_back((replayRun.milliseconds - kSettleWaitMs) /
                                    (clientRun.milliseconds - kSettleWaitMs));
@@ -331,11 +292,11 @@ bool MeasureScans(const BenchPrograms &p, ScanFigures *figures, std::string *pro
     }
     std::fprintf(stderr, "\n");
     for (int i = 0; i < 2; ++i) {
-        out[i]->medianClientMs = Median(out[i]->clientMs);
-        out[i]->medianReplayMs = Median(out[i]->replayMs);
-        out[i]->ratio = Median(ratios[i]);
-        out[i]->ratioWaitOff = Median(ratiosOff[i]);
-        out[i]->peakMiB = Median(peaks[i]);
+        out[i]->clientMs = SpreadOf(clientMs[i]);
+        out[i]->replayMs = SpreadOf(replayMs[i]);
+        out[i]->ratio = SpreadOf(ratios[i]);
+        out[i]->ratioWaitOff = SpreadOf(ratiosOff[i]);
+        out[i]->peakMiB = SpreadOf(peaks[i]);
         if (!SmallPages(p, clients[i], address, out[i], problem))
             return false;
     }

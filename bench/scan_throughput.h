@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "spread.h"
+
 struct BenchPrograms {
     std::string simulator, scenario, tool, scanToFile, replay;
     std::string folder;  // pages, scripts and the programs' output
@@ -24,26 +26,30 @@ struct BenchPrograms {
 // One client against its replay, pair by pair (milliseconds end to end).
 struct ClientFigures {
     std::string name;
-    std::vector<double> clientMs, replayMs;
-    double medianClientMs = 0, medianReplayMs = 0;
-    double ratio = 0;         // median over pairs of replay / client, end to end
-    double ratioWaitOff = 0;  // the same with the settle wait taken off both
-    double peakMiB = 0;       // median peak resident memory, A4
-    double smallPeakMiB = 0;  // the same command on a 2 x 2 mm page
+    Spread clientMs, replayMs;
+    Spread ratio;             // per pair, replay / client, end to end
+    Spread ratioWaitOff;      // the same with the settle wait taken off both
+    Spread peakMiB;           // peak resident memory, A4
+    double smallPeakMiB = 0;  // median, the same command on a 2 x 2 mm page
 };
 
 struct ScanFigures {
     ClientFigures tool, library;
     uint64_t pageBytes = 0;
-    double connectMs = 0;          // median of tolvex info, end to end
-    double connectReplayMs = 0;    // median of the replay of its recorded session
-    double bareProcessMs = 0;      // median start and exit of a program that does nothing
+    Spread connectMs;              // tolvex info, end to end
+    Spread connectReplayMs;        // the replay of its recorded session
+    Spread bareProcessMs;          // start and exit of a program that does nothing
     std::string simulatorAddress;  // the fresh simulator the pairs ran against
 };
 
 // The settle wait after the link opens, which the library and the replay
 // both make.
 constexpr double kSettleWaitMs = 1000;
+
+// tolvex scan of an A4 page at 600 dpi in colour (small: about 2 x 2 mm)
+// from the simulator at address into page, in the format of its extension.
+std::vector<std::string> ToolScanCommand(const BenchPrograms &programs, const std::string &address,
+                                         const std::string &page, bool small);
 
 // Runs everything; the simulator (in its own processes) is started and
 // stopped here. False with *problem when something failed (not when a goal

@@ -20,6 +20,14 @@ wineserver --persistent </dev/null >/dev/null 2>&1 || true
 # the program that started them: start them here, with output to /dev/null.
 env LC_ALL="$WINE_LOCALE" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# The tests put the registry keys they name back as they were, but a program
+# that Wine (or a signal) ends in the middle of a test cannot: each run starts
+# from a registry without our keys, as on a machine where nothing of ours was
+# ever installed.
+for key in 'HKCU\Software\NORDVALE' 'HKLM\Software\NORDVALE' \
+  'HKCU\Software\QuartoTestRegistryBackup'; do
+  env LC_ALL="$WINE_LOCALE" wine reg delete "$key" /f </dev/null >/dev/null 2>&1 || true
+done
 # Wine 8 now and then ends a test program that has finished and passed with a
 # segmentation fault of its own (about one run in a hundred under load), and a
 # program can lose its Wine server. Only those are tried again, each at most

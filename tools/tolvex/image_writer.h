@@ -2,10 +2,10 @@
 // of a format that a well-kept library encodes (libpng, libtiff,
 // libjpeg-turbo, PoDoFo). One writer is one file; TIFF and PDF take several
 // pages, PNG and JPEG one. Rows are pulled one at a time, so no writer holds
-// a page: PNG, TIFF and JPEG encode each row as it is read; the PDF writer
-// compresses the rows straight into the file (docs/formats.md says what it
-// holds). Encoders are built only where their libraries are found; the
-// others are not in the build (ImageFormatBuilt).
+// a page: TIFF and JPEG encode each row as it is read, PNG a few bands of
+// rows at once on worker threads; the PDF writer compresses the rows
+// straight into the file (docs/formats.md says what each holds). Encoders are built only where
+// their libraries are found; the others are not in the build (ImageFormatBuilt).
 #ifndef TOLVEX_CLI_IMAGE_WRITER_H
 #define TOLVEX_CLI_IMAGE_WRITER_H
 

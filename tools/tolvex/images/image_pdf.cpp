@@ -3,7 +3,9 @@
 // resolution gets the scan's pixels back; a page whose resolution is not
 // known (tolvex fetch without --resolution) is drawn at 72 dpi, a pixel a
 // point. Images are lossless: 1-bit gray
-// for lineart, 8-bit gray, 8-bit RGB, each Flate-compressed. PoDoFo offers
+// for lineart, 8-bit gray, 8-bit RGB, each Flate-compressed after PNG's Up
+// predictor (each byte less the one above it: a scan's rows are much like
+// their neighbours, and the differences compress far better). PoDoFo offers
 // no CCITT encoder, so lineart is Flate-compressed 1-bit too.
 //
 // What is held: the document is a PdfStreamedDocument, which writes every
@@ -32,12 +34,17 @@ struct RowsFailed {
     std::string problem;
 };
 
-// PoDoFo pulls the image's bytes; they come a row at a time from rows.
+// PoDoFo pulls the image's bytes; they come a row at a time from rows, each
+// as PNG's Up predictor gives it (the stream's /Predictor 15): the filter
+// type byte (2), then each byte less the byte above it (the row above the
+// first is zeros), modulo 256.
 class RowsStream final : public PoDoFo::PdfInputStream {
 public:
     RowsStream(ImageRows &rows, const ImagePage &page)
         : rows_(rows),
           row_(page.bytesPerRow),
+          above_(page.bytesPerRow),
+          predicted_(page.bytesPerRow + 1),
           rowsLeft_(page.height)
     {
     }
@@ -47,17 +54,14 @@ public:
     {
         PoDoFo::pdf_long given = 0;
         while (given < length) {
-            if (at_ == row_.size()) {
+            if (at_ == predicted_.size()) {
                 if (rowsLeft_ == 0)
                     break;
-                std::string problem;
-                if (!rows_.Read(row_.data(), &problem))
-                    throw RowsFailed{problem};
-                --rowsLeft_;
-                at_ = 0;
+                NextRow();
             }
-            const size_t take = std::min(row_.size() - at_, static_cast<size_t>(length - given));
-            std::memcpy(buffer + given, row_.data() + at_, take);
+            const size_t take =
+                std::min(predicted_.size() - at_, static_cast<size_t>(length - given));
+            std::memcpy(buffer + given, predicted_.data() + at_, take);
             at_ += take;
             given += static_cast<PoDoFo::pdf_long>(take);
         }
@@ -65,11 +69,41 @@ public:
     }
 
 private:
+    static constexpr uint8_t kUpFilter = 2;
+
+    void NextRow()
+    {
+        std::string problem;
+        if (!rows_.Read(row_.data(), &problem))
+            throw RowsFailed{problem};
+        --rowsLeft_;
+        predicted_[0] = kUpFilter;
+        for (size_t i = 0; i < row_.size(); ++i)
+            predicted_[i + 1] = static_cast<uint8_t>(row_[i] - above_[i]);
+        row_.swap(above_);
+        at_ = 0;
+    }
+
     ImageRows &rows_;
-    std::vector<uint8_t> row_;
-    size_t at_ = row_.size();  // nothing read yet
+    std::vector<uint8_t> row_, above_;  // the row read, the one above it
+    std::vector<uint8_t> predicted_;    // the filter byte and the differences
+    size_t at_ = predicted_.size();     // nothing read yet
     uint32_t rowsLeft_;
 };
+
+// The decoding parameters of a stream of RowsStream's rows.
+PoDoFo::PdfDictionary UpPredictorParameters(const ImagePage &page)
+{
+    const bool lineart = page.pixels == ImagePixels::Lineart1;
+    PoDoFo::PdfDictionary parameters;
+    parameters.AddKey(PoDoFo::PdfName("Predictor"), static_cast<PoDoFo::pdf_int64>(15));
+    parameters.AddKey(PoDoFo::PdfName("Colors"),
+                      static_cast<PoDoFo::pdf_int64>(page.pixels == ImagePixels::Rgb24 ? 3 : 1));
+    parameters.AddKey(PoDoFo::PdfName("BitsPerComponent"),
+                      static_cast<PoDoFo::pdf_int64>(lineart ? 1 : 8));
+    parameters.AddKey(PoDoFo::PdfName("Columns"), static_cast<PoDoFo::pdf_int64>(page.width));
+    return parameters;
+}
 
 // PoDoFo's own file device ignores failed writes and closes, so the tool
 // gives it one over the created file that sees them (a full disk): a failed
@@ -236,6 +270,10 @@ bool PdfWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
         image.SetImageColorSpace(page.pixels == ImagePixels::Rgb24
                                      ? PoDoFo::ePdfColorSpace_DeviceRGB
                                      : PoDoFo::ePdfColorSpace_DeviceGray);
+        // Before the data: a streamed document writes the dictionary when
+        // the stream begins.
+        image.GetObject()->GetDictionary().AddKey(PoDoFo::PdfName("DecodeParms"),
+                                                  UpPredictorParameters(page));
         RowsStream stream(rows, page);
         image.SetImageData(page.width, page.height, page.pixels == ImagePixels::Lineart1 ? 1 : 8,
                            &stream);

@@ -1,15 +1,33 @@
 // PNG pages with libpng: 1-bit or 8-bit gray, or 8-bit RGB; the resolution
 // in pHYs (pixels per metre, rounded). One page per file.
+//
+// The image data: every row through the Up filter (each byte less the one
+// above it: cheap, and a scan's rows are much like their neighbours), then
+// deflated at zlib's default level in bands on worker threads
+// (image_png_deflate.h); libpng writes the chunks. One thread at this level
+// would take several times the page's transfer.
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
+#include <thread>
 #include <vector>
 
 #include "image_encoders.h"
 #include "image_file.h"
+#include "image_png_deflate.h"
 
 namespace {
+
+constexpr int kDeflateLevel = 6;  // zlib's default (Pillow's too)
+constexpr unsigned kMostThreads = 4;
+// A band's filtered rows, about: the bands in flight stay within a few MiB,
+// and each cut costs the stream a few dozen bytes (a block's end and the
+// next block's code tables).
+constexpr size_t kBandBytes = 512 * 1024;
+constexpr size_t kIdatBytes = 256 * 1024;  // an IDAT chunk's data, at least
+constexpr uint8_t kUpFilter = 2;
 
 class PngWriter final : public ImageWriter {
 public:
@@ -25,10 +43,15 @@ public:
     bool lineartWhiteIsOne() const override { return true; }  // PNG gray: 0 is black
 
 private:
-    // The libpng calls, apart: libpng reports errors by longjmp to here, so
-    // this frame holds no object that needs its destructor.
-    bool Encode(png_structp png, png_infop info, const ImagePage &page, ImageRows &rows,
-                uint8_t *row, std::string *problem);
+    // The libpng calls, apart: libpng reports errors by longjmp, so
+    // WriteHeader and WriteChunk each set its jump buffer for their own
+    // calls and hold no object that needs its destructor; WriteImageData
+    // reaches libpng only through WriteChunk.
+    bool WriteHeader(png_structp png, png_infop info, const ImagePage &page, std::string *problem);
+    bool WriteImageData(png_structp png, const ImagePage &page, ImageRows &rows,
+                        std::string *problem);
+    bool WriteChunk(png_structp png, const char *type, const std::vector<uint8_t> &data,
+                    std::string *problem);
 
     static void OnError(png_structp png, png_const_charp message);
     static void OnWarning(png_structp, png_const_charp) {}
@@ -46,8 +69,8 @@ void PngWriter::OnError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-bool PngWriter::Encode(png_structp png, png_infop info, const ImagePage &page, ImageRows &rows,
-                       uint8_t *row, std::string *problem)
+bool PngWriter::WriteHeader(png_structp png, png_infop info, const ImagePage &page,
+                            std::string *problem)
 {
     if (setjmp(png_jmpbuf(png))) {
         *problem = ImageWriteFailure(path_, "libpng: " + libraryError_);
@@ -61,13 +84,60 @@ bool PngWriter::Encode(png_structp png, png_infop info, const ImagePage &page, I
     const auto perMetre = static_cast<png_uint_32>(std::lround(page.resolution / 0.0254));
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     png_write_info(png, info);
-    for (uint32_t y = 0; y < page.height; ++y) {
-        if (!rows.Read(row, problem))
-            return false;
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
     return true;
+}
+
+// One chunk through libpng (it adds the length and the CRC); the jump
+// buffer is set here for this call alone, and this frame holds no object
+// that needs its destructor.
+bool PngWriter::WriteChunk(png_structp png, const char *type, const std::vector<uint8_t> &data,
+                           std::string *problem)
+{
+    if (setjmp(png_jmpbuf(png))) {
+        *problem = ImageWriteFailure(path_, "libpng: " + libraryError_);
+        return false;
+    }
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>(type), data.data(), data.size());
+    return true;
+}
+
+bool PngWriter::WriteImageData(png_structp png, const ImagePage &page, ImageRows &rows,
+                               std::string *problem)
+{
+    std::vector<uint8_t> idat, row(page.bytesPerRow), above(page.bytesPerRow);
+    bool written = true;
+    const auto toChunks = [&](const uint8_t *data, size_t length) {
+        idat.insert(idat.end(), data, data + length);
+        if (idat.size() < kIdatBytes)
+            return true;
+        written = WriteChunk(png, "IDAT", idat, problem);
+        idat.clear();
+        return written;
+    };
+    const size_t filteredBytes = page.bytesPerRow + 1;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+    PngBandDeflate deflate(filteredBytes, kBandBytes / filteredBytes, kDeflateLevel,
+                           static_cast<int>(threads), toChunks);
+    for (uint32_t y = 0; y < page.height; ++y) {
+        if (!rows.Read(row.data(), problem))
+            return false;
+        uint8_t *filtered = deflate.NextRow();
+        filtered[0] = kUpFilter;  // the row above the first is zeros
+        for (size_t i = 0; i < row.size(); ++i)
+            filtered[i + 1] = static_cast<uint8_t>(row[i] - above[i]);
+        row.swap(above);
+        if (!deflate.RowDone())
+            break;
+    }
+    const bool deflated = deflate.Finish();
+    if (!written)
+        return false;
+    if (!deflated) {
+        *problem = ImageWriteFailure(path_, "zlib could not compress the page");
+        return false;
+    }
+    return (idat.empty() || WriteChunk(png, "IDAT", idat, problem)) &&
+           WriteChunk(png, "IEND", {}, problem);
 }
 
 bool PngWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *problem)
@@ -79,12 +149,11 @@ bool PngWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pro
     ++pages_;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
     png_infop info = png == nullptr ? nullptr : png_create_info_struct(png);
-    std::vector<uint8_t> row(page.bytesPerRow);
     bool ok = false;
     if (info == nullptr)
         *problem = ImageWriteFailure(path_, "libpng has no memory");
     else
-        ok = Encode(png, info, page, rows, row.data(), problem);
+        ok = WriteHeader(png, info, page, problem) && WriteImageData(png, page, rows, problem);
     png_destroy_write_struct(&png, &info);
     return ok;
 }

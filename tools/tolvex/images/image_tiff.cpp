@@ -1,8 +1,12 @@
 // TIFF pages with libtiff: lineart as 1-bit CCITT Group 4 (white is zero,
-// as fax readers expect), gray and colour as 8-bit samples with Deflate;
+// as fax readers expect), gray and colour as 8-bit samples with Deflate
+// after the horizontal predictor (each sample as its difference from the
+// one to its left, which a scan's smooth rows turn into small numbers);
 // the resolution in XResolution and YResolution (per inch). Each page is
 // one directory; with several, each is marked a page of the document.
-// Strips of about 64 KiB of pixels, so libtiff holds one strip at a time.
+// Strips of whole rows within 1 MiB of pixels: libtiff holds one strip at a
+// time, and each strip's compression starts afresh (smaller strips cost
+// size).
 #include <tiffio.h>
 
 #include <algorithm>
@@ -18,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kStripBytes = 64 * 1024;
+constexpr uint32_t kStripBytes = 1024 * 1024;
 
 class TiffWriter final : public ImageWriter {
 public:
@@ -102,6 +106,7 @@ bool TiffWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pr
                                     : PHOTOMETRIC_MINISBLACK) &&
         TIFFSetField(tiff_, TIFFTAG_COMPRESSION,
                      lineart ? COMPRESSION_CCITTFAX4 : COMPRESSION_ADOBE_DEFLATE) &&
+        (lineart || TIFFSetField(tiff_, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL)) &&
         TIFFSetField(tiff_, TIFFTAG_ROWSPERSTRIP, rowsPerStrip) &&
         TIFFSetField(tiff_, TIFFTAG_XRESOLUTION, static_cast<float>(page.resolution)) &&
         TIFFSetField(tiff_, TIFFTAG_YRESOLUTION, static_cast<float>(page.resolution)) &&
