@@ -2,39 +2,15 @@
 #include "page_spool.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+
+#include "page_spool_file.h"
 
 namespace {
 
 std::string SystemError(const char *what)
 {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-// A temporary file that has no name: it goes when it is closed, whatever
-// way the process ends.
-std::FILE *UnnamedTemporaryFile(const std::string &folder, std::string *problem)
-{
-    std::string base = folder;
-    if (base.empty()) {
-        const char *tmp = std::getenv("TMPDIR");
-        base = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
-    }
-    std::string path = base + "/quarto-page-XXXXXX";
-    const int descriptor = ::mkstemp(&path[0]);
-    if (descriptor < 0) {
-        *problem = SystemError(("cannot make a temporary file in " + base).c_str());
-        return nullptr;
-    }
-    ::unlink(path.c_str());
-    std::FILE *file = ::fdopen(descriptor, "w+b");
-    if (file == nullptr) {
-        *problem = SystemError("cannot open the temporary file");
-        ::close(descriptor);
-    }
-    return file;
 }
 
 void ConvertRow(SpoolPixels pixels, uint8_t *row, uint32_t size)
@@ -72,7 +48,7 @@ bool PageSpool::Begin(SpoolPixels pixels, uint32_t bytesPerLine, uint32_t lines,
         *problem = "the page has no rows";
         return false;
     }
-    file_ = UnnamedTemporaryFile(folder, problem);
+    file_ = OpenSpoolFile(folder, problem);
     if (file_ == nullptr)
         return false;
     pixels_ = pixels;
@@ -122,7 +98,7 @@ bool PageSpool::LoadRow(uint32_t topRow, std::string *problem)
         return true;
     // Row topRow from the top was the device's row lines - 1 - topRow.
     const uint64_t offset = static_cast<uint64_t>(lines_ - 1 - topRow) * bytesPerLine_;
-    if (std::fflush(file_) != 0 || ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0 ||
+    if (std::fflush(file_) != 0 || !SeekSpoolFile(file_, offset) ||
         std::fread(row_.data(), 1, bytesPerLine_, file_) != bytesPerLine_) {
         *problem = SystemError("cannot read the temporary file");
         return false;

@@ -40,8 +40,11 @@ openssl="${deps%%;*}"
 # The configure presets windows-release and windows-test (CMakePresets.json)
 # take the cross-built libraries' folders from the environment. The
 # sanitizers have no runtime for this target; warnings are errors as natively.
+# OpenSSL is looked up afresh each time (-U): a build folder configured with
+# another OpenSSL build (the static one of earlier versions) keeps its paths
+# in the cache otherwise.
 (cd "$QUARTO_ROOT" && QUARTO_WINDOWS_DEPS="$deps" QUARTO_WINDOWS_OPENSSL="$openssl" \
-  cmake --preset "$preset" -B "$build" >/dev/null)
+  cmake --preset "$preset" -B "$build" -U 'OPENSSL_*' -U 'LIB_EAY*' -U 'SSL_EAY*' >/dev/null)
 cmake --build "$build" -j "$(jobs)"
 
 if [ "$mode" = dlls ]; then

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "page_spool.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -144,4 +147,38 @@ TEST(PageSpoolTest, APageCutShortServesTheRowsThatArrivedTopRowFirst)
     ASSERT_TRUE(nothing.Begin(SpoolPixels::Gray8, kLine, 6, "", &problem));
     ASSERT_TRUE(nothing.Append(sent.data(), 2, &problem));
     EXPECT_EQ(nothing.EndAtArrivedRows(), 0u);
+}
+
+// The spool's files belong to the spool alone: while pages are spooled,
+// nothing in the folder opens for anyone else (on POSIX the file has no name
+// from the start; on Windows it is shared with nobody), several spools in
+// one folder keep their own pages, and once they are discarded the folder is
+// empty again.
+TEST(PageSpoolTest, ItsFilesOpenToNobodyElseAndGoWithTheSpool)
+{
+    ScratchDir dir;
+    constexpr uint32_t kLine = 4;
+    constexpr int kSpools = 5;
+    PageSpool spools[kSpools];
+    std::string problem;
+    for (int i = 0; i < kSpools; ++i) {
+        ASSERT_TRUE(spools[i].Begin(SpoolPixels::Gray8, kLine, 1, dir.path(), &problem)) << problem;
+        const std::vector<uint8_t> row(kLine, static_cast<uint8_t>(i));
+        ASSERT_TRUE(spools[i].Append(row.data(), row.size(), &problem)) << problem;
+    }
+    for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+        std::FILE *file = std::fopen(entry.path().string().c_str(), "rb");
+        EXPECT_EQ(file, nullptr) << entry.path().string() << " opens";
+        if (file != nullptr)
+            std::fclose(file);
+    }
+    for (int i = 0; i < kSpools; ++i) {
+        uint8_t out[kLine] = {};
+        size_t got = 0;
+        ASSERT_TRUE(spools[i].Read(out, sizeof out, &got, &problem)) << problem;
+        EXPECT_EQ(std::vector<uint8_t>(out, out + got),
+                  std::vector<uint8_t>(kLine, static_cast<uint8_t>(i)));
+        spools[i].Discard();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
