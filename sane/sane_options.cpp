@@ -92,6 +92,8 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
     resolution_ = kPreferredResolution < caps.lowResolution    ? caps.lowResolution
                   : kPreferredResolution > caps.highResolution ? caps.highResolution
                                                                : kPreferredResolution;
+    densityRange_ = {caps.lowDensity, caps.highDensity, 1};
+    density_ = (caps.lowDensity + caps.highDensity) / 2;
     brx_ = SANE_FIX(kDefaultWidthMm);
     bry_ = SANE_FIX(kDefaultHeightMm);
 
@@ -118,6 +120,14 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
     source.constraint_type = SANE_CONSTRAINT_STRING_LIST;
     source.constraint.string_list = sourceList_.data();
 
+    SANE_Option_Descriptor &density = descriptors_[kOptionDensity] =
+        Option("density", "Density",
+               "The device's density adjustment, within the range the device reports; the "
+               "middle is neutral.",
+               SANE_TYPE_INT, SANE_UNIT_NONE, sizeof(SANE_Word));
+    density.constraint_type = SANE_CONSTRAINT_RANGE;
+    density.constraint.range = &densityRange_;
+
     descriptors_[kOptionGeometryGroup] = Group("Geometry");
     struct Corner {
         SaneOption option;
@@ -141,9 +151,9 @@ SaneOptions::SaneOptions(const ScannerCapabilities &caps)
     }
 
     descriptors_[kOptionStatusGroup] = Group("Status");
-    SANE_Option_Descriptor &status = descriptors_[kOptionStatus] =
-        Option("device-status", "Device status", "The device's current error, or ready.",
-               SANE_TYPE_STRING, SANE_UNIT_NONE, 32);
+    SANE_Option_Descriptor &status = descriptors_[kOptionStatus] = Option(
+        "device-status", "Device status", "The device's current error with its meaning, or ready.",
+        SANE_TYPE_STRING, SANE_UNIT_NONE, 128);
     status.cap = SANE_CAP_SOFT_DETECT;
     SANE_Option_Descriptor &paper = descriptors_[kOptionFeederPaper] =
         Option("feeder-loaded", "Paper in the feeder", "Whether the document feeder holds paper.",
@@ -191,6 +201,9 @@ SANE_Status SaneOptions::Control(SANE_Int option, SANE_Action action, void *valu
         break;
     case kOptionSource:
         copyText(source_);
+        break;
+    case kOptionDensity:
+        *word = density_;
         break;
     case kOptionTopLeftX:
         *word = tlx_;
@@ -244,6 +257,9 @@ SANE_Status SaneOptions::Set(SANE_Int option, void *value, SANE_Int *info)
     case kOptionResolution:
         resolution_ = clamped;
         break;
+    case kOptionDensity:
+        density_ = clamped;
+        break;
     case kOptionTopLeftX:
         tlx_ = clamped;
         break;
@@ -274,6 +290,7 @@ ScanRequest SaneOptions::Request() const
                    : source_ == kSourceDuplex ? ScanFeed::AdfDuplex
                                               : ScanFeed::Flatbed;
     request.resolution = resolution_;
+    request.density = density_;
     // Corners given the wrong way round are the same area.
     const double x0 = Mm(tlx_), x1 = Mm(brx_), y0 = Mm(tly_), y1 = Mm(bry_);
     request.left = x0 < x1 ? x0 : x1;

@@ -1,5 +1,5 @@
-// The options an open device offers front ends: the scan mode, resolution
-// and source, the scan area in millimetres, and a read-only group with the
+// The options an open device offers front ends: the scan mode, resolution,
+// source and density, the scan area in millimetres, and a read-only group with the
 // device's status. Their ranges come from the device's capabilities.
 #ifndef QUARTO_SANE_OPTIONS_H
 #define QUARTO_SANE_OPTIONS_H
@@ -17,6 +17,7 @@ enum SaneOption {
     kOptionMode,
     kOptionResolution,
     kOptionSource,
+    kOptionDensity,
     kOptionGeometryGroup,
     kOptionTopLeftX,
     kOptionTopLeftY,
@@ -55,9 +56,10 @@ private:
     std::vector<SANE_Option_Descriptor> descriptors_;
     std::vector<std::string> modes_, sources_;
     std::vector<SANE_String_Const> modeList_, sourceList_;
-    SANE_Range resolutionRange_{}, xRange_{}, yRange_{};
+    SANE_Range resolutionRange_{}, densityRange_{}, xRange_{}, yRange_{};
     std::string mode_, source_;
     SANE_Word resolution_ = 150;
+    SANE_Word density_ = 0;
     SANE_Fixed tlx_ = 0, tly_ = 0, brx_ = 0, bry_ = 0;
 };
 

@@ -11,6 +11,20 @@
 
 namespace {
 
+// The meaning of a device error number from the public list, or null.
+const char *DeviceErrorMeaning(uint32_t error)
+{
+#define QUARTO_SANE_MEANING_CASE(name, value, meaning) \
+    case name:                                         \
+        return meaning;
+    switch (error) {
+        TOLVEX_DEVICE_ERROR_MAP(QUARTO_SANE_MEANING_CASE)
+    default:
+        return nullptr;
+    }
+#undef QUARTO_SANE_MEANING_CASE
+}
+
 constexpr uint32_t kBlockSize = 1 << 20;
 // Empty blocks in a row that a page may have before its rows are all in: a
 // device that keeps sending nothing must not hold the front end for ever.
@@ -118,6 +132,10 @@ SANE_Status Scanner::Open(const SaneDeviceEntry &entry, const std::string &user,
             caps.color |= classes[i] == kClassColor;
         }
     }
+    int16_t lowDensity = 0, highDensity = 0;
+    SD_GetLDARange(&lowDensity, &highDensity);
+    caps.lowDensity = lowDensity;
+    caps.highDensity = highDensity < lowDensity ? lowDensity : highDensity;
     caps.feeder = SD_EnableADF() != 0;
     caps.duplex = caps.feeder && SD_IsDuplexSupported() != 0;
     _DEVINFO info{};
@@ -144,8 +162,10 @@ std::string Scanner::StatusText()
     const int32_t result = SD_GetScannerStatus(&error);
     if (result == TOLVEX_S_FALSE)
         return "ready";
-    if (result == TOLVEX_S_OK)
-        return "error " + std::to_string(error);
+    if (result == TOLVEX_S_OK) {
+        const char *meaning = DeviceErrorMeaning(static_cast<uint32_t>(error));
+        return "error " + std::to_string(error) + (meaning ? std::string(": ") + meaning : "");
+    }
     return "unknown";
 }
 
@@ -173,7 +193,9 @@ SANE_Status Scanner::StartScan(const ScanRequest &request, ScanGeometry *geometr
     _SCANPARAM_1 settings{};
     settings.sScanType = request.feed == ScanFeed::Flatbed ? 0 : 1;
     settings.lDuplex = request.feed == ScanFeed::AdfDuplex ? 1 : 0;
-    settings.sLDA = static_cast<int16_t>((lowLda + highLda) / 2);  // the middle: neutral
+    // Without a density asked for the middle of the range: neutral.
+    settings.sLDA =
+        static_cast<int16_t>(request.density >= 0 ? request.density : (lowLda + highLda) / 2);
     settings.lPixelType = PixelType(major_, request.colour);
     settings.lXResolution = request.resolution;
     settings.lYResolution = request.resolution;

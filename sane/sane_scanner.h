@@ -27,7 +27,8 @@ struct ScanRequest {
     ScanColour colour = ScanColour::Color;
     int resolution = 150;  // dpi, both ways
     ScanFeed feed = ScanFeed::Flatbed;
-    double left = 0, top = 0;          // mm
+    int density = -1;          // the low density adjustment; -1: the middle of the device's range
+    double left = 0, top = 0;  // mm
     double width = 210, height = 297;  // mm
 };
 
@@ -41,6 +42,8 @@ struct ScanGeometry {
 struct ScannerCapabilities {
     int lowResolution = 75;
     int highResolution = 600;
+    int lowDensity = 0;  // the low density adjustment's range
+    int highDensity = 0;
     bool color = true, gray = true, lineart = true;
     bool feeder = false;
     bool duplex = false;
@@ -68,7 +71,7 @@ public:
 
     const ScannerCapabilities &capabilities() const { return capabilities_; }
 
-    // The device's status as text ("ready", "error N"), and whether paper
+    // The device's status as text ("ready", "error N: meaning"), and whether paper
     // is in the feeder. Each asks the device.
     std::string StatusText();
     bool FeederHasPaper();

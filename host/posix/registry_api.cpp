@@ -464,3 +464,15 @@ LSTATUS RegCloseKey(HKEY hKey)
         return ERROR_SUCCESS;
     return Keys().remove(hKey) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
+
+DWORD HostRegistryFilePathA(HKEY hRoot, LPSTR buffer, DWORD size)
+{
+    if (hRoot != HKEY_LOCAL_MACHINE && hRoot != HKEY_CURRENT_USER)
+        return 0;
+    const std::string path = host::RegistryFilePath(
+        hRoot == HKEY_LOCAL_MACHINE ? RegistryRoot::LocalMachine : RegistryRoot::CurrentUser);
+    if (path.empty() || buffer == nullptr || path.size() >= size)
+        return 0;
+    memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+}

@@ -115,14 +115,31 @@ check "an existing file is kept" 6 "exists" -- \
 check "png is refused" 2 "--format png: this build of the tool has no png writer" -- \
   scan --host "$address" --user demo -o page.png
 [ ! -e "$work/page.png" ] || { failed=$((failed + 1)); echo "FAILED: page.png was made"; }
+# The same command line as on Linux: the version, typos named, output checks
+# before the connect, and JSON.
+check "the version" 0 "^tolvex [0-9]" -- --version
+check "a command's typo is named" 2 'did you mean "scan"' -- scna
+check "an option's typo is named" 2 'did you mean "--resolution"' -- \
+  scan --host "$address" --resoluton 75
+check "an unknown extension is refused" 2 "does not say a format" -- \
+  scan --host "$address" --user demo -o page.gif
+check "a missing folder is refused" 2 "does not exist" -- \
+  scan --host "$address" --user demo -o nowhere/page.bmp
+check "pnm is refused" 2 "no pnm writer" -- scan --host "$address" --user demo -o -
+check "info as JSON" 0 '"interface_version":"2.0"' -- info --host "$address" --user demo --json
+check "boxes as JSON" 0 '"protected":true' -- boxes --host "$address" --user demo --json
+check "a density beyond the device's range" 2 "adjusts density 0 to 100" -- \
+  scan --host "$address" --user demo --density 101 -o dense.bmp
 check "log on" 0 "on" -- log on
 check "log shows on" 0 "on" -- log status
 check "log off" 0 "off" -- log off
 password=wrong check "a refused login" 4 "tolvex:" -- info --host "$address" --user demo
-# A typo in the one required flag is reported as that flag missing; in
-# another flag, by the typo's name.
-check "a typo in a flag" 2 "--host is required" -- info --hots "$address"
-check "a typo in another flag" 2 "not expected.*--usr" -- info --host "$address" --usr demo
+# A typo in a flag is reported by its name and the flag it is likely meant
+# to be, the required one included.
+check "a typo in a flag" 2 'unknown option "--hots" of info; did you mean "--host"' -- \
+  info --hots "$address"
+check "a typo in another flag" 2 'unknown option "--usr" of info; did you mean "--user"' -- \
+  info --host "$address" --usr demo
 check "a host the transport cannot take" 2 "tolvex:" -- info --host "bad host"
 
 # A login stored in the Credential Manager (Wine's CredWriteW and CredReadW)

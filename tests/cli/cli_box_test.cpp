@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,11 +30,13 @@ protected:
 
 const std::map<std::string, std::string> kBoxPassword = {{"TOLVEX_BOX_PASSWORD", "1234"}};
 
-TEST_F(CliBoxTest, BoxesListsNumberTypeAndName)
+TEST_F(CliBoxTest, BoxesListsNumberTypeNameAndProtection)
 {
     const ProgramRun run = Tool("boxes", {});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "box 1: type 0, \"Public\"\nbox 2: type 1, \"Finance\"\n2 boxes\n");
+    // Box 2 has a password.
+    EXPECT_EQ(run.out,
+              "box 1: type 0, \"Public\"\nbox 2: type 1, \"Finance\", protected\n2 boxes\n");
     EXPECT_EQ(Tool("boxes", {"--ssl"}).out, run.out);
 }
 
@@ -107,12 +110,6 @@ TEST_F(CliBoxTest, RefusalsNameTheDevicesErrorAndItsMeaning)
          {},
          "tolvex: selecting document 5: the device refused it (device error 11002: no such "
          "document in the box)\n"},
-        {"NoSuchPage",
-         "fetch",
-         {"--box", "1", "--document", "1", "--pages", "4"},
-         {},
-         "tolvex: selecting pages 4-4: the device refused it (device error 11003: no such page "
-         "in the document)\n"},
         {"DeleteNoSuchDocument",
          "delete",
          {"--box", "2", "--document", "7", "--yes"},
@@ -152,6 +149,22 @@ TEST_F(CliBoxTest, UsageMistakesAreCaughtBeforeTheDevice)
          "fetch",
          {"--box", "1", "--document", "1", "--pages", "1-2", "-o", "one.bmp"},
          "-o needs \"%d\""},
+        {"UnknownExtension",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "1", "-o", "page.gif"},
+         "does not say a format"},
+        {"PagesOutOfOrder",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "3,1"},
+         "in ascending order (1,3,5-7)"},
+        {"PagesOverlapping",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "1-3,2"},
+         "--pages \"1-3,2\""},
+        {"OpenRangeNotLast",
+         "fetch",
+         {"--box", "1", "--document", "1", "--pages", "2-,5"},
+         "--pages \"2-,5\""},
         {"DeleteOffATerminalWithoutYes", "delete", {"--box", "1", "--document", "1"}, "--yes"},
     };
     for (const auto &c : cases) {
@@ -199,23 +212,75 @@ TEST_F(CliBoxTest, FetchAPageRangeIntoOnePdf)
     EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
 }
 
-// Without --resolution the tool does not know the document's: the PDF page
-// is drawn at 72 dpi, a pixel a point, not at an infinite size.
-TEST_F(CliBoxTest, FetchIntoAPdfAtAnUnknownResolution)
+// Without --resolution the pages carry the stored document's resolution
+// (its size in the record against the pixels the device sends: 850 pixels
+// across 8.5 inches is 100 dpi): the summary, the PDF page (8.5 x 11 inches,
+// drawn at 100 dpi to the page's own pixels), and each format's field.
+TEST_F(CliBoxTest, FetchedPagesCarryTheDocumentsResolution)
 {
-    const ProgramRun run =
+    ProgramRun run =
         Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", "notes.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("notes.pdf: 850 x 1100 pixels, 8 bits per pixel, 0 dpi, "),
+    EXPECT_NE(run.out.find("notes.pdf: 850 x 1100 pixels, 8 bits per pixel, 100 dpi, "),
               std::string::npos)
         << run.out;
-    const std::string report = dir_.file("image-reader.txt");
-    const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
-                                " " + dir_.file("notes.pdf") + " pdf gray 850 1100 72 1 2>" +
-                                report;
-    EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+    for (const char *file : {"notes.pdf", "notes.png", "notes.jpg", "notes.tif"}) {
+        SCOPED_TRACE(file);
+        const std::string name = file;
+        const std::string format = name.substr(name.find('.') + 1);
+        if (format != "pdf") {
+            run = Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", file});
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+        }
+        const std::string reader = format == "jpg" ? "jpeg" : format == "tif" ? "tiff" : format;
+        const std::string report = dir_.file("image-reader.txt");
+        const std::string command = std::string(QUARTO_SYSTEM_PYTHON) + " " + QUARTO_IMAGE_READER +
+                                    " " + dir_.file(file) + " " + reader +
+                                    " gray 850 1100 100 1 2>" + report;
+        EXPECT_EQ(std::system(command.c_str()), 0) << ReadTextFile(report);
+    }
+    // The bitmap's pixels per metre: 100 dpi is 3937.
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--pages", "1", "-o", "notes.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string data = ReadTextFile(dir_.file("notes.bmp"));
+    ASSERT_GT(data.size(), 54u);
+    EXPECT_EQ(Le32(data, 38), 3937u);
+    EXPECT_EQ(Le32(data, 42), 3937u);
 }
 #endif
+
+// --pages takes a range to the end and a list; a range beyond the document
+// is refused with its page count before any page is started.
+TEST_F(CliBoxTest, FetchOpenRangesListsAndRangesBeyondTheDocument)
+{
+    ProgramRun run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30",
+                                    "--pages", "2-", "-o", "open-%d.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"open-2.bmp", "open-3.bmp"})
+        EXPECT_EQ(CheckPattern(file, 8, 255, 330), "") << file;
+    EXPECT_FALSE(std::ifstream(dir_.file("open-1.bmp")).good());
+
+    run = Tool("fetch", {"--box", "1", "--document", "1", "--resolution", "30", "--pages", "1,3",
+                         "-o", "list-%d.bmp"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages fetched\n"), std::string::npos) << run.out;
+    for (const char *file : {"list-1.bmp", "list-3.bmp"})
+        EXPECT_EQ(CheckPattern(file, 8, 255, 330), "") << file;
+    EXPECT_FALSE(std::ifstream(dir_.file("list-2.bmp")).good());
+
+    // A page beyond the count never reaches the device's refusal (11003).
+    for (const char *pages : {"4", "2-5", "4-", "1,4"}) {
+        SCOPED_TRACE(pages);
+        run = Tool("fetch",
+                   {"--box", "1", "--document", "1", "--pages", pages, "-o", "beyond-%d.bmp"});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.err,
+                  "tolvex: --pages \"" + std::string(pages) + "\": document 1 has 3 pages\n");
+        EXPECT_FALSE(std::ifstream(dir_.file("beyond-1.bmp")).good());
+        EXPECT_FALSE(std::ifstream(dir_.file("beyond-2.bmp")).good());
+    }
+}
 
 TEST_F(CliBoxTest, FetchEveryPageByDefaultAndKeepExistingFiles)
 {

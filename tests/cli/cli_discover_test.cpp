@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "test_environment.h"
@@ -118,6 +120,38 @@ TEST_F(CliDiscover, ForSecondsPrintsTheArrivalAndAfterTheStopTheDeparture)
     // description URL's host.
     EXPECT_EQ(lines[2], std::string(20, ' ') + "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
     EXPECT_EQ(WithoutTime(lines[3]), "byebye " + url + " " + udn);
+}
+
+// --json: each notice one object per line, parsed by an independent reader;
+// the search line on standard error.
+TEST_F(CliDiscover, JsonGivesOneObjectPerNotice)
+{
+    auto device = Announce();
+    ASSERT_NE(device, nullptr);
+    const std::string url = device->location(), udn = device->udn();
+    const ProgramRun run =
+        RunProgram({TOLVEX_CLI_PATH, "discover", "--for", "4", "--json"}, dir_, {}, "", [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            device.reset();  // byebye
+        });
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("Searching for urn:schemas-nordvale-com:device:QuartoMFP:1"),
+              std::string::npos)
+        << run.err;
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    const char *events[] = {"alive", "byebye"};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const nlohmann::json notice = nlohmann::json::parse(lines[i]);
+        EXPECT_EQ(notice["event"], events[i]);
+        EXPECT_EQ(notice["url"], url);
+        EXPECT_EQ(notice["udn"], udn);
+        EXPECT_EQ(notice["time"].get<std::string>().size(), 19u) << lines[i];
+        if (i == 0)
+            EXPECT_EQ(notice["details"], "host 127.5.5.5, \"Desk MFP\", model \"mfpsim\"");
+        else
+            EXPECT_EQ(notice["details"], nullptr);
+    }
 }
 
 // Many devices at once: the library waits a second after each report, so
@@ -260,6 +294,32 @@ TEST_F(CliDiscover, SyncListsTheSimulatorStartedAsAProgram)
     // The address to give as --host: the device's own, from its
     // presentation URL, not the description URL's host.
     EXPECT_EQ(lines[5], "Host:           127.5.5.5");
+
+    // The same search with --json: one object per device.
+    const pid_t again = fork();
+    ASSERT_GE(again, 0);
+    if (again == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(MFPSIM_PATH, MFPSIM_PATH, "--address", "127.5.5.5", "--upnp", "--friendly-name",
+              "Front \"desk\"", nullptr);
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const ProgramRun json = RunProgram({TOLVEX_CLI_PATH, "discover", "--sync", "--json"}, dir_);
+    kill(again, SIGTERM);
+    waitpid(again, &status, 0);
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 1u) << json.out;
+    const nlohmann::json found = nlohmann::json::parse(lines[0]);
+    EXPECT_EQ(found["type"], "urn:schemas-nordvale-com:device:QuartoMFP:1");
+    EXPECT_EQ(found["friendly_name"], "Front \"desk\"");
+    EXPECT_EQ(found["udn"].get<std::string>().substr(0, 5), "uuid:");
+    EXPECT_EQ(found["url"].get<std::string>().substr(0, 17), "http://127.0.0.1:");
+    EXPECT_EQ(found["model"], "mfpsim");
+    EXPECT_EQ(found["host"], "127.5.5.5");
 }
 
 TEST_F(CliDiscover, SyncWithNothingThereSaysSo)

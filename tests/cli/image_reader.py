@@ -5,17 +5,22 @@ tests/tolvex/bmp_reader.py).
 
     image_reader.py FILE FORMAT MODE WIDTH HEIGHT DPI PAGES [ROWS]
 
-FORMAT png, tiff, jpeg or pdf; MODE color, gray or lineart; WIDTH x HEIGHT
-the page the device announced; PAGES the pages the file must hold; ROWS
+FORMAT png, tiff, jpeg, pdf or pnm; MODE color, gray or lineart; WIDTH x HEIGHT
+the page the device announced; PAGES the pages the file must hold (a TIFF's pages must say their number
+and this count); ROWS
 (default HEIGHT) the rows of the last page, which then shows the bottom
 ROWS rows of the pattern (a page cut short). PNG, TIFF and JPEG are read
 with Pillow, PDF is drawn at DPI by pdftoppm (poppler) and its images
-listed by pdfimages. Lossless formats must match exactly; JPEG within a
+listed by pdfimages. A PNM stream (pages one after another, as
+standard output carries them) is cut at each page's header, which must
+fill the stream exactly, and each page read with Pillow. Lossless formats must match exactly; JPEG within a
 tolerance. Exit status 0 when all is as expected, 1 with the first
 difference on standard error otherwise.
 """
 import glob
+import io
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -93,8 +98,43 @@ def read_pillow(path, fmt, mode, width, height, dpi, pages, rows):
             if compression != want:
                 fail("%s: compression %s, expected %s" % (where, compression, want))
         check_dpi(image, dpi, where)
+        if fmt == "tiff":
+            # PageNumber: the page (from 0) and the count, in every page.
+            number = image.tag_v2.get(297)
+            if number is None or tuple(number) != (page, pages):
+                fail("%s: page number %r, expected %r" % (where, number, (page, pages)))
         page_rows = rows if page == pages - 1 else height
         check_pixels(image, mode, width, height, page_rows, fmt != "jpeg", where)
+
+
+PNM_MAGIC = {"color": b"P6", "gray": b"P5", "lineart": b"P4"}
+PNM_HEADER = re.compile(rb"(P[456])\s+(\d+)\s+(\d+)\s(?:(\d+)\s)?")
+
+
+def read_pnm(path, mode, width, height, pages, rows):
+    with open(path, "rb") as stream:
+        data = stream.read()
+    offset = 0
+    for page in range(pages):
+        where = "%s page %d" % (path, page + 1)
+        header = PNM_HEADER.match(data, offset)
+        if header is None:
+            fail("%s: no PNM header at byte %d: %r" % (where, offset, data[offset:offset + 16]))
+        magic, w, h, maxval = header.group(1), int(header.group(2)), int(header.group(3)), \
+            header.group(4)
+        if magic != PNM_MAGIC[mode] or (magic != b"P4") != (maxval == b"255"):
+            fail("%s: header %r, expected %r" % (where, header.group(0), PNM_MAGIC[mode]))
+        row_bytes = {"color": 3 * w, "gray": w, "lineart": (w + 7) // 8}[mode]
+        end = header.end() + row_bytes * h
+        if end > len(data):
+            fail("%s: %d bytes, the header announces %d" % (where, len(data) - offset,
+                                                             end - offset))
+        image = Image.open(io.BytesIO(data[offset:end]))
+        page_rows = rows if page == pages - 1 else height
+        check_pixels(image, mode, width, height, page_rows, True, where)
+        offset = end
+    if offset != len(data):
+        fail("%s: %d bytes after page %d" % (path, len(data) - offset, pages))
 
 
 def read_pdf(path, mode, width, height, dpi, pages, rows):
@@ -136,6 +176,8 @@ def main():
     rows = int(sys.argv[8]) if len(sys.argv) > 8 else height
     if fmt == "pdf":
         read_pdf(path, mode, width, height, dpi, pages, rows)
+    elif fmt == "pnm":
+        read_pnm(path, mode, width, height, pages, rows)
     else:
         read_pillow(path, fmt, mode, width, height, dpi, pages, rows)
     return 0

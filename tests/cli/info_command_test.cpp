@@ -115,7 +115,8 @@ TEST_F(CliDeviceTest, StatusPrintsTheErrorStack)
     const ProgramRun run = Tool({"status", "--host", sim_->address(), "--user", "demo"});
 
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "Error stack depth:  1\nCurrent error:      10020\n");
+    EXPECT_EQ(run.out, "Error stack depth:  1\nCurrent error:      10020 (the device refused the "
+                       "record's binding)\n");
 }
 
 TEST_F(CliDeviceTest, AWrongPasswordIsALoginFailure)

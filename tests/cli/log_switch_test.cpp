@@ -3,6 +3,9 @@
 // follows the switch is shown against the simulator (info_command_test.cpp).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -116,6 +119,37 @@ TEST(CliLog, OnAndOffKeepAHandWrittenFileAsItWas)
     off.replace(off.find("dword:00000001"), 14, "dword:00000000");
     EXPECT_EQ(ReadTextFile(registry.machineFile()), off);
     EXPECT_EQ(ReadTextFile(registry.userFile()), before);
+}
+
+// As a user who may not write the machine's registry file, log on names the
+// file and why, and changes nothing. Run as root, the tool runs as "nobody"
+// (root may write anything).
+TEST(CliLog, OnAsAUserWhoMayNotWriteNamesTheFileAndWhy)
+{
+    ScratchDir dir;
+    TestRegistry registry(dir);
+    registry.load(std::string(kHeader) + "\"Tolvex\"=dword:00000000\n");
+    const std::string before = ReadTextFile(registry.machineFile());
+    // The file readable to everyone, its folder writable to its owner alone.
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(registry.machineFile().c_str(), 0644), 0);
+    std::vector<std::string> args = {TOLVEX_CLI_PATH, "log", "on"};
+    if (geteuid() == 0)
+        args.insert(args.begin(),
+                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    else
+        ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+
+    const ProgramRun run = RunProgram(args, dir);
+    chmod(dir.path().c_str(), 0700);
+
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(run.err, "tolvex: log on: the registry value \"Tolvex\" could not be written to the "
+                       "registry file \"" +
+                           registry.machineFile() +
+                           "\": this user may not write it or its folder (run as root, or "
+                           "point QUARTO_REGISTRY_FILE at a file you may write)\n");
+    EXPECT_EQ(ReadTextFile(registry.machineFile()), before);
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ TEST(CliUsage, MistakesOnTheCommandLineExitWithTwo)
     const std::vector<UsageCase> cases = {
         {"no command", {}, {}, "subcommand is required"},
         {"unknown command", {"frobnicate"}, {}, "subcommand is required"},
+        {"a command's typo", {"scna"}, {}, "unknown command \"scna\"; did you mean \"scan\"?"},
+        {"another command's typo", {"fecth"}, {}, "did you mean \"fetch\"?"},
+        {"an option's typo",
+         {"scan", "--host", "127.0.0.1", "--resoluton", "150"},
+         {},
+         "unknown option \"--resoluton\" of scan; did you mean \"--resolution\"?"},
+        {"an option's typo with its value",
+         {"fetch", "--box=1", "--documnet=2"},
+         {},
+         "did you mean \"--document\"?"},
         {"info without --host", {"info"}, {}, "--host is required"},
         {"status without --host", {"status", "--ssl"}, {}, "--host is required"},
         {"a password on the command line",
@@ -97,6 +107,53 @@ TEST(CliUsage, HelpOfEachCommandExitsWithZero)
         EXPECT_EQ(run.exitCode, 0) << run.err;
         for (const std::string &mention : c.mentions)
             EXPECT_NE(run.out.find(mention), std::string::npos) << mention << "\n" << run.out;
+    }
+}
+
+TEST(CliUsage, VersionPrintsTheToolsVersion)
+{
+    ScratchDir dir;
+    const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, "--version"}, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("tolvex ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find_first_of("0123456789"), std::string::npos) << run.out;
+}
+
+// Every help text shows values as the words they take (--mode
+// color|gray|lineart), never the parser's notation of its checks.
+TEST(CliUsage, HelpShowsChoicesAsWords)
+{
+    const std::vector<std::string> internals = {"ENUM", "->", "INT",         "FLOAT",    "TEXT",
+                                                "{",    "}",  "NONNEGATIVE", "POSITIVE", " in ["};
+    for (const char *command : {"info", "status", "scan", "log", "discover", "boxes", "documents",
+                                "fetch", "delete", "jobs"}) {
+        ScratchDir dir;
+        const ProgramRun run = RunProgram({TOLVEX_CLI_PATH, command, "--help"}, dir);
+        SCOPED_TRACE(command);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        for (const std::string &internal : internals)
+            EXPECT_EQ(run.out.find(internal), std::string::npos) << internal << "\n" << run.out;
+    }
+    ScratchDir dir;
+    const ProgramRun scan = RunProgram({TOLVEX_CLI_PATH, "scan", "--help"}, dir);
+    for (const char *words : {"--mode color|gray|lineart", "--source flatbed|adf|adf-duplex",
+                              "--format png|tiff|jpeg|pdf|pnm|bmp|raw", "--size a4|letter|legal",
+                              "--resolution DPI", "colour"})
+        EXPECT_NE(scan.out.find(words), std::string::npos) << words << "\n" << scan.out;
+}
+
+// "colour" and "grey" are the modes' other spellings: the command line
+// takes them and goes on to the next check.
+TEST(CliUsage, TheModesOtherSpellingsAreTaken)
+{
+    for (const char *mode : {"colour", "grey", "COLOR"}) {
+        ScratchDir dir;
+        const ProgramRun run = RunProgram(
+            {TOLVEX_CLI_PATH, "scan", "--host", "127.0.0.1", "--mode", mode, "-o", "x.gif"}, dir);
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("\"x.gif\": the name does not say a format"), std::string::npos)
+            << run.err;
     }
 }
 

@@ -68,6 +68,19 @@ TEST(CliScanUsage, MistakesOnTheScanCommandLineExitWithTwo)
         {"two page numbers", {"-o", "%d-%d.bmp"}, "one \"%d\""},
         {"another percent sequence", {"-o", "scan-%s.bmp"}, "one \"%d\""},
         {"a stray option", {"--colour"}, "--colour"},
+        {"an extension of no format the tool writes", {"-o", "page.gif"}, "does not say a format"},
+        {"a name without an extension", {"-o", "noext"}, "\"noext\": the name does not say"},
+        {"a batch start without --batch", {"--batch-start", "3"}, "requires --batch"},
+        {"a batch count of 0", {"--batch", "--batch-count", "0"}, "--batch-count"},
+        {"a TIFF to standard output",
+         {"-o", "-", "--format", "tiff"},
+         "a tiff file cannot go to standard output"},
+        {"a bitmap to standard output",
+         {"-o", "-", "--format", "bmp"},
+         "a bmp file cannot go to standard output"},
+        {"a batch of PNG pages to standard output",
+         {"--batch", "-o", "-", "--format", "png"},
+         "several pages go to standard output as pnm"},
     };
     for (const ScanUsageCase &c : cases)
         ExpectScanUsageError(c);

@@ -44,6 +44,15 @@ TEST_F(CliScanTest, OnePageOfEachModeIsTheUprightPattern)
                                run.out.substr(run.out.rfind(" in ") + 4));
         EXPECT_EQ(CheckPattern(std::string(c.mode) + ".bmp", c.bits, kSmallWidth, kSmallHeight),
                   "");
+        // The header's sizes fill in (some readers refuse a file size of 0)
+        // and the resolution is in pixels per metre (75 dpi: 2953).
+        const std::string data = ReadTextFile(dir_.file(std::string(c.mode) + ".bmp"));
+        const uint32_t row = (kSmallWidth * c.bits + 31) / 32 * 4;
+        ASSERT_GT(data.size(), 54u);
+        EXPECT_EQ(Le32(data, 2), data.size());
+        EXPECT_EQ(Le32(data, 34), row * kSmallHeight);
+        EXPECT_EQ(Le32(data, 38), 2953u);
+        EXPECT_EQ(Le32(data, 42), 2953u);
     }
 }
 
@@ -79,6 +88,94 @@ TEST_F(CliScanTest, BatchScansEveryFeederSheetIntoNumberedFiles)
             "")
             << page;
     EXPECT_EQ(ReadTextFile(dir_.file("page-4.bmp")), "");
+}
+
+// --batch-start numbers the files from N, --batch-count stops after N pages
+// with sheets left in the feeder.
+TEST_F(CliScanTest, BatchStartAndCountNumberAndBoundTheBatch)
+{
+    StartDevice(FeederDevice(5));
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--source", "adf", "--batch", "--batch-start", "7", "--batch-count",
+                             "2", "-o", "page-%d.bmp"});
+
+    const ProgramRun run = Scan(args);
+
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("2 pages scanned\n"), std::string::npos) << run.out;
+    for (int page : {7, 8})
+        EXPECT_EQ(
+            CheckPattern("page-" + std::to_string(page) + ".bmp", 24, kSmallWidth, kSmallHeight),
+            "")
+            << page;
+    for (const char *absent : {"page-1.bmp", "page-9.bmp"})
+        EXPECT_FALSE(std::ifstream(dir_.file(absent)).good()) << absent;
+}
+
+// The density in the settings record the device received (version 2: 12
+// little-endian 16-bit fields at the end of the payload, the density the
+// seventh), found by its resolution of 75 dpi; -1 when no record came.
+int ReceivedDensity(mfpsim::Simulator &sim)
+{
+    for (const std::string &payload : sim.transcript().Received()) {
+        if (payload.size() < 24)
+            continue;
+        const std::string record = payload.substr(payload.size() - 24);
+        if (record.compare(0, 4, std::string("\x4b\0\x4b\0", 4)) == 0)
+            return static_cast<uint8_t>(record[12]) | static_cast<uint8_t>(record[13]) << 8;
+    }
+    return -1;
+}
+
+// --density (or --brightness) goes to the device within the range it
+// reports (0 to 100 here); without it the middle; outside it exit 2 before
+// any settings are sent.
+TEST_F(CliScanTest, DensityGoesToTheDeviceWithinItsRange)
+{
+    const struct {
+        std::vector<std::string> option;
+        int sent;
+    } cases[] = {{{}, 50},
+                 {{"--density", "77"}, 77},
+                 {{"--brightness", "0"}, 0},
+                 {{"--density", "100"}, 100}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sent);
+        StartDevice(mfpsim::DefaultScenario());
+        std::vector<std::string> args = kSmallArea;
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        args.insert(args.end(), {"--force"});
+
+        const ProgramRun run = Scan(args);
+
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReceivedDensity(*sim_), c.sent);
+    }
+    std::vector<std::string> args = kSmallArea;
+    args.insert(args.end(), {"--density", "101", "-o", "beyond.bmp"});
+    StartDevice(mfpsim::DefaultScenario());
+    const ProgramRun run = Scan(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "tolvex: --density 101: the device adjusts density 0 to 100\n");
+    EXPECT_EQ(ReceivedDensity(*sim_), -1);
+    EXPECT_FALSE(std::ifstream(dir_.file("beyond.bmp")).good());
+}
+
+// A step the device refuses is named with the device's error number and its
+// meaning from the one list.
+TEST_F(CliScanTest, ARefusedStepNamesTheDeviceErrorAndItsMeaning)
+{
+    mfpsim::Scenario scenario = mfpsim::DefaultScenario();
+    scenario.acks[1044] = 0;  // the settings record
+    scenario.refusalErrors[1044] = 10018;
+    StartDevice(scenario);
+
+    const ProgramRun run = Scan(kSmallArea);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "tolvex: sending the scan settings: the device refused or does not support "
+                       "it (device error 10018: the device refused the record's low density "
+                       "adjustment)\n");
 }
 
 TEST_F(CliScanTest, AnEmptyFeederIsRefusedBeforeAnyFileIsMade)
@@ -151,6 +248,9 @@ TEST_F(CliScanTest, InterruptMidPageCancelsAndKeepsThePartialFile)
     // The height says how many rows the file holds.
     EXPECT_EQ(Le32(data, 22), kRowsThatCame);
     EXPECT_EQ(data.size(), 54 + kRowsThatCame * kLine);
+    // The file and image sizes are those of the rows it holds.
+    EXPECT_EQ(Le32(data, 2), data.size());
+    EXPECT_EQ(Le32(data, 34), kRowsThatCame * kLine);
     EXPECT_NE(run.err.find("(493 of 877 lines)"), std::string::npos);
 
     bool cancelFrame = false;

@@ -152,6 +152,7 @@ class ListAndOptions(ScanimageTest):
         for line in ("--mode Color|Gray|Lineart [Color]",
                      "--resolution 75..600dpi",
                      "--source Flatbed|ADF|ADF Duplex [Flatbed]",
+                     "--density 0..100 (in steps of 1) [50]",
                      "-l 0..215.9mm [0]", "-t 0..355.6mm [0]",
                      "-x 0..215.9mm [210]", "-y 0..355.6mm [297]",
                      "--device-status", "[read-only]"):
@@ -161,6 +162,20 @@ class ListAndOptions(ScanimageTest):
         result = self.scanimage("-d", self.device, "-A", password="wrong")
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("Access to resource has been denied", result.stderr)
+
+
+def with_an_error_on_the_stack(scenario):
+    scenario["error_stack"] = [11003]
+
+
+class Status(ScanimageTest):
+    scenario_changes = with_an_error_on_the_stack
+
+    def test_the_status_option_shows_the_error_with_its_meaning(self):
+        result = self.scanimage("-d", self.device, "-A")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("--device-status <string> [error 11003: no such page in the document]",
+                      result.stdout)
 
 
 class Pages(ScanimageTest):
@@ -178,6 +193,16 @@ class Pages(ScanimageTest):
         check_pattern(self, self.scan("gray", 100, "gray.png", "-x", "60", "-y", "40"), "gray")
         check_pattern(self, self.scan("lineart", 300, "lineart.png", "-x", "30", "-y", "20"),
                       "lineart")
+
+    def test_a_density_within_the_range_scans_and_one_beyond_is_clamped(self):
+        for density, shown in (("80", None), ("150", "100")):
+            result = self.scanimage("-d", self.device, "--format=png", "--resolution", "75",
+                                    "-x", "20", "-y", "10", "--density", density,
+                                    "-o", "density.png")
+            self.assertEqual(result.returncode, 0, result.stderr)
+            check_pattern(self, os.path.join(self.folder, "density.png"), "color")
+            if shown is not None:
+                self.assertIn("rounded value of density from 150 to 100", result.stderr)
 
     def test_an_area_in_a_flatbed_batch_of_its_one_page(self):
         # The flatbed holds one page: the batch's next start finds no

@@ -9,6 +9,7 @@
 #include "Tolvex.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "json_text.h"
 #include "library_block.h"
 #include "password_prompt.h"
 #include "terminal.h"
@@ -23,8 +24,11 @@ constexpr size_t kBoxSize = sizeof(HDDTWAINBOXINFOEX);
 constexpr size_t kBoxNameOffset = 4;
 constexpr size_t kBoxNameRoom = 64;
 constexpr size_t kBoxTypeOffset = 259;
+constexpr size_t kBoxProtectedOffset = 68;  // 1 when the box has a password
 // The document information record (TOLVEX_UPLOAD_DOCUMENT_INFO_COUNTED counts them).
 constexpr size_t kDocumentPagesOffset = 4;
+constexpr size_t kDocumentWidthOffset = 8;  // 1/300 inch, as the height after it
+constexpr size_t kDocumentHeightOffset = 10;
 constexpr size_t kDocumentNameOffset = 12;
 constexpr size_t kDocumentNameRoom = 52;
 constexpr int32_t kCurrentJobFunction = 2;
@@ -36,12 +40,18 @@ uint32_t Field32(const unsigned char *at)
 }
 
 // The text at at, up to its zero or room bytes.
-std::string TextField(const unsigned char *at, size_t room)
+// The bytes of a text field up to its first NUL, at most room of them.
+std::string TextBytes(const unsigned char *at, size_t room)
 {
     size_t length = 0;
     while (length < room && at[length] != 0)
         ++length;
-    return TerminalText(std::string(reinterpret_cast<const char *>(at), length));
+    return std::string(reinterpret_cast<const char *>(at), length);
+}
+
+std::string TextField(const unsigned char *at, size_t room)
+{
+    return TerminalText(TextBytes(at, room));
 }
 
 }  // namespace
@@ -116,16 +126,35 @@ int RunBoxes(const ConnectOptions &connect)
     } else {
         // Only whole descriptions within the block the device sent.
         const size_t boxes = size > 0 ? static_cast<size_t>(size) / kBoxSize : 0;
+        std::vector<JsonObject> listed;
         for (size_t i = 0; i < boxes; ++i) {
             const unsigned char *box = block.bytes() + i * kBoxSize;
+            if (connect.json) {
+                JsonObject entry;
+                entry.Add("number", int64_t{Field32(box)})
+                    .Add("type", int64_t{box[kBoxTypeOffset]});
+                const std::string name = TextBytes(box + kBoxNameOffset, kBoxNameRoom);
+                if (name.empty())
+                    entry.AddNull("name");
+                else
+                    entry.Add("name", name);
+                entry.AddBool("protected", box[kBoxProtectedOffset] != 0);
+                listed.push_back(entry);
+                continue;
+            }
             const std::string name = TextField(box + kBoxNameOffset, kBoxNameRoom);
             std::cout << "box " << Field32(box) << ": type "
                       << static_cast<int>(box[kBoxTypeOffset]);
             if (!name.empty())
                 std::cout << ", \"" << name << "\"";
+            if (box[kBoxProtectedOffset] != 0)
+                std::cout << ", protected";
             std::cout << "\n";
         }
-        std::cout << boxes << (boxes == 1 ? " box" : " boxes") << "\n";
+        if (connect.json)
+            std::cout << JsonObject().Add("boxes", listed).str() << "\n";
+        else
+            std::cout << boxes << (boxes == 1 ? " box" : " boxes") << "\n";
     }
     SD_DisconnectDevice();
     return code;
@@ -152,8 +181,12 @@ int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *erro
         record.id = static_cast<int32_t>(Field32(at));
         if (recordSize >= kDocumentPagesOffset + 2)
             record.pages = at[kDocumentPagesOffset] | at[kDocumentPagesOffset + 1] << 8;
+        if (recordSize >= kDocumentHeightOffset + 2) {
+            record.width = at[kDocumentWidthOffset] | at[kDocumentWidthOffset + 1] << 8;
+            record.height = at[kDocumentHeightOffset] | at[kDocumentHeightOffset + 1] << 8;
+        }
         if (recordSize >= kDocumentNameOffset + kDocumentNameRoom)
-            record.name = TextField(at + kDocumentNameOffset, kDocumentNameRoom);
+            record.name = TextBytes(at + kDocumentNameOffset, kDocumentNameRoom);
         records->push_back(record);
     }
     return result;
@@ -161,19 +194,38 @@ int32_t ReadDocumentRecords(std::vector<DocumentRecord> *records, uint32_t *erro
 
 int RunDocuments(const ConnectOptions &connect, const BoxOptions &options)
 {
-    return WithBox(connect, options, [&options]() {
+    return WithBox(connect, options, [&connect, &options]() {
         std::vector<DocumentRecord> records;
         uint32_t error = 0;
         const int32_t result = ReadDocumentRecords(&records, &error);
         if (result != TOLVEX_S_OK)
             return ReportBoxStepFailure(
                 "reading the documents of box " + std::to_string(options.box), result, error);
+        if (connect.json) {
+            std::vector<JsonObject> listed;
+            for (const DocumentRecord &record : records) {
+                JsonObject entry;
+                entry.Add("id", int64_t{record.id});
+                if (record.pages >= 0)
+                    entry.Add("pages", int64_t{record.pages});
+                else
+                    entry.AddNull("pages");
+                if (record.name.empty())
+                    entry.AddNull("name");
+                else
+                    entry.Add("name", record.name);
+                listed.push_back(entry);
+            }
+            std::cout << JsonObject().Add("box", options.box).Add("documents", listed).str()
+                      << "\n";
+            return static_cast<int>(kExitSuccess);
+        }
         for (const DocumentRecord &record : records) {
             std::cout << "document " << record.id;
             if (record.pages >= 0)
                 std::cout << ": " << record.pages << (record.pages == 1 ? " page" : " pages");
             if (!record.name.empty())
-                std::cout << ", \"" << record.name << "\"";
+                std::cout << ", \"" << TerminalText(record.name) << "\"";
             std::cout << "\n";
         }
         const size_t shown = records.size();
@@ -230,6 +282,16 @@ int RunJobs(const ConnectOptions &connect)
         code = kExitCancelled;
     } else if (result != TOLVEX_S_OK) {
         code = ReportStepFailure("reading the active jobs", result, 0);
+    } else if (connect.json) {
+        JsonObject jobs;
+        jobs.Add("count", int64_t{count > 0 ? count : 0});
+        if (count > 0)
+            jobs.Add("first", JsonObject()
+                                  .Add("id", int64_t{first.lJobID})
+                                  .Add("page", int64_t{first.wPageNumber}));
+        else
+            jobs.AddNull("first");
+        std::cout << jobs.str() << "\n";
     } else if (count <= 0) {
         std::cout << "no active jobs\n";
     } else {

@@ -32,7 +32,8 @@ struct BoxOptions {
     int resolution = 0;  // 0: the document's own
     bool force = false;
     bool progress = false;
-    bool yes = false;  // delete without asking
+    bool standardOutputIsPipe = false;  // as ScanOptions'
+    bool yes = false;                   // delete without asking
 };
 
 // --box and --box-password; with document also --document.
@@ -85,11 +86,13 @@ int WithBox(const ConnectOptions &connect, const BoxOptions &options, Work work)
 }
 // One document of the selected box, from its information record
 // (docs/boxes.md): its ID, its page count (-1 where the record is too short
-// to hold one) and its name (empty where the record holds none).
+// to hold one), its size and its name (empty where the record holds none).
 struct DocumentRecord {
     int32_t id = 0;
     int pages = -1;
-    std::string name;
+    int width = 0;     // 1/300 inch; 0 where the record holds none
+    int height = 0;    // 1/300 inch
+    std::string name;  // the device's bytes (TerminalText for a terminal)
 };
 // The selected box's documents (SD_GetDocumentInformation2): the whole
 // records within the block the library handed over. The library's result;

@@ -12,6 +12,7 @@ struct ConnectOptions {
     bool ssl = false;
     std::string user;     // empty: no user name
     std::string account;  // empty: no account name
+    bool json = false;    // --json: the answer as JSON (docs/cli.md), where a command has it
 };
 
 // Connects (SD_SetUsingSSL, SD_ConnectDevice) and logs in with the user and

@@ -9,12 +9,13 @@ struct DiscoverOptions {
     std::string type;   // the device type URI, passed on unchanged
     int seconds = -1;   // the asynchronous search's length; -1: until Ctrl-C
     bool sync = false;  // one blocking search instead
+    bool json = false;  // each notice (or device found) as one JSON object per line
 };
 
 namespace CLI {
 class App;
 }
-// --type, --for and --sync on command.
+// --type, --for, --sync and --json on command.
 void AddDiscoverOptions(CLI::App *command, DiscoverOptions *options);
 
 // Runs the search (RunDiscoverSearch, discover_search.h) where the build put

@@ -57,9 +57,7 @@ const char *ListedDeviceErrorMeaning(uint32_t error)
 
 const char *DeviceErrorMeaning(uint32_t error)
 {
-    if (error == TOLVEX_ERR_NOT_PASSED_ON || error == TOLVEX_ERR_STACK_UNREADABLE)
-        return ListedDeviceErrorMeaning(error);
-    return nullptr;
+    return ListedDeviceErrorMeaning(error);
 }
 
 const char *ResultMeaning(int32_t result)

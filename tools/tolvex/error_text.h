@@ -13,9 +13,9 @@ const char *TransportErrorMeaning(int32_t result);
 // a number the list does not hold.
 const char *ListedDeviceErrorMeaning(uint32_t error);
 
-// The meaning of a device error number that the library sets itself
-// (TOLVEX_ERR_NOT_PASSED_ON, TOLVEX_ERR_STACK_UNREADABLE), or null for the
-// device's own numbers, which only the commands that know them explain.
+// The meaning of a device error number for every line that shows one
+// (status, the failure lines): the list's (ListedDeviceErrorMeaning), or
+// null for a number the list does not hold.
 const char *DeviceErrorMeaning(uint32_t error);
 
 // The meaning of a result in tolvex_codes.h's list (S_OK included), or null.

@@ -3,6 +3,7 @@
 // then per page SD_StartScan and SD_ReadDataBlock until the end of its data),
 // with the file rules, progress and Ctrl-C of tolvex scan.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,58 +12,36 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "output_check.h"
 #include "page_file.h"
+#include "page_list.h"
 #include "page_scan.h"
 #include "scan_options.h"
 #include "wirelink.h"
 
 namespace {
 
-constexpr int kLargestPage = 32767;  // pages go to the device as 16-bit numbers
-
-struct PageRange {
-    int first = 0;  // 0: every page of the document
-    int last = 0;
-};
-
-// "A" or "A-B", 1 <= A <= B <= 32767.
-bool ParsePages(const std::string &text, PageRange *range)
-{
-    const auto number = [](const std::string &digits, int *value) {
-        if (digits.empty() || digits.size() > 5)
-            return false;
-        int n = 0;
-        for (char c : digits) {
-            if (c < '0' || c > '9')
-                return false;
-            n = n * 10 + (c - '0');
-        }
-        *value = n;
-        return n >= 1 && n <= kLargestPage;
-    };
-    const size_t dash = text.find('-');
-    if (dash == std::string::npos) {
-        if (!number(text, &range->first))
-            return false;
-        range->last = range->first;
-        return true;
-    }
-    return number(text.substr(0, dash), &range->first) &&
-           number(text.substr(dash + 1), &range->last) && range->first <= range->last;
-}
-
-// The page count of document in the selected box, from its information
-// record; 0 when the device does not say.
-int PagesOfDocument(int64_t document)
+// The record of document in the selected box; an empty one (no pages, no
+// size) when the device does not say.
+DocumentRecord FindDocument(int64_t document)
 {
     std::vector<DocumentRecord> records;
     uint32_t error = 0;
-    if (ReadDocumentRecords(&records, &error) != TOLVEX_S_OK)
+    if (ReadDocumentRecords(&records, &error) == TOLVEX_S_OK)
+        for (const DocumentRecord &record : records)
+            if (record.id == document)
+                return record;
+    return DocumentRecord{};
+}
+
+// The document's resolution: its stored size (1/300 inch) against the
+// pixels the device announces for it; 0 when the record has no size.
+int StoredResolution(const DocumentRecord &record, const PageGeometry &geometry)
+{
+    if (record.width <= 0)
         return 0;
-    for (const DocumentRecord &record : records)
-        if (record.id == document)
-            return record.pages > 0 ? record.pages : 0;
-    return 0;
+    return static_cast<int>(
+        (static_cast<int64_t>(geometry.pixelsPerLine) * 300 + record.width / 2) / record.width);
 }
 
 // The bits per pixel that the geometry implies: 24, 8 or 1; 0 for none.
@@ -82,18 +61,22 @@ int BitsOf(const PageGeometry &geometry)
 
 class Fetch {
 public:
-    Fetch(const BoxOptions &options, const ScanOptions &files) : options_(options), scan_(files)
+    Fetch(const BoxOptions &options, const ScanOptions &files, const DocumentRecord &record)
+        : options_(options),
+          record_(record),
+          scan_(files)
     {
         scan_.force = options.force;
         scan_.progress = options.progress;
         scan_.resolution = options.resolution;
     }
-    int Run(PageRange range);
+    int Run(const std::vector<PageRange> &ranges);
 
 private:
     int ReadGeometry();
 
     const BoxOptions &options_;
+    DocumentRecord record_;
     ScanOptions scan_;  // the page files' rules, as tolvex scan has them
     PageGeometry geometry_;
     CancelOnInterrupt cancel_;
@@ -109,7 +92,16 @@ int Fetch::ReadGeometry()
     if (read != TOLVEX_S_OK)
         return ReportStepFailure("reading the page geometry", read, 0);
     geometry_.bitsPerPixel = BitsOf(geometry_);
-    geometry_.resolution = options_.resolution;
+    // The resolution asked for, else the stored document's own, so that the
+    // files say the size the page has.
+    geometry_.resolution =
+        options_.resolution != 0 ? options_.resolution : StoredResolution(record_, geometry_);
+    scan_.resolution = geometry_.resolution;
+    if (geometry_.bitsPerPixel == 1 && scan_.format == ScanFormat::Jpeg) {
+        std::cerr << "tolvex: the document's pages are lineart, and JPEG has no 1-bit pixels: "
+                     "fetch them as png, tiff, pdf or pnm\n";
+        return kExitUsage;
+    }
     if (geometry_.bitsPerPixel == 0) {
         std::cerr << "tolvex: the device announced a page the tool cannot take: "
                   << geometry_.pixelsPerLine << " pixels in " << geometry_.bytesPerLine
@@ -119,39 +111,70 @@ int Fetch::ReadGeometry()
     return CheckPageGeometry(geometry_);
 }
 
-int Fetch::Run(PageRange range)
+int Fetch::Run(const std::vector<PageRange> &ranges)
 {
-    uint32_t error = 0;
-    const int32_t selected = range.first == range.last
-                                 ? SD_SetPageNumber(range.first, &error)
-                                 : SD_SetPageRange(range.first, range.last, &error);
-    if (selected != TOLVEX_S_OK)
-        return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
-                                        std::to_string(range.last),
-                                    selected, error);
-    const int geometry = ReadGeometry();
-    if (geometry != kExitSuccess)
-        return geometry;
-    // The device reports the end of a page by an empty error stack: errors
-    // of earlier refusals (a wrong box password, say) would end the first
-    // page as a failure.
-    const int32_t cleared = SD_ClearErrors();
-    if (cleared != TOLVEX_S_OK)
-        return ReportStepFailure("clearing the device's errors", cleared, 0);
-    PageScan scan(scan_, geometry_, cancel_, ReportBoxStepFailure);
+    std::unique_ptr<PageScan> scan;
     int fetched = 0;
-    for (int page = range.first; page <= range.last; ++page) {
-        const int result = scan.Run(page, page == range.first);
-        if (result != kExitSuccess)
-            return result;
-        ++fetched;
-        if (cancel_.requested())
-            return scan.CancelledAfter(page);
+    for (const PageRange &range : ranges) {
+        uint32_t error = 0;
+        const int32_t selected = range.first == range.last
+                                     ? SD_SetPageNumber(range.first, &error)
+                                     : SD_SetPageRange(range.first, range.last, &error);
+        if (selected != TOLVEX_S_OK)
+            return ReportBoxStepFailure("selecting pages " + std::to_string(range.first) + "-" +
+                                            std::to_string(range.last),
+                                        selected, error);
+        if (!scan) {
+            const int geometry = ReadGeometry();
+            if (geometry != kExitSuccess)
+                return geometry;
+        }
+        // The device reports the end of a page by an empty error stack: errors
+        // of earlier refusals (a wrong box password, say) would end the first
+        // page as a failure.
+        const int32_t cleared = SD_ClearErrors();
+        if (cleared != TOLVEX_S_OK)
+            return ReportStepFailure("clearing the device's errors", cleared, 0);
+        if (!scan)
+            scan = std::make_unique<PageScan>(scan_, geometry_, cancel_, ReportBoxStepFailure);
+        for (int page = range.first; page <= range.last; ++page) {
+            const int result = scan->Run(page, page == range.first);
+            if (result != kExitSuccess)
+                return result;
+            ++fetched;
+            if (cancel_.requested())
+                return scan->CancelledAfter(page);
+        }
     }
-    const int finished = scan.Finish();
+    const int finished = scan ? scan->Finish() : kExitSuccess;
     if (finished != kExitSuccess)
         return finished;
-    std::cout << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
+    SummaryStream(scan_.output) << fetched << (fetched == 1 ? " page" : " pages") << " fetched\n";
+    return kExitSuccess;
+}
+
+// The pages of ranges against the document's count (0: the device does not
+// say): open ends become the last page. kExitSuccess, or kExitUsage with the
+// line on standard error for a range beyond the document or an open end the
+// count cannot close.
+int ResolvePages(const std::string &text, int64_t document, int pages,
+                 std::vector<PageRange> *ranges)
+{
+    for (PageRange &range : *ranges) {
+        if (range.last == kOpenEnd) {
+            if (pages <= 0) {
+                std::cerr << "tolvex: --pages \"" << text << "\": the device does not say how "
+                          << "many pages document " << document << " has: give the last page\n";
+                return kExitUsage;
+            }
+            range.last = pages;
+        }
+        if (pages > 0 && (range.first > pages || range.last > pages)) {
+            std::cerr << "tolvex: --pages \"" << text << "\": document " << document << " has "
+                      << pages << (pages == 1 ? " page" : " pages") << "\n";
+            return kExitUsage;
+        }
+    }
     return kExitSuccess;
 }
 
@@ -163,7 +186,9 @@ bool CompleteOutput(const BoxOptions &options, bool severalPages, ScanOptions *f
     ScanOptions scan;
     scan.format = options.format;
     scan.quality = options.quality;
-    scan.output = options.output.empty() ? DefaultOutput(options.format, "fetch") : options.output;
+    scan.output = options.output;
+    scan.outputStem = "fetch";
+    scan.standardOutputIsPipe = options.standardOutputIsPipe;
     scan.batch = severalPages;
     if (!CompleteScanOptions(&scan, problem)) {
         if (severalPages && problem->find("--batch") != std::string::npos)
@@ -178,40 +203,50 @@ bool CompleteOutput(const BoxOptions &options, bool severalPages, ScanOptions *f
 
 int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
 {
-    PageRange range;
-    if (!options.pages.empty() && !ParsePages(options.pages, &range)) {
+    std::vector<PageRange> ranges;  // empty: every page of the document
+    if (!options.pages.empty() && !ParsePageList(options.pages, &ranges)) {
         std::cerr << "tolvex: --pages \"" << options.pages
-                  << "\": give a page (3) or a range (2-5) of pages 1 to " << kLargestPage << "\n";
+                  << "\": give a page (3), a range (2-5), a range to the end (2-) or a list of "
+                     "them in ascending order (1,3,5-7), of pages 1 to "
+                  << kLargestPageNumber << "\n";
         return kExitUsage;
     }
+    const int firstPage = ranges.empty() ? 1 : ranges.front().first;
+    const int folder = CheckOutputFolder(PageFileName(options.output, firstPage), options.force);
+    if (folder != kExitSuccess)
+        return folder;
     ScanOptions files;
     std::string problem;
-    if (!CompleteOutput(options, range.first != range.last, &files, &problem)) {
+    if (!CompleteOutput(options, PageListHoldsSeveral(ranges), &files, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitUsage;
     }
-    const std::string firstFile = PageFileName(files.output, range.first > 0 ? range.first : 1);
-    if (!options.force && PageFile::Exists(firstFile)) {
-        std::cerr << "tolvex: \"" << firstFile << "\" exists (--force replaces it)\n";
-        return kExitOutputFile;
-    }
+    const int checked = CheckOutputPath(PageFileName(files.output, firstPage), options.force);
+    if (checked != kExitSuccess)
+        return checked;
     return WithBox(connect, options, [&] {
         uint32_t error = 0;
         const int32_t selected = SD_SetDocumentID(static_cast<int32_t>(options.document), &error);
         if (selected != TOLVEX_S_OK)
             return ReportBoxStepFailure("selecting document " + std::to_string(options.document),
                                         selected, error);
+        // Checked before anything is fetched: a range beyond the document
+        // is named with its page count.
+        const DocumentRecord record = FindDocument(options.document);
+        const int pages = record.pages > 0 ? record.pages : 0;
         int result = kExitSuccess;
-        if (range.first == 0) {
-            const int pages = PagesOfDocument(options.document);
-            range = PageRange{1, pages > 0 ? pages : 1};
+        if (ranges.empty()) {
+            ranges.push_back(PageRange{1, pages > 0 ? pages : 1});
             if (pages <= 0)
                 std::cerr << "tolvex: the device does not say how many pages document "
                           << options.document << " has: fetching page 1\n";
-            if (range.last > 1 && !CompleteOutput(options, true, &files, &problem)) {
-                std::cerr << "tolvex: " << problem << "\n";
-                result = kExitUsage;
-            }
+        } else {
+            result = ResolvePages(options.pages, options.document, pages, &ranges);
+        }
+        if (result == kExitSuccess && PageListHoldsSeveral(ranges) &&
+            !CompleteOutput(options, true, &files, &problem)) {
+            std::cerr << "tolvex: " << problem << "\n";
+            result = kExitUsage;
         }
         if (result == kExitSuccess && options.resolution != 0) {
             int32_t set = SD_SetXResolution(options.resolution, &error);
@@ -221,8 +256,8 @@ int RunFetch(const ConnectOptions &connect, const BoxOptions &options)
                 result = ReportBoxStepFailure("setting the resolution", set, error);
         }
         if (result == kExitSuccess) {
-            Fetch fetch(options, files);
-            result = fetch.Run(range);
+            Fetch fetch(options, files, record);
+            result = fetch.Run(ranges);
         }
         return result;
     });

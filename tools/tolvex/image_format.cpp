@@ -32,8 +32,19 @@ bool ImageFormatBuilt(ImageFormat format)
 #else
         return false;
 #endif
+    case ImageFormat::Pnm:
+#ifdef TOLVEX_CLI_WITH_PNM
+        return true;
+#else
+        return false;
+#endif
     }
     return false;
+}
+
+bool ImageFormatStreams(ImageFormat format)
+{
+    return format == ImageFormat::Png || format == ImageFormat::Jpeg || format == ImageFormat::Pnm;
 }
 
 bool ImageFormatHoldsPages(ImageFormat format)
@@ -52,12 +63,16 @@ const char *ImageFormatName(ImageFormat format)
         return "jpeg";
     case ImageFormat::Pdf:
         return "pdf";
+    case ImageFormat::Pnm:
+        return "pnm";
     }
     return "?";
 }
 
 bool ImageFileRemovable(const std::string &path)
 {
+    if (IsStandardOutput(path))
+        return false;
     std::error_code error;
     const auto status = std::filesystem::symlink_status(path, error);
     return !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);

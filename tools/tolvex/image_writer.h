@@ -13,7 +13,14 @@
 #include <memory>
 #include <string>
 
-enum class ImageFormat { Png, Tiff, Jpeg, Pdf };
+enum class ImageFormat { Png, Tiff, Jpeg, Pdf, Pnm };
+
+// The output name that stands for the tool's standard output.
+constexpr char kStandardOutputName[] = "-";
+inline bool IsStandardOutput(const std::string &path)
+{
+    return path == kStandardOutputName;
+}
 
 // 1-bit lineart (8 pixels a byte, the first in the high bit), 8-bit gray, or
 // 24-bit colour as red, green, blue.
@@ -67,15 +74,20 @@ bool ImageFormatBuilt(ImageFormat format);
 // Whether one file of the format holds several pages (TIFF, PDF).
 bool ImageFormatHoldsPages(ImageFormat format);
 
-// "png", "tiff", "jpeg" or "pdf".
+// Whether the format can be written to standard output (a pipe, which
+// cannot seek): PNG, JPEG and PNM.
+bool ImageFormatStreams(ImageFormat format);
+
+// "png", "tiff", "jpeg", "pdf" or "pnm".
 const char *ImageFormatName(ImageFormat format);
 
 // Whether a write that fails may remove what is at path: nothing, or a
 // plain file (which the write replaces anyway); never a device, a pipe or a
-// link.
+// link, nor standard output.
 bool ImageFileRemovable(const std::string &path);
 
-// Creates path and a writer of format for it. An existing file (or anything
+// Creates path and a writer of format for it; for the standard output name
+// the writer takes the tool's standard output. An existing file (or anything
 // else at path) is replaced only when overwrite is true. Null with *problem
 // (one sentence naming the file) when the file exists without overwrite,
 // cannot be created, or the format is not in this build.

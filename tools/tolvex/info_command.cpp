@@ -5,23 +5,31 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Tolvex.h"
 #include "device_commands.h"
 #include "exit_codes.h"
+#include "json_text.h"
 #include "terminal_text.h"
 
 namespace {
 
 constexpr int32_t kSupportCapacity = 16;  // entries SD_GetSupportValue needs room for
 
-// The device's name: the text before the first NUL of the record, at most
-// the record's size, fit for a terminal.
-std::string DeviceName(const _DEVINFO &info)
+// The device's name as it sent it: the text before the first NUL of the
+// record, at most the record's size.
+std::string DeviceNameBytes(const _DEVINFO &info)
 {
     const char *begin = info.szInfo;
     const char *end = std::find(begin, begin + sizeof info.szInfo, '\0');
-    return TerminalText(std::string(begin, end));
+    return std::string(begin, end);
+}
+
+// The device's name, fit for a terminal.
+std::string DeviceName(const _DEVINFO &info)
+{
+    return TerminalText(DeviceNameBytes(info));
 }
 
 // A readable name for a value the library knows the meaning of, or null.
@@ -46,21 +54,67 @@ const char *CompressionName(int16_t value)
     return value == 0 ? "none" : nullptr;
 }
 
-// The values the device lists for one setting, blank-separated, each with
-// its name where one is known ("1 (gray)"); "none" when it lists none.
-std::string SupportedValues(const char *setting, ValueName name = nullptr)
+// The values the device lists for one setting; none when it lists none.
+std::vector<int16_t> Supported(const char *setting)
 {
     int16_t values[kSupportCapacity] = {};
     int32_t count = kSupportCapacity;
     if (SD_GetSupportValue(setting, values, &count) != 1 || count <= 0)
+        return {};
+    return std::vector<int16_t>(values,
+                                values + (count < kSupportCapacity ? count : kSupportCapacity));
+}
+
+// The values the device lists for one setting, blank-separated, each with
+// its name where one is known ("1 (gray)"); "none" when it lists none.
+std::string SupportedValues(const char *setting, ValueName name = nullptr)
+{
+    const std::vector<int16_t> values = Supported(setting);
+    if (values.empty())
         return "none";
     std::ostringstream text;
-    for (int32_t i = 0; i < count && i < kSupportCapacity; ++i) {
+    for (size_t i = 0; i < values.size(); ++i) {
         text << (i > 0 ? " " : "") << values[i];
         if (const char *known = name ? name(values[i]) : nullptr)
             text << " (" << known << ")";
     }
     return text.str();
+}
+
+std::vector<int64_t> SupportedNumbers(const char *setting)
+{
+    const std::vector<int16_t> values = Supported(setting);
+    return std::vector<int64_t>(values.begin(), values.end());
+}
+
+JsonObject JsonRange(int16_t low, int16_t high)
+{
+    return JsonObject().Add("min", int64_t{low}).Add("max", int64_t{high});
+}
+
+// The answers of info as one JSON object (docs/cli.md has the schema).
+std::string InfoJson(int32_t major, int32_t minor, const std::string &name, int32_t code)
+{
+    int16_t lowX = 0, highX = 0, lowY = 0, highY = 0, lowLda = 0, highLda = 0;
+    SD_GetXResolutionRange(&lowX, &highX);
+    SD_GetYResolutionRange(&lowY, &highY);
+    SD_GetLDARange(&lowLda, &highLda);
+    JsonObject capabilities;
+    capabilities.Add("x_resolution", JsonRange(lowX, highX))
+        .Add("y_resolution", JsonRange(lowY, highY))
+        .AddBool("feeder", SD_EnableADF() != 0)
+        .AddBool("duplex", SD_IsDuplexSupported() != 0)
+        .Add("pixel_types", SupportedNumbers("color"))
+        .Add("density", JsonRange(lowLda, highLda))
+        .Add("scan_modes", SupportedNumbers("scan"))
+        .Add("compression_modes", SupportedNumbers("compression"))
+        .Add("paper_size_types", int64_t{static_cast<uint16_t>(SD_GetPaperSizeType())});
+    return JsonObject()
+        .Add("interface_version", std::to_string(major) + "." + std::to_string(minor))
+        .Add("device_name", name)
+        .Add("target_device_code", int64_t{code})
+        .Add("capabilities", capabilities)
+        .str();
 }
 
 std::string Range(int16_t low, int16_t high, const char *unit)
@@ -111,7 +165,7 @@ std::string Implausible(int32_t major, int32_t minor, const _DEVINFO &info)
     return "";
 }
 
-int PrintInfo()
+int PrintInfo(bool json)
 {
     int32_t major = 0, minor = 0;
     const int32_t version = SD_GetTcpSocketIFVersion(&major, &minor);
@@ -129,6 +183,11 @@ int PrintInfo()
         return kExitConnection;
     }
 
+    if (json) {
+        std::cout << InfoJson(major, minor, DeviceNameBytes(info), SD_GetTargetDeviceCode())
+                  << "\n";
+        return kExitSuccess;
+    }
     std::cout << "Interface version:  " << major << "." << minor << "\n";
     std::cout << "Device name:        " << DeviceName(info) << "\n";
     // From the configuration file; 0 when it lists no code for the device.
@@ -145,7 +204,7 @@ int RunInfo(const ConnectOptions &options)
     const int connected = ConnectDevice(options);
     if (connected != kExitSuccess)
         return connected;
-    const int result = PrintInfo();
+    const int result = PrintInfo(options.json);
     SD_DisconnectDevice();
     return result;
 }

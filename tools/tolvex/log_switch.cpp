@@ -6,6 +6,7 @@
 
 #include "exit_codes.h"
 #include "host/win32.h"
+#include "log_switch_store.h"
 
 namespace {
 
@@ -33,15 +34,17 @@ SwitchValue ReadValue(HKEY key, const char *name)
     return value;
 }
 
-bool WriteSwitch(DWORD number)
+// ERROR_SUCCESS, or the status of the registry call that failed.
+LSTATUS WriteSwitch(DWORD number)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSwitchKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    const bool written =
-        RegSetValueExA(key, kModuleValue, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&number),
-                       sizeof number) == ERROR_SUCCESS;
+    const LSTATUS created =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSwitchKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_WRITE, nullptr, &key, nullptr);
+    if (created != ERROR_SUCCESS)
+        return created;
+    const LSTATUS written = RegSetValueExA(key, kModuleValue, 0, REG_DWORD,
+                                           reinterpret_cast<const BYTE *>(&number), sizeof number);
     RegCloseKey(key);
     return written;
 }
@@ -81,9 +84,11 @@ void PrintStatus()
 int RunLog(const std::string &action)
 {
     if (action == "on" || action == "off") {
-        if (!WriteSwitch(action == "on" ? 1 : 0)) {
+        const LSTATUS written = WriteSwitch(action == "on" ? 1 : 0);
+        if (written != ERROR_SUCCESS) {
             std::cerr << "tolvex: log " << action << ": the registry value \"" << kModuleValue
-                      << "\" could not be written\n";
+                      << "\" could not be written to " << SwitchStoreName() << ": "
+                      << SwitchWriteFailure(written) << "\n";
             return kExitConnection;
         }
     } else if (action != "status") {

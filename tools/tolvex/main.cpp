@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_typo.h"
 #include "completion_script.h"
 #include "exit_codes.h"
 #include "tool_commands.h"
@@ -20,6 +21,8 @@ int main(int argc, char **argv)
     CLI::App app{kToolDescription};
     app.require_subcommand(1);
     app.footer(kExitCodeHelp);
+    app.set_version_flag("--version", std::string("tolvex ") + TOLVEX_CLI_VERSION,
+                         "print the tool's version and exit");
 
     ToolOptions options;
     std::vector<CLI::App *> subcommands;
@@ -47,7 +50,16 @@ int main(int argc, char **argv)
         return app.exit(e);
     } catch (const CLI::CallForAllHelp &e) {
         return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
+        return app.exit(e);
     } catch (const CLI::ParseError &e) {
+        // A typo is named with what it was likely meant to be, in place of
+        // the parser's own words about it.
+        const std::string hint = TypoHint(app, argc, argv);
+        if (!hint.empty()) {
+            std::cerr << hint << "\nRun with --help for more information.\n";
+            return kExitUsage;
+        }
         app.exit(e);
         return kExitUsage;
     }

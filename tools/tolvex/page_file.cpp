@@ -14,7 +14,9 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
-constexpr long kHeightOffset = kFileHeaderSize + 8;  // biHeight in the info header
+constexpr long kFileSizeOffset = 2;                      // bfSize in the file header
+constexpr long kHeightOffset = kFileHeaderSize + 8;      // biHeight in the info header
+constexpr long kImageSizeOffset = kFileHeaderSize + 20;  // biSizeImage
 // Small pieces (headers, padded rows) gather up to this much before they go
 // out; a piece at least kDirectWrite long goes straight from the caller's
 // memory, in one write.
@@ -38,23 +40,45 @@ uint32_t PaletteEntries(int bitsPerPixel)
     return bitsPerPixel == 1 ? 2 : bitsPerPixel == 8 ? 256 : 0;
 }
 
+uint32_t HeadersSize(int bitsPerPixel)
+{
+    return kFileHeaderSize + kInfoHeaderSize + 4 * PaletteEntries(bitsPerPixel);
+}
+
+// The bytes of rows rows of g, each padded to 4 bytes. The page checks keep
+// a page within 4 GiB - 2 KiB, so the sum with the headers fits 32 bits.
+uint32_t ImageSize(const PageGeometry &g, int32_t rows)
+{
+    const uint64_t padded = (static_cast<uint64_t>(g.bytesPerLine) + 3) / 4 * 4;
+    return static_cast<uint32_t>(padded * static_cast<uint64_t>(rows));
+}
+
+void Le32(uint8_t *out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
 // File header, information header and palette (black and white for 1 bit,
 // a gray ramp for 8).
 std::vector<uint8_t> BitmapHeaders(const PageGeometry &g)
 {
     const uint32_t colours = PaletteEntries(g.bitsPerPixel);
     std::vector<uint8_t> out;
+    const uint32_t image = ImageSize(g, g.lines);
     Put16(&out, 0x4D42);  // "BM"
-    Put32(&out, 0);       // file size: not needed by readers of uncompressed bitmaps
-    Put32(&out, 0);       // two reserved words
-    Put32(&out, kFileHeaderSize + kInfoHeaderSize + 4 * colours);
+    // The sizes as of the whole page; Close sets them for a page cut short.
+    // Some readers refuse a file size of 0.
+    Put32(&out, HeadersSize(g.bitsPerPixel) + image);
+    Put32(&out, 0);  // two reserved words
+    Put32(&out, HeadersSize(g.bitsPerPixel));
     Put32(&out, kInfoHeaderSize);
     Put32(&out, static_cast<uint32_t>(g.pixelsPerLine));
     Put32(&out, static_cast<uint32_t>(g.lines));  // positive: the rows go bottom up
     Put16(&out, 1);
     Put16(&out, static_cast<uint32_t>(g.bitsPerPixel));
     Put32(&out, 0);  // uncompressed
-    Put32(&out, 0);  // image size
+    Put32(&out, image);
     const auto perMetre = static_cast<uint32_t>(std::lround(g.resolution / 0.0254));
     Put32(&out, perMetre);  // horizontal resolution, pixels per metre
     Put32(&out, perMetre);  // vertical
@@ -199,11 +223,18 @@ bool PageFile::Close(std::string *problem)
         return true;
     bool ok = Flush(problem);
     if (ok && bitmap_ && rows_ < geometry_.lines) {
-        const uint8_t height[4] = {static_cast<uint8_t>(rows_), static_cast<uint8_t>(rows_ >> 8),
-                                   static_cast<uint8_t>(rows_ >> 16),
-                                   static_cast<uint8_t>(rows_ >> 24)};
-        ok = std::fseek(file_, kHeightOffset, SEEK_SET) == 0 &&
-             WriteOut(height, sizeof height, problem);
+        // The height and both sizes of the rows written.
+        const uint32_t image = ImageSize(geometry_, rows_);
+        uint8_t fileSize[4], height[4], imageSize[4];
+        Le32(fileSize, HeadersSize(geometry_.bitsPerPixel) + image);
+        Le32(height, static_cast<uint32_t>(rows_));
+        Le32(imageSize, image);
+        ok = std::fseek(file_, kFileSizeOffset, SEEK_SET) == 0 &&
+             WriteOut(fileSize, sizeof fileSize, problem) &&
+             std::fseek(file_, kHeightOffset, SEEK_SET) == 0 &&
+             WriteOut(height, sizeof height, problem) &&
+             std::fseek(file_, kImageSizeOffset, SEEK_SET) == 0 &&
+             WriteOut(imageSize, sizeof imageSize, problem);
         if (!ok && problem->empty())
             *problem = "writing \"" + path_ + "\" failed: " + ErrnoText();
     }

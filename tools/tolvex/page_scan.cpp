@@ -200,17 +200,19 @@ int PageScan::Run(int page, bool firstPage)
     if (options_.format != ScanFormat::Raw && file.rows() < geometry_.lines)
         std::cerr << "tolvex: warning: page " << page << " ended after " << file.rows() << " of "
                   << geometry_.lines << " lines\n";
-    std::cout << file.path() << ": " << geometry_.pixelsPerLine << " x " << geometry_.lines
-              << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, " << options_.resolution
-              << " dpi, " << MiB(file.bytesReceived()) << " in "
-              << Seconds(std::chrono::steady_clock::now() - start) << "\n";
+    SummaryStream(options_.output)
+        << ShownName(file.path()) << ": " << geometry_.pixelsPerLine << " x " << geometry_.lines
+        << " pixels, " << geometry_.bitsPerPixel << " bits per pixel, " << options_.resolution
+        << " dpi, " << MiB(file.bytesReceived()) << " in "
+        << Seconds(std::chrono::steady_clock::now() - start) << "\n";
     return kExitSuccess;
 }
 
 int PageScan::Transfer(PageOutput &file, int page)
 {
     const uint64_t total = PageBytes(geometry_);
-    ProgressBar progress(options_.progress, StandardErrorIsTerminal(), file.path(), total);
+    ProgressBar progress(options_.progress, StandardErrorIsTerminal(), ShownName(file.path()),
+                         total);
     progress.Update(0);
     const std::string step = "reading page " + std::to_string(page);
     // The block fills across reads (the transport gives one frame per read)

@@ -10,6 +10,7 @@
 #include "cancel_signal.h"
 #include "error_text.h"
 #include "exit_codes.h"
+#include "output_check.h"
 #include "page_file.h"
 #include "page_scan.h"
 #include "wirelink.h"
@@ -20,7 +21,8 @@ namespace {
 constexpr int16_t kScanTypeFlatbed = 0;
 constexpr int16_t kScanTypeFeeder = 1;
 
-// The resolution and the source against what the device reported at connect.
+// The resolution, the density and the source against what the device
+// reported at connect.
 int CheckAgainstDevice(const ScanOptions &options)
 {
     int16_t lowX = 0, highX = 0, lowY = 0, highY = 0;
@@ -31,6 +33,13 @@ int CheckAgainstDevice(const ScanOptions &options)
     if (options.resolution < low || options.resolution > high) {
         std::cerr << "tolvex: --resolution " << options.resolution << ": the device scans at "
                   << low << " to " << high << " dpi\n";
+        return kExitUsage;
+    }
+    int16_t lowDensity = 0, highDensity = 0;
+    SD_GetLDARange(&lowDensity, &highDensity);
+    if (options.density >= 0 && (options.density < lowDensity || options.density > highDensity)) {
+        std::cerr << "tolvex: --density " << options.density << ": the device adjusts density "
+                  << lowDensity << " to " << highDensity << "\n";
         return kExitUsage;
     }
     if (options.source == ScanSource::Flatbed)
@@ -61,7 +70,9 @@ int SendSettings(int major, const ScanOptions &options)
     _SCANPARAM_1 settings{};
     settings.sScanType = options.source == ScanSource::Flatbed ? kScanTypeFlatbed : kScanTypeFeeder;
     settings.lDuplex = options.source == ScanSource::AdfDuplex ? 1 : 0;
-    settings.sLDA = static_cast<int16_t>((lowLda + highLda) / 2);  // the middle: neutral
+    // Without --density the middle of the range: neutral.
+    settings.sLDA =
+        static_cast<int16_t>(options.density >= 0 ? options.density : (lowLda + highLda) / 2);
     settings.lPixelType = PixelTypeFor(major, options);
     settings.lXResolution = options.resolution;
     settings.lYResolution = options.resolution;
@@ -100,7 +111,7 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
     PageScan scan(options, geometry, cancel);
     int pages = 0;
     for (;;) {
-        const int result = scan.Run(pages + 1, pages == 0);
+        const int result = scan.Run(options.batchStart + pages, pages == 0);
         if (result != kExitSuccess)
             return result;
         ++pages;
@@ -108,17 +119,19 @@ int ScanPages(const ScanOptions &options, const PageGeometry &geometry,
             return scan.CancelledAfter(pages);
         if (!options.batch)
             return scan.Finish();
+        if (pages == options.batchCount)
+            break;
         int32_t exist = 0;
         const int32_t asked = SD_ExistNextPage(&exist);
         if (asked == WL_CANCELLED || cancel.requested())
-            return scan.CancelledAfter(pages);
+            return scan.CancelledAfter(options.batchStart + pages - 1);
         if (asked != TOLVEX_S_OK || exist == 0)
             break;
     }
     const int finished = scan.Finish();
     if (finished != kExitSuccess)
         return finished;
-    std::cout << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
+    SummaryStream(options.output) << pages << (pages == 1 ? " page" : " pages") << " scanned\n";
     return kExitSuccess;
 }
 
@@ -151,11 +164,10 @@ int Scan(const ScanOptions &options, const CancelOnInterrupt &cancel)
 int RunScan(const ConnectOptions &connect, const ScanOptions &options)
 {
     // Refused before the device is bothered; later pages are checked as they come.
-    const std::string first = PageFileName(options.output, 1);
-    if (!options.force && PageFile::Exists(first)) {
-        std::cerr << "tolvex: \"" << first << "\" exists (--force replaces it)\n";
-        return kExitOutputFile;
-    }
+    const int checked =
+        CheckOutputPath(PageFileName(options.output, options.batchStart), options.force);
+    if (checked != kExitSuccess)
+        return checked;
     const int connected = ConnectDevice(connect);
     if (connected != kExitSuccess)
         return connected;

@@ -11,4 +11,7 @@
 // progress display defaults to on when standard error is a terminal.
 void AddScanOptions(CLI::App *command, ScanOptions *options);
 
+// --progress and --no-progress, which set *progress (scan and fetch).
+void AddProgressFlags(CLI::App *command, bool *progress);
+
 #endif

@@ -1,6 +1,7 @@
 // The rules over tolvex scan's options: checks, pixel types, area, names.
 #include "scan_options.h"
 
+#include <iostream>
 #include <map>
 
 #include <cctype>
@@ -86,7 +87,7 @@ struct KnownExtension {
 constexpr KnownExtension kExtensions[] = {
     {".png", ScanFormat::Png},  {".tif", ScanFormat::Tiff},  {".tiff", ScanFormat::Tiff},
     {".jpg", ScanFormat::Jpeg}, {".jpeg", ScanFormat::Jpeg}, {".pdf", ScanFormat::Pdf},
-    {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},
+    {".bmp", ScanFormat::Bmp},  {".raw", ScanFormat::Raw},   {".pnm", ScanFormat::Pnm},
 };
 
 const char *FormatName(ScanFormat format)
@@ -118,6 +119,19 @@ bool CheckFormat(const ScanOptions &options, std::string *problem)
         *problem = "JPEG has no 1-bit pixels: scan lineart as png, tiff or pdf";
         return false;
     }
+    if (IsStandardOutput(options.output)) {
+        if (!IsImageFormat(options.format) || !ImageFormatStreams(ImageFormatOf(options.format))) {
+            *problem = std::string("-o -: a ") + FormatName(options.format) +
+                       " file cannot go to standard output (it is written out of order); use "
+                       "pnm, png or jpeg";
+            return false;
+        }
+        if (options.batch && options.format != ScanFormat::Pnm) {
+            *problem = std::string("-o -: a ") + FormatName(options.format) +
+                       " stream holds one page; several pages go to standard output as pnm";
+            return false;
+        }
+    }
     if (options.quality != 0 && options.format != ScanFormat::Jpeg) {
         *problem =
             std::string("--quality is for JPEG; the format is ") + FormatName(options.format);
@@ -139,13 +153,13 @@ ScanFormat FormatOfName(const std::string &name)
             lower.compare(lower.size() - extension.size(), extension.size(), extension) == 0)
             return known.format;
     }
-    return ScanFormat::Bmp;
+    return ScanFormat::FromName;
 }
 
 bool IsImageFormat(ScanFormat format)
 {
     return format == ScanFormat::Png || format == ScanFormat::Tiff || format == ScanFormat::Jpeg ||
-           format == ScanFormat::Pdf;
+           format == ScanFormat::Pdf || format == ScanFormat::Pnm;
 }
 
 ImageFormat ImageFormatOf(ScanFormat format)
@@ -157,6 +171,8 @@ ImageFormat ImageFormatOf(ScanFormat format)
         return ImageFormat::Jpeg;
     case ScanFormat::Pdf:
         return ImageFormat::Pdf;
+    case ScanFormat::Pnm:
+        return ImageFormat::Pnm;
     default:
         return ImageFormat::Png;
     }
@@ -171,8 +187,24 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
                    ModeName(options->mode) + " (color: 8, gray: 8, 4 or 12, lineart: 1)";
         return false;
     }
+    // Only where PNM is built: elsewhere a pipe keeps the usual file names.
+    if (options->output.empty() && options->standardOutputIsPipe &&
+        ImageFormatBuilt(ImageFormat::Pnm) &&
+        (options->format == ScanFormat::FromName ||
+         (IsImageFormat(options->format) && ImageFormatStreams(ImageFormatOf(options->format)))))
+        options->output = kStandardOutputName;
     if (options->format == ScanFormat::FromName)
-        options->format = FormatOfName(options->output);
+        options->format = IsStandardOutput(options->output) ? ScanFormat::Pnm
+                          : options->output.empty()         ? ScanFormat::Bmp
+                                                            : FormatOfName(options->output);
+    if (options->format == ScanFormat::FromName) {
+        // A name the tool does not know is no bitmap by default: a viewer
+        // would take "page.gif" for what its name says.
+        *problem = "-o \"" + options->output +
+                   "\": the name does not say a format the tool writes (.png .tif .tiff .jpg "
+                   ".jpeg .pdf .pnm .bmp .raw); give one of them or --format";
+        return false;
+    }
     if (!CheckFormat(*options, problem))
         return false;
     if (options->format == ScanFormat::Jpeg && options->quality == 0)
@@ -192,14 +224,14 @@ bool CompleteScanOptions(ScanOptions *options, std::string *problem)
         return false;
     }
     if (options->output.empty())
-        options->output = DefaultOutput(options->format, "scan");
+        options->output = DefaultOutput(options->format, options->outputStem);
     int pageNumbers = 0;
     if (!CheckPercents(options->output, &pageNumbers)) {
         *problem = "-o \"" + options->output +
                    "\": a '%' must be part of one \"%d\" (the page number) or \"%%\"";
         return false;
     }
-    if (options->batch && pageNumbers == 0 &&
+    if (options->batch && pageNumbers == 0 && !IsStandardOutput(options->output) &&
         !(IsImageFormat(options->format) &&
           ImageFormatHoldsPages(ImageFormatOf(options->format)))) {
         *problem =
@@ -276,6 +308,8 @@ std::string DefaultOutput(ScanFormat format, const std::string &stem)
         return stem + ".tif";
     case ScanFormat::Pdf:
         return stem + ".pdf";
+    case ScanFormat::Pnm:
+        return stem + "-%d.pnm";
     case ScanFormat::FromName:
     case ScanFormat::Bmp:
         break;
@@ -288,6 +322,16 @@ const std::map<std::string, ScanFormat> &ScanFormatNames()
     static const std::map<std::string, ScanFormat> names = {
         {"bmp", ScanFormat::Bmp},   {"raw", ScanFormat::Raw},  {"png", ScanFormat::Png},
         {"tiff", ScanFormat::Tiff}, {"tif", ScanFormat::Tiff}, {"jpeg", ScanFormat::Jpeg},
-        {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf}};
+        {"jpg", ScanFormat::Jpeg},  {"pdf", ScanFormat::Pdf},  {"pnm", ScanFormat::Pnm}};
     return names;
+}
+
+std::ostream &SummaryStream(const std::string &output)
+{
+    return IsStandardOutput(output) ? std::cerr : std::cout;
+}
+
+std::string ShownName(const std::string &path)
+{
+    return IsStandardOutput(path) ? "standard output" : path;
 }

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool StandardErrorIsTerminal()
@@ -10,4 +11,11 @@ bool StandardErrorIsTerminal()
 bool StandardInputIsTerminal()
 {
     return isatty(STDIN_FILENO) == 1;
+}
+
+bool StandardOutputIsPipe()
+{
+    struct stat status {};
+    return fstat(STDOUT_FILENO, &status) == 0 &&
+           (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
 }

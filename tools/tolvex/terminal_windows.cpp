@@ -1,5 +1,7 @@
 #include "terminal.h"
 
+#include <windows.h>
+
 #include <io.h>
 #include <stdio.h>
 
@@ -11,4 +13,9 @@ bool StandardErrorIsTerminal()
 bool StandardInputIsTerminal()
 {
     return _isatty(_fileno(stdin)) != 0;
+}
+
+bool StandardOutputIsPipe()
+{
+    return GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_PIPE;
 }

@@ -8,6 +8,7 @@
 #include "device_commands.h"
 #include "exit_codes.h"
 #include "log_switch.h"
+#include "output_check.h"
 #include "scan_command.h"
 #include "scan_command_line.h"
 #include "upnp_device_type.h"
@@ -36,12 +37,24 @@ void AddConnectOptions(CLI::App *command, ToolOptions *options)
     ConnectOptions *connect = &options->connect;
     command
         ->add_option("--host", connect->host, "the device's IP address or host name, without port")
-        ->required();
+        ->required()
+        ->option_text("ADDR (required)");
     command->add_flag("--ssl", connect->ssl, "connect over SSL (port 59159 instead of 59158)");
-    command->add_option("--user", connect->user, "the user name, when the device asks for one");
-    command->add_option("--account", connect->account,
-                        "the account name, when the device asks for one");
+    command->add_option("--user", connect->user, "the user name, when the device asks for one")
+        ->option_text("NAME");
+    command
+        ->add_option("--account", connect->account,
+                     "the account name, when the device asks for one")
+        ->option_text("NAME");
     command->footer(std::string(kPasswordHelp) + "\n" + kExitCodeHelp);
+}
+
+// The connect options and --json, for the commands that answer with data.
+void AddConnectOptionsWithJson(CLI::App *command, ToolOptions *options)
+{
+    AddConnectOptions(command, options);
+    command->add_flag("--json", options->connect.json,
+                      "print the answer as one JSON object (docs/cli.md has its fields)");
 }
 
 // The connect options and a box; with document also a document of it.
@@ -62,7 +75,8 @@ void AddLogOptions(CLI::App *command, ToolOptions *options)
 {
     command->add_option("action", options->logAction, "on, off or status")
         ->required()
-        ->check(CLI::IsMember({"on", "off", "status"}));
+        ->check(CLI::IsMember({"on", "off", "status"}))
+        ->option_text("on|off|status");
     command->footer(std::string(kLogSwitchHelp) + kExitCodeHelp);
 }
 
@@ -75,6 +89,8 @@ void AddDiscoverCommandOptions(CLI::App *command, ToolOptions *options)
 void AddDocumentsOptions(CLI::App *command, ToolOptions *options)
 {
     AddBoxOptions(command, options, false);
+    command->add_flag("--json", options->connect.json,
+                      "print the documents as one JSON object (docs/cli.md has its fields)");
 }
 
 void AddFetchCommandOptions(CLI::App *command, ToolOptions *options)
@@ -131,6 +147,10 @@ void AddKeysOptions(CLI::App *command, ToolOptions *options)
 
 int RunScanCommand(ToolOptions *options)
 {
+    const int folder = CheckOutputFolder(
+        PageFileName(options->scan.output, options->scan.batchStart), options->scan.force);
+    if (folder != kExitSuccess)
+        return folder;
     std::string problem;
     if (!CompleteScanOptions(&options->scan, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
@@ -147,14 +167,14 @@ const std::vector<ToolCommand> &ToolCommands()
         {"info",
          "connect, log in, print the interface version, the device name and its capabilities, "
          "and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunInfo(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunInfo(o->connect); }},
         {"status",
          "connect, log in, print the depth of the device's error stack and its current error, "
          "and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunStatus(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunStatus(o->connect); }},
         {"scan",
          "connect, log in, scan one page (with --batch every page in the feeder) to an image "
-         "file (png, tiff, jpeg, pdf, bmp) or a raw file, and disconnect; Ctrl-C cancels",
+         "file (png, tiff, jpeg, pdf, pnm, bmp) or a raw file, and disconnect; Ctrl-C cancels",
          AddScanCommandOptions, RunScanCommand},
         {"log", "switch the library's diagnostic log on or off, or show the switch", AddLogOptions,
          [](ToolOptions *o) { return RunLog(o->logAction); }},
@@ -175,7 +195,7 @@ const std::vector<ToolCommand> &ToolCommands()
         {"boxes",
          "connect, log in, print one line per box on the device's disk (number, type, name), and "
          "disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunBoxes(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunBoxes(o->connect); }},
         {"documents",
          "connect, log in, select a box, print its documents (ID, pages), and disconnect",
          AddDocumentsOptions, [](ToolOptions *o) { return RunDocuments(o->connect, o->box); }},
@@ -190,7 +210,7 @@ const std::vector<ToolCommand> &ToolCommands()
         {"jobs",
          "connect, log in, print the device's active jobs (the count, the ID and page of the "
          "first), and disconnect",
-         AddConnectOptions, [](ToolOptions *o) { return RunJobs(o->connect); }},
+         AddConnectOptionsWithJson, [](ToolOptions *o) { return RunJobs(o->connect); }},
     };
     return commands;
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "discover_description.h"
+#include "json_text.h"
 #include "terminal_text.h"
 #include "upnp_search.h"
 
@@ -46,7 +47,10 @@ PresenceNotice ParsePresenceNotice(const std::string &text)
     return notice;
 }
 
-std::string FormatPresenceNotice(const PresenceNotice &notice)
+namespace {
+
+// The local time now, "YYYY-MM-DD hh:mm:ss".
+std::string TimeStamp()
 {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -55,10 +59,38 @@ std::string FormatPresenceNotice(const PresenceNotice &notice)
         local = *parts;
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
     }
+    return stamp;
+}
+
+}  // namespace
+
+std::string PresenceNoticeJson(const PresenceNotice &notice, const std::string &details)
+{
+    JsonObject object;
+    object.Add("time", TimeStamp()).Add("event", notice.kind);
+    if (notice.url.empty())
+        object.AddNull("url");
+    else
+        object.Add("url", notice.url);
+    if (notice.udn.empty())
+        object.AddNull("udn");
+    else
+        object.Add("udn", notice.udn);
+    // The line without the indent that sets it under the notice on a terminal.
+    const size_t start = details.find_first_not_of(' ');
+    if (start == std::string::npos)
+        object.AddNull("details");
+    else
+        object.Add("details", details.substr(start));
+    return object.str();
+}
+
+std::string FormatPresenceNotice(const PresenceNotice &notice)
+{
+    const std::string stamp = TimeStamp();
     std::string kind = notice.kind;
     kind.resize(6, ' ');
-    return std::string(stamp) + " " + kind + " " +
-           TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
+    return stamp + " " + kind + " " + TerminalText(notice.url.empty() ? "-" : notice.url) + " " +
            TerminalText(notice.udn.empty() ? "-" : notice.udn);
 }
 

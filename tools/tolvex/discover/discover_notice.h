@@ -29,4 +29,9 @@ std::string FormatPresenceNotice(const PresenceNotice &notice);
 std::string FormatArrivalDetails(const PresenceNotice &notice, const DeviceDescription *description,
                                  const std::string &problem);
 
+// One JSON object: {"time": "YYYY-MM-DD hh:mm:ss", "event": "alive", "url":
+// URL or null, "udn": UDN or null, "details": the line of
+// FormatArrivalDetails or null}.
+std::string PresenceNoticeJson(const PresenceNotice &notice, const std::string &details);
+
 #endif

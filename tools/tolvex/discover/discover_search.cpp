@@ -44,7 +44,7 @@ std::string SearchFailure(int32_t result)
 int RunDiscoverSearch(const DiscoverOptions &options)
 {
     if (options.sync)
-        return RunDiscoverSync(options.type);
+        return RunDiscoverSync(options.type, options.json);
 
     // Before any thread starts, so every thread leaves Ctrl-C to us.
     InterruptWait interrupt;
@@ -62,6 +62,10 @@ int RunDiscoverSearch(const DiscoverOptions &options)
             std::lock_guard<std::mutex> hold(printing);
             if (stopped)
                 return;
+            if (options.json) {
+                std::cout << PresenceNoticeJson(notice, details) << std::endl;
+                return;
+            }
             std::cout << FormatPresenceNotice(notice) << "\n";
             if (!details.empty())
                 std::cout << details << "\n";
@@ -74,11 +78,13 @@ int RunDiscoverSearch(const DiscoverOptions &options)
     }
     {
         std::lock_guard<std::mutex> hold(printing);
-        std::cout << "Searching for " << options.type << "; notices on " << listener->address()
-                  << ":" << kNoticePort << " ("
-                  << (options.seconds < 0 ? std::string("Ctrl-C ends")
-                                          : "for " + std::to_string(options.seconds) + " s")
-                  << ")" << std::endl;
+        // With --json standard output holds the notices alone.
+        (options.json ? std::cerr : std::cout)
+            << "Searching for " << options.type << "; notices on " << listener->address() << ":"
+            << kNoticePort << " ("
+            << (options.seconds < 0 ? std::string("Ctrl-C ends")
+                                    : "for " + std::to_string(options.seconds) + " s")
+            << ")" << std::endl;
     }
 
     std::atomic<uint32_t> searchThread{0};

@@ -10,7 +10,8 @@
 // The search options asks for; the exit code of RunDiscover.
 int RunDiscoverSearch(const DiscoverOptions &options);
 
-// The blocking search through SyncFindUPnPDevices; prints each device found.
-int RunDiscoverSync(const std::string &type);
+// The blocking search through SyncFindUPnPDevices; prints each device found
+// (with json one object per line).
+int RunDiscoverSync(const std::string &type, bool json);
 
 #endif

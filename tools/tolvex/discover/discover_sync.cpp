@@ -7,16 +7,30 @@
 
 #include "discover_search.h"
 #include "exit_codes.h"
+#include "json_text.h"
 #include "terminal_text.h"
 #include "upnp_search.h"
 
-int RunDiscoverSync(const std::string &type)
+int RunDiscoverSync(const std::string &type, bool json)
 {
     std::vector<FoundDevice> found;
     std::string problem;
     if (!FindUPnPDevices(type, &found, &problem)) {
         std::cerr << "tolvex: " << problem << "\n";
         return kExitConnection;
+    }
+    if (json) {
+        for (const FoundDevice &device : found)
+            std::cout << JsonObject()
+                             .Add("type", device.type)
+                             .Add("friendly_name", device.friendlyName)
+                             .Add("udn", device.udn)
+                             .Add("url", device.url)
+                             .Add("model", device.modelName)
+                             .Add("host", DeviceHost(device.presentationUrl, device.url))
+                             .str()
+                      << "\n";
+        return kExitSuccess;
     }
     for (size_t i = 0; i < found.size(); ++i) {
         if (i > 0)

@@ -92,7 +92,9 @@ bool SpooledImagePages::BeginPage(const std::string &path, const PageGeometry &g
                    " (use png, tiff or pdf)";
         return false;
     }
-    const bool sameFile = writer_ && path == path_ && ImageFormatHoldsPages(settings_.format);
+    // Pages to standard output follow one another in the one stream.
+    const bool sameFile = writer_ && path == path_ &&
+                          (ImageFormatHoldsPages(settings_.format) || IsStandardOutput(path));
     if (!sameFile) {
         if (!Close(problem))
             return false;
@@ -167,7 +169,7 @@ bool SpooledImagePages::EndPage(std::string *problem)
         writer_.reset();
         return false;
     }
-    if (!ImageFormatHoldsPages(settings_.format))
+    if (!ImageFormatHoldsPages(settings_.format) && !IsStandardOutput(path_))
         return Close(problem);
     return true;
 }

@@ -3,7 +3,8 @@
 // after the horizontal predictor (each sample as its difference from the
 // one to its left, which a scan's smooth rows turn into small numbers);
 // the resolution in XResolution and YResolution (per inch). Each page is
-// one directory; with several, each is marked a page of the document.
+// one directory, marked a page of the document with its number and, once
+// the file is finished, the page count.
 // Strips of whole rows within 1 MiB of pixels: libtiff holds one strip at a
 // time, and each strip's compression starts afresh (smaller strips cost
 // size).
@@ -23,6 +24,70 @@
 namespace {
 
 constexpr uint32_t kStripBytes = 1024 * 1024;
+constexpr uint16_t kPageNumberTag = 297;
+constexpr uint16_t kShortType = 3;
+
+// The classic TIFF's byte order, for the patch of the page count.
+struct TiffOrder {
+    bool little = true;
+    uint32_t Get(const uint8_t *at, int bytes) const
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value |= static_cast<uint32_t>(at[little ? i : bytes - 1 - i]) << (8 * i);
+        return value;
+    }
+    void Put16(uint8_t *at, uint16_t value) const
+    {
+        at[little ? 0 : 1] = static_cast<uint8_t>(value);
+        at[little ? 1 : 0] = static_cast<uint8_t>(value >> 8);
+    }
+};
+
+bool ReadAt(int descriptor, void *data, size_t size, off_t offset)
+{
+    return ::pread(descriptor, data, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Writes count as the page count (the second SHORT of PageNumber) of every
+// directory of the finished classic TIFF at descriptor. libtiff writes the
+// pages while their count is still unknown (0); the two SHORTs lie in the
+// entry itself, so the count is patched in place. False when the file
+// cannot be read or written as expected.
+bool WritePageCount(int descriptor, uint16_t count)
+{
+    uint8_t header[8];
+    if (!ReadAt(descriptor, header, sizeof header, 0) || header[0] != header[1] ||
+        (header[0] != 'I' && header[0] != 'M'))
+        return false;
+    const TiffOrder order{header[0] == 'I'};
+    uint32_t directory = order.Get(header + 4, 4);
+    for (uint32_t seen = 0; directory != 0 && seen <= count; ++seen) {
+        uint8_t countBytes[2];
+        if (!ReadAt(descriptor, countBytes, 2, directory))
+            return false;
+        const uint32_t entries = order.Get(countBytes, 2);
+        for (uint32_t i = 0; i < entries; ++i) {
+            const off_t at = static_cast<off_t>(directory) + 2 + 12 * static_cast<off_t>(i);
+            uint8_t entry[12];
+            if (!ReadAt(descriptor, entry, sizeof entry, at))
+                return false;
+            if (order.Get(entry, 2) != kPageNumberTag || order.Get(entry + 2, 2) != kShortType ||
+                order.Get(entry + 4, 4) != 2)
+                continue;
+            uint8_t total[2];
+            order.Put16(total, count);
+            if (::pwrite(descriptor, total, 2, at + 10) != 2)
+                return false;
+        }
+        uint8_t next[4];
+        if (!ReadAt(descriptor, next, 4,
+                    static_cast<off_t>(directory) + 2 + 12 * static_cast<off_t>(entries)))
+            return false;
+        directory = order.Get(next, 4);
+    }
+    return true;
+}
 
 class TiffWriter final : public ImageWriter {
 public:
@@ -45,6 +110,7 @@ private:
 
     std::string path_;
     TIFF *tiff_ = nullptr;
+    int patch_ = -1;  // a descriptor of the file of our own, for the page count
     std::string libraryError_;
     uint16_t pages_ = 0;
 };
@@ -76,10 +142,14 @@ bool TiffWriter::Open(int descriptor, std::string *problem)
     TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(
         options, [](TIFF *, void *, const char *, const char *, va_list) { return 1; }, nullptr);
+    patch_ = ::dup(descriptor);
     tiff_ = TIFFFdOpenExt(descriptor, path_.c_str(), "w", options);
     TIFFOpenOptionsFree(options);
     if (tiff_ == nullptr) {
         ::close(descriptor);
+        if (patch_ >= 0)
+            ::close(patch_);
+        patch_ = -1;
         return Fail("libtiff cannot start the file", problem);
     }
     return true;
@@ -111,7 +181,7 @@ bool TiffWriter::AddPage(const ImagePage &page, ImageRows &rows, std::string *pr
         TIFFSetField(tiff_, TIFFTAG_XRESOLUTION, static_cast<float>(page.resolution)) &&
         TIFFSetField(tiff_, TIFFTAG_YRESOLUTION, static_cast<float>(page.resolution)) &&
         TIFFSetField(tiff_, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) &&
-        // The page count is not known while pages stream: 0 says so.
+        // The page count is not known while pages stream: Close writes it.
         TIFFSetField(tiff_, TIFFTAG_PAGENUMBER, pages_, static_cast<uint16_t>(0));
     if (!fieldsSet)
         return Fail("libtiff refused the page's fields", problem);
@@ -136,7 +206,13 @@ bool TiffWriter::Close(std::string *problem)
     const bool flushed = TIFFFlush(tiff_) == 1;
     TIFFClose(tiff_);
     tiff_ = nullptr;
-    return flushed || Fail("closing", problem);
+    const bool counted = !flushed || patch_ < 0 || WritePageCount(patch_, pages_);
+    if (patch_ >= 0)
+        ::close(patch_);
+    patch_ = -1;
+    if (!flushed)
+        return Fail("closing", problem);
+    return counted || Fail("writing the page count", problem);
 }
 
 }  // namespace

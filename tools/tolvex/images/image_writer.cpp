@@ -6,7 +6,27 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "image_encoders.h"
+
+namespace {
+
+// A stream of its own on the tool's standard output, so that the encoder's
+// close leaves the tool's own stream as it is.
+std::FILE *OpenStandardOutput(std::string *problem)
+{
+    const int descriptor = dup(STDOUT_FILENO);
+    std::FILE *file = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        *problem = std::string("standard output cannot be written: ") + std::strerror(errno);
+        if (descriptor >= 0)
+            close(descriptor);
+    }
+    return file;
+}
+
+}  // namespace
 
 std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::string &path,
                                                bool overwrite, const ImageWriterSettings &settings,
@@ -21,7 +41,15 @@ std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::st
     // by the system in the same step that creates it. "+": libtiff reads the
     // file back to link a page's directory to the one before.
     const bool removable = ImageFileRemovable(path);
-    std::FILE *file = std::fopen(path.c_str(), overwrite ? "w+b" : "w+bx");
+    if (IsStandardOutput(path) && !ImageFormatStreams(format)) {
+        *problem = std::string("a ") + ImageFormatName(format) +
+                   " file cannot go to standard output (it needs a file it can seek in)";
+        return nullptr;
+    }
+    std::FILE *file = IsStandardOutput(path) ? OpenStandardOutput(problem)
+                                             : std::fopen(path.c_str(), overwrite ? "w+b" : "w+bx");
+    if (file == nullptr && IsStandardOutput(path))
+        return nullptr;
     if (file == nullptr) {
         *problem = errno == EEXIST && !overwrite
                        ? "\"" + path + "\" exists (--force replaces it)"
@@ -43,6 +71,11 @@ std::unique_ptr<ImageWriter> CreateImageWriter(ImageFormat format, const std::st
 #ifdef TOLVEX_CLI_WITH_JPEG
     case ImageFormat::Jpeg:
         writer = CreateJpegWriter(file, path, settings.jpegQuality);
+        break;
+#endif
+#ifdef TOLVEX_CLI_WITH_PNM
+    case ImageFormat::Pnm:
+        writer = CreatePnmWriter(file, path);
         break;
 #endif
 #ifdef TOLVEX_CLI_WITH_PDF

@@ -91,6 +91,13 @@ LSTATUS RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD l
 /* Releases a handle from RegOpenKeyExA or RegCreateKeyExA; roots are ignored. */
 LSTATUS RegCloseKey(HKEY hKey);
 
+/* Not a Windows call: the file that backs the root hRoot (HKEY_LOCAL_MACHINE
+ * or HKEY_CURRENT_USER) now, as docs/registry.md names it, so that a tool can
+ * say which file it could not write. Copies it zero-terminated into buffer
+ * (size bytes) and returns its length; 0 when no file can be named (another
+ * handle, no HOME) or buffer is too small. */
+DWORD HostRegistryFilePathA(HKEY hRoot, LPSTR buffer, DWORD size);
+
 #ifdef __cplusplus
 }
 #endif
