@@ -3,6 +3,7 @@
 #include "upnp_search.h"
 
 #include "host/upnp.h"
+#include "host/upnp_device_walk.h"
 
 #include <cstdio>
 
@@ -106,32 +107,8 @@ FoundDevice Read(IUPnPDevice *device)
 
 bool ReadAll(IUPnPDevices *devices, std::vector<FoundDevice> *found)
 {
-    IUnknown *enumerator = nullptr;
-    IEnumVARIANT *variants = nullptr;
-    if (FAILED(devices->get__NewEnum(&enumerator)) || enumerator == nullptr ||
-        FAILED(
-            enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&variants))) ||
-        variants == nullptr) {
-        if (enumerator != nullptr)
-            enumerator->Release();
-        return false;
-    }
-    VARIANT element;
-    VariantInit(&element);
-    while (variants->Next(1, &element, nullptr) == S_OK) {
-        IUPnPDevice *device = nullptr;
-        if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element) != nullptr &&
-            SUCCEEDED(V_DISPATCH(&element)->QueryInterface(IID_IUPnPDevice,
-                                                           reinterpret_cast<void **>(&device))) &&
-            device != nullptr) {
-            found->push_back(Read(device));
-            device->Release();
-        }
-        VariantClear(&element);
-    }
-    variants->Release();
-    enumerator->Release();
-    return true;
+    return SUCCEEDED(host::ForEachUPnPDevice(
+        devices, [found](IUPnPDevice *device) { found->push_back(Read(device)); }));
 }
 
 }  // namespace

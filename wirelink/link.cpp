@@ -140,6 +140,15 @@ void RecordFailure(Link &link, int32_t result, uint32_t waitedMs)
     link.lastFailureWaitedMs = waitedMs;
 }
 
+// What every call that uses the stream gives when it cannot: WL_E_NOT_OPEN
+// without a link, the failure that broke it on a broken one, else WL_OK (0).
+int32_t UnusableLink(const Link &link)
+{
+    if (!link.stream)
+        return WL_E_NOT_OPEN;
+    return link.broken;
+}
+
 // Sends one frame; a failure breaks the link (part of a frame may be out).
 int32_t SendFrame(Link &link, FrameType type, const uint8_t *payload, uint32_t length,
                   Deadline until)
@@ -212,10 +221,8 @@ int32_t FinishRead(Link &link, const char *caller, int32_t result, uint32_t limi
 // Checks shared by the reads: 0 to go on, else the result.
 int32_t StartRead(Link &link, const char *caller, int32_t retry)
 {
-    if (!link.stream)
-        return WL_E_NOT_OPEN;
-    if (link.broken != WL_OK)
-        return link.broken;
+    if (const int32_t unusable = UnusableLink(link))
+        return unusable;
     if (retry == 0)
         link.lastByte = LinkClock::now();
     // A cancel that came while no read was waiting ends the next one.
@@ -252,10 +259,8 @@ extern "C" int32_t WIRELINK_CALL ND_Write(const void *data, uint32_t length, voi
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
-        if (!link.stream)
-            return WL_E_NOT_OPEN;
-        if (link.broken != WL_OK)
-            return link.broken;
+        if (const int32_t unusable = UnusableLink(link))
+            return unusable;
         if (overlapped != nullptr || data == nullptr || length == 0 || length > kMaxFramePayload)
             return WL_E_INVALID_ARG;
         const uint8_t *bytes = static_cast<const uint8_t *>(data);
@@ -323,10 +328,8 @@ extern "C" int32_t WIRELINK_CALL ND_DiscardFrame(void)
 {
     const auto body = [&]() -> int32_t {
         Link &link = TheLink();
-        if (!link.stream)
-            return WL_E_NOT_OPEN;
-        if (link.broken != WL_OK)
-            return link.broken;
+        if (const int32_t unusable = UnusableLink(link))
+            return unusable;
         const uint32_t dropped = link.reader->DropFrameRest();
         if (dropped > 0)
             link.log.Line("ND_DiscardFrame()", nullptr, "dropping the last %u bytes of a frame",

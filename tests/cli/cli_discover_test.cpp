@@ -78,9 +78,8 @@ class CliDiscover : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::string why;
-        static const bool entered = EnterTestNetwork(&why);
-        if (!entered)
+        std::string why;
+        if (!EnterTestNetworkOnce(&why))
             SKIP_OR_FAIL_FOR_MACHINE(why);
     }
 

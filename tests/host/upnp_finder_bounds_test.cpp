@@ -174,9 +174,8 @@ class FinderBounds : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static std::string why;
-        static const bool entered = EnterTestNetwork(&why);
-        if (!entered)
+        std::string why;
+        if (!EnterTestNetworkOnce(&why))
             SKIP_OR_FAIL_FOR_MACHINE(why);
         handler_ = g_log_set_handler("host-upnp", G_LOG_LEVEL_MASK, &RecordLog, nullptr);
     }

@@ -46,9 +46,8 @@ protected:
     void SetUp() override
     {
         // Once per process, before the first test starts a thread.
-        static std::string why;
-        static const bool entered = EnterTestNetwork(&why);
-        if (!entered)
+        std::string why;
+        if (!EnterTestNetworkOnce(&why))
             SKIP_OR_FAIL_FOR_MACHINE(why);
         RavelTest::SetUp();
         HostSetUPnPSearchWindow(2000);

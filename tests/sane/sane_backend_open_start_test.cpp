@@ -13,36 +13,16 @@
 #include <sane/saneopts.h>
 
 #include "allocation_hook.h"
+#include "sane_entry_points.h"
 #include "test_credentials.h"
 #include "tolvex_session.h"
 #include "wirelink.h"
-
-extern "C" {
-SANE_Status sane_quarto_init(SANE_Int *version_code, SANE_Auth_Callback authorize);
-void sane_quarto_exit(void);
-SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Handle *handle);
-void sane_quarto_close(SANE_Handle handle);
-const SANE_Option_Descriptor *sane_quarto_get_option_descriptor(SANE_Handle handle,
-                                                                SANE_Int option);
-SANE_Status sane_quarto_control_option(SANE_Handle handle, SANE_Int option, SANE_Action action,
-                                       void *value, SANE_Int *info);
-SANE_Status sane_quarto_start(SANE_Handle handle);
-SANE_Status sane_quarto_read(SANE_Handle handle, SANE_Byte *data, SANE_Int max_length,
-                             SANE_Int *length);
-void sane_quarto_cancel(SANE_Handle handle);
-}
 
 namespace {
 
 // More allocations than an open makes: an open whose run of failures never
 // ends is a fault of its own.
 constexpr uint64_t kMostAllocations = 100000;
-
-void Authorize(SANE_String_Const, SANE_Char *username, SANE_Char *password)
-{
-    std::strncpy(username, kDemoUser, SANE_MAX_USERNAME_LEN - 1);
-    std::strncpy(password, kDemoPassword, SANE_MAX_PASSWORD_LEN - 1);
-}
 
 class SaneBackend : public TolvexSession {
 protected:
@@ -57,7 +37,7 @@ protected:
         WriteTextFile(folder + "/quarto.conf",
                       std::string("user ") + kDemoUser + "\n" + sim_->address() + "\n");
         setenv("SANE_CONFIG_DIR", folder.c_str(), 1);
-        ASSERT_EQ(sane_quarto_init(nullptr, Authorize), SANE_STATUS_GOOD);
+        ASSERT_EQ(sane_quarto_init(nullptr, DemoSaneLogin), SANE_STATUS_GOOD);
     }
     void TearDown() override
     {

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <limits>
@@ -23,31 +22,14 @@
 #include <string>
 #include <thread>
 
+#include "sane_entry_points.h"
 #include "scratch_dir.h"
 #include "test_credentials.h"
 #include "test_registry.h"
 
 extern char **environ;
 
-// The backend's entry points under the names the front-end library looks up.
-extern "C" {
-SANE_Status sane_quarto_init(SANE_Int *version, SANE_Auth_Callback authorize);
-void sane_quarto_exit(void);
-SANE_Status sane_quarto_open(SANE_String_Const name, SANE_Handle *handle);
-void sane_quarto_close(SANE_Handle handle);
-const SANE_Option_Descriptor *sane_quarto_get_option_descriptor(SANE_Handle handle,
-                                                                SANE_Int option);
-SANE_Status sane_quarto_control_option(SANE_Handle handle, SANE_Int option, SANE_Action action,
-                                       void *value, SANE_Int *info);
-}
-
 namespace {
-
-void DemoLogin(SANE_String_Const, SANE_Char *user, SANE_Char *password)
-{
-    std::snprintf(user, SANE_MAX_USERNAME_LEN, "%s", kDemoUser);
-    std::snprintf(password, SANE_MAX_PASSWORD_LEN, "%s", kDemoPassword);
-}
 
 // The device simulator as a program of its own (the backend brings its own
 // copy of the libraries) on a free random 127.x.y.z: its address, or empty.
@@ -94,7 +76,7 @@ protected:
         std::ofstream(dir_.file("quarto.conf")) << "user demo\n" << address << "\n";
         setenv("SANE_CONFIG_DIR", dir_.path().c_str(), 1);
         SANE_Int version = 0;
-        ASSERT_EQ(sane_quarto_init(&version, DemoLogin), SANE_STATUS_GOOD);
+        ASSERT_EQ(sane_quarto_init(&version, DemoSaneLogin), SANE_STATUS_GOOD);
         ASSERT_EQ(sane_quarto_open("", &handle_), SANE_STATUS_GOOD);
     }
     void TearDown() override

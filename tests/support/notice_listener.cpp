@@ -4,22 +4,13 @@
 
 #include <cstring>
 
-#include "upnp_host_control.h"
+#include "host/listener_socket.h"
 
 namespace {
 
 SOCKET AsSocket(std::intptr_t s)
 {
     return static_cast<SOCKET>(s);
-}
-
-bool Readable(SOCKET s, int timeoutMs)
-{
-    WSAPOLLFD poll;
-    std::memset(&poll, 0, sizeof poll);
-    poll.fd = s;
-    poll.events = POLLIN;
-    return WSAPoll(&poll, 1, timeoutMs) == 1;
 }
 
 }  // namespace
@@ -31,7 +22,7 @@ NoticeListener::NoticeListener(uint16_t port, Release release) : release_(releas
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return;
-    AllowListeningPortReuse(static_cast<std::intptr_t>(s));
+    HostAllowListenerPortReuse(s);
     sockaddr_in address;
     std::memset(&address, 0, sizeof address);
     address.sin_family = AF_INET;
@@ -65,7 +56,7 @@ NoticeListener::~NoticeListener()
 void NoticeListener::Serve()
 {
     while (!stop_) {
-        if (!Readable(AsSocket(socket_), 20))
+        if (!HostSocketReadable(AsSocket(socket_), 20))
             continue;
         SOCKET peer = accept(AsSocket(socket_), nullptr, nullptr);
         if (peer == INVALID_SOCKET)
@@ -74,7 +65,7 @@ void NoticeListener::Serve()
         // for a moment (it waits for our release and sends nothing more).
         std::string text;
         char buffer[2048];
-        while (Readable(peer, 100)) {
+        while (HostSocketReadable(peer, 100)) {
             int got = recv(peer, buffer, sizeof buffer, 0);
             if (got <= 0)
                 break;

@@ -12,6 +12,11 @@
 // True inside the new namespace; false with *why when it cannot be made.
 bool EnterTestNetwork(std::string *why);
 
+// EnterTestNetwork made by the first call of the process and remembered: every
+// call gives that one's result and *why, so each test's SetUp may ask. The
+// first call comes before the process starts a thread.
+bool EnterTestNetworkOnce(std::string *why);
+
 // Inside the test's namespace: a second network, address (IPv4 text) on the
 // loopback interface with a /24 of its own. True when it is there (or was).
 bool AddTestNetwork(const std::string &address, std::string *why);

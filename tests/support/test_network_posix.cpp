@@ -45,6 +45,14 @@ bool EnterTestNetwork(std::string *why)
     return Run(std::string("ip addr add ") + text + "/32 dev lo", why);
 }
 
+bool EnterTestNetworkOnce(std::string *why)
+{
+    static std::string problem;
+    static const bool entered = EnterTestNetwork(&problem);
+    *why = problem;
+    return entered;
+}
+
 bool AddTestNetwork(const std::string &address, std::string *why)
 {
     const std::string show = "ip -4 addr show dev lo | grep -q 'inet " + address + "/'";

@@ -8,11 +8,6 @@
 #include <string>
 #include <vector>
 
-// Lets a listening socket take its port again while connections of an
-// earlier listener on it linger in TIME_WAIT (Linux); exclusive use on
-// Windows, where the option would let others share the port.
-void AllowListeningPortReuse(std::intptr_t socket);
-
 // Makes the device finder class absent for the object's lifetime. Absent()
 // tells whether the host has no device finder class now.
 class FinderClassAbsent {

@@ -47,9 +47,3 @@ std::vector<std::string> DebugOutputRecorder::Texts() const
     std::lock_guard<std::mutex> hold(textsLock);
     return texts;
 }
-
-void AllowListeningPortReuse(std::intptr_t socket)
-{
-    int on = 1;
-    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-}

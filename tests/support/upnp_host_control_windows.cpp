@@ -25,10 +25,3 @@ std::vector<std::string> DebugOutputRecorder::Texts() const
 {
     return {};
 }
-
-void AllowListeningPortReuse(std::intptr_t socket)
-{
-    BOOL on = TRUE;
-    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-               reinterpret_cast<const char *>(&on), sizeof on);
-}

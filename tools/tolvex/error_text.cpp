@@ -41,17 +41,18 @@ const char *TransportErrorMeaning(int32_t result)
     return nullptr;
 }
 
-const char *ListedDeviceErrorMeaning(uint32_t error)
-{
+// A case of a lookup switch made from a list of tolvex_codes.h.
 #define TOLVEX_MEANING_CASE(name, value, meaning) \
     case name:                                    \
         return meaning;
+
+const char *ListedDeviceErrorMeaning(uint32_t error)
+{
     switch (error) {
         TOLVEX_DEVICE_ERROR_MAP(TOLVEX_MEANING_CASE)
     default:
         return nullptr;
     }
-#undef TOLVEX_MEANING_CASE
 }
 
 const char *DeviceErrorMeaning(uint32_t error)
@@ -61,16 +62,14 @@ const char *DeviceErrorMeaning(uint32_t error)
 
 const char *ResultMeaning(int32_t result)
 {
-#define TOLVEX_MEANING_CASE(name, value, meaning) \
-    case name:                                    \
-        return meaning;
     switch (result) {
         TOLVEX_RESULT_MAP(TOLVEX_MEANING_CASE)
     default:
         return nullptr;
     }
-#undef TOLVEX_MEANING_CASE
 }
+
+#undef TOLVEX_MEANING_CASE
 
 std::string ResultText(int32_t result)
 {

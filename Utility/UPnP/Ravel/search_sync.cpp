@@ -2,6 +2,7 @@
 #include "Ravel.h"
 #include "boundary_guard.h"
 #include "device_text.h"
+#include "host/upnp_device_walk.h"
 #include "ravel_module.h"
 #include "search.h"
 
@@ -38,41 +39,12 @@ HRESULT WriteFriendlyNames(IUPnPDevices *pDevices)
 {
     if (pDevices == nullptr)
         return E_POINTER;
-    IUnknown *enumerator = nullptr;
-    HRESULT hr = pDevices->get__NewEnum(&enumerator);
-    if (SUCCEEDED(hr) && enumerator == nullptr)
-        hr = E_UNEXPECTED;
-    if (FAILED(hr))
-        return hr;
-    IEnumVARIANT *variants = nullptr;
-    hr = enumerator->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void **>(&variants));
-    if (SUCCEEDED(hr) && variants == nullptr)
-        hr = E_UNEXPECTED;
-    if (FAILED(hr)) {
-        enumerator->Release();
-        return hr;
-    }
-
-    VARIANT element;
-    VariantInit(&element);
-    variants->Reset();
-    while (variants->Next(1, &element, nullptr) == S_OK) {
-        IUPnPDevice *device = nullptr;
-        if (V_VT(&element) == VT_DISPATCH && V_DISPATCH(&element) != nullptr &&
-            SUCCEEDED(V_DISPATCH(&element)->QueryInterface(IID_IUPnPDevice,
-                                                           reinterpret_cast<void **>(&device))) &&
-            device != nullptr) {
-            BSTR name = nullptr;
-            if (SUCCEEDED(device->get_FriendlyName(&name)) && name != nullptr)
-                OutputDebugStringW(name);
-            SysFreeString(name);
-            device->Release();
-        }
-        VariantClear(&element);
-    }
-    variants->Release();
-    enumerator->Release();
-    return S_OK;
+    return host::ForEachUPnPDevice(pDevices, [](IUPnPDevice *device) {
+        BSTR name = nullptr;
+        if (SUCCEEDED(device->get_FriendlyName(&name)) && name != nullptr)
+            OutputDebugStringW(name);
+        SysFreeString(name);
+    });
 }
 
 extern "C" int32_t RAVEL_CALL SyncFindUPnPDevice(RavelWideChar *bstrTypeURI)

@@ -9,7 +9,8 @@
  * interfaces over our stand-ins (host/posix/com.h, host/posix/automation.h,
  * host/posix/messages.h, host/posix/upnp.h), whose device finder searches with
  * GUPnP. The objects that implement the interfaces share one base
- * (host/com_object.h, host/upnp_device_stub.h).
+ * (host/com_object.h, host/upnp_device_stub.h); the code that reads a
+ * finder's collection of devices walks it with host/upnp_device_walk.h.
  *
  * C++ only.
  */

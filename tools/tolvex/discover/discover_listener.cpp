@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "discover_platform.h"
+#include "host/listener_socket.h"
 #include "host/own_address.h"
 
 namespace {
@@ -15,15 +16,6 @@ constexpr size_t kNoticeLimit = 1024;
 SOCKET AsSocket(std::intptr_t s)
 {
     return static_cast<SOCKET>(s);
-}
-
-bool Readable(SOCKET s, int timeoutMs)
-{
-    WSAPOLLFD poll;
-    std::memset(&poll, 0, sizeof poll);
-    poll.fd = s;
-    poll.events = POLLIN;
-    return WSAPoll(&poll, 1, timeoutMs) == 1;
 }
 
 // The address the library sends to (host/own_address.h), as text too.
@@ -68,7 +60,7 @@ NoticeListener::Start(const std::function<void(const std::string &)> &onNotice,
         *problem = "cannot open a socket";
         return nullptr;
     }
-    AllowListenerPortReuse(static_cast<std::intptr_t>(s));
+    HostAllowListenerPortReuse(s);
     if (bind(s, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
         listen(s, 16) != 0) {
         const int error = WSAGetLastError();
@@ -96,7 +88,7 @@ NoticeListener::~NoticeListener()
 void NoticeListener::Serve()
 {
     while (!stop_) {
-        if (!Readable(AsSocket(socket_), 100))
+        if (!HostSocketReadable(AsSocket(socket_), 100))
             continue;
         SOCKET peer = accept(AsSocket(socket_), nullptr, nullptr);
         if (peer == INVALID_SOCKET)
@@ -105,8 +97,8 @@ void NoticeListener::Serve()
         // us: read until it is quiet for a moment, the limit, or 2 s in all.
         std::string text;
         char buffer[kNoticeLimit];
-        for (int rounds = 0; rounds < 20 && text.size() < kNoticeLimit && Readable(peer, 100);
-             ++rounds) {
+        for (int rounds = 0;
+             rounds < 20 && text.size() < kNoticeLimit && HostSocketReadable(peer, 100); ++rounds) {
             const auto got = recv(peer, buffer, static_cast<int>(kNoticeLimit - text.size()), 0);
             if (got <= 0)
                 break;

@@ -29,8 +29,4 @@ public:
 // False with *why when no network interface that is up carries multicast.
 bool MulticastAvailable(std::string *why);
 
-// A listener may take its port again while closed connections linger
-// (exclusive use where the option would share the port).
-void AllowListenerPortReuse(std::intptr_t socket);
-
 #endif

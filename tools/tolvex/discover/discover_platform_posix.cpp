@@ -105,9 +105,3 @@ bool MulticastAvailable(std::string *why)
                "ip route add 239.0.0.0/8 dev lo)";
     return found;
 }
-
-void AllowListenerPortReuse(std::intptr_t socket)
-{
-    int on = 1;
-    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-}

@@ -52,10 +52,3 @@ bool MulticastAvailable(std::string *)
 {
     return true;
 }
-
-void AllowListenerPortReuse(std::intptr_t socket)
-{
-    BOOL on = TRUE;
-    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-               reinterpret_cast<const char *>(&on), sizeof on);
-}
