@@ -1,7 +1,7 @@
 /*
  * Our own declarations of the TWAIN 2.x types, constants and structures that
  * the data source needs, written from the values and layouts that the TWAIN
- * standard publishes (TWAIN Specification 2.2: the chapters on data types and
+ * standard publishes (version 2.2 of the standard: the chapters on data types and
  * data structures, the operation triplets, the capabilities, and the return
  * and condition codes). Only what the data source uses is declared.
  *
