@@ -3,51 +3,14 @@
 
 #include <cstdio>
 
-namespace {
+#include "utf8_decode.h"
 
-// The length of the valid UTF-8 sequence at text[i] and its code point, or 0
-// when there is none
-// (a stray continuation byte, a sequence cut short, an overlong form, a
-// surrogate, or a code point beyond U+10FFFF).
-size_t Utf8Length(const std::string &text, size_t i, uint32_t *codePoint)
-{
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    size_t length = 0;
-    uint32_t point = 0;
-    uint32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        point = point << 6 | (byte(i + k) & 0x3F);
-    }
-    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
-        return 0;
-    *codePoint = point;
-    return length;
-}
+namespace {
 
 // Code points that are valid text yet steer a terminal or a reader: the C1
 // controls, the line and paragraph separators and the bidirectional
 // formatting controls. They are written as \uXXXX escapes.
-bool EscapedCodePoint(uint32_t point)
+bool EscapedCodePoint(char32_t point)
 {
     return (point >= 0x80 && point <= 0x9F) || point == 0x200E || point == 0x200F ||
            (point >= 0x2028 && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
@@ -58,7 +21,7 @@ bool EscapedCodePoint(uint32_t point)
 std::string JsonString(const std::string &bytes)
 {
     std::string out = "\"";
-    uint32_t point = 0;
+    char32_t point = 0;
     for (size_t i = 0; i < bytes.size();) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c == '"' || c == '\\') {
@@ -73,7 +36,7 @@ std::string JsonString(const std::string &bytes)
         } else if (c < 0x80) {
             out += static_cast<char>(c);
             ++i;
-        } else if (const size_t length = Utf8Length(bytes, i, &point)) {
+        } else if (const size_t length = DecodeUtf8(bytes, i, &point)) {
             if (EscapedCodePoint(point)) {
                 char escaped[16];
                 std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(point));
