@@ -271,8 +271,8 @@ def main():
         # The document's first paragraph, written for the program's users.
         intro = "\n".join(doc[""]).strip().split("\n\n")[0].splitlines()
         described.append(("DESCRIPTION", markdown_to_roff(intro)))
-    for spec in args.doc_section:
-        heading, _, title = spec.partition("=")
+    for section in args.doc_section:
+        heading, _, title = section.partition("=")
         if heading not in doc:
             sys.exit("man_page.py: %s has no section \"%s\"" % (args.doc, heading))
         described.append((title or heading.upper(), markdown_to_roff(doc[heading])))
@@ -289,8 +289,8 @@ def main():
             place += 1
     if args.files:
         out = []
-        for spec in args.files:
-            path, _, what = spec.partition("=")
+        for named_file in args.files:
+            path, _, what = named_file.partition("=")
             out += [".TP", "\\fI" + roff_text(path) + "\\fR", roff_line(roff_text(what))]
         sections.append(("FILES", out))
     if args.see_also:

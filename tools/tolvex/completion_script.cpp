@@ -129,7 +129,7 @@ std::string BashScript(const std::vector<CompletedCommand> &commands)
     return out.str();
 }
 
-// Text for zsh's _arguments and _describe specs, inside single quotes.
+// Text for zsh's _arguments and _describe entries, inside single quotes.
 std::string ZshText(const std::string &text)
 {
     std::string escaped;
@@ -163,20 +163,20 @@ std::string ZshScript(const std::vector<CompletedCommand> &commands)
            "    (( CURRENT-- ))\n"
            "    case $command in\n";
     for (const CompletedCommand &command : commands) {
-        std::vector<std::string> specs;
+        std::vector<std::string> entries;
         for (const CompletedOption &option : command.options) {
             for (const std::string &name : option.names) {
-                std::string spec = "'" + name + "[" + ZshText(option.help) + "]";
+                std::string entry = "'" + name + "[" + ZshText(option.help) + "]";
                 if (option.takesValue)
-                    spec += ":value:" +
-                            (option.choices.empty() ? "_files" : "(" + Join(option.choices) + ")");
-                specs.push_back(spec + "'");
+                    entry += ":value:" +
+                             (option.choices.empty() ? "_files" : "(" + Join(option.choices) + ")");
+                entries.push_back(entry + "'");
             }
         }
         if (!command.argumentChoices.empty())
-            specs.push_back("'1:argument:(" + Join(command.argumentChoices) + ")'");
+            entries.push_back("'1:argument:(" + Join(command.argumentChoices) + ")'");
         out << "    " << command.name << ")\n        _arguments \\\n            "
-            << Join(specs, " \\\n            ") << "\n        ;;\n";
+            << Join(entries, " \\\n            ") << "\n        ;;\n";
     }
     out << "    esac\n}\n\n_tolvex \"$@\"\n";
     return out.str();
