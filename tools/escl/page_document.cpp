@@ -1,6 +1,8 @@
 // A spooled page through the page writer into its document file.
 #include "page_document.h"
 
+#include "images/spool_rows.h"
+
 namespace {
 
 ImageFormat WriterFormat(EsclFormat format)
@@ -15,27 +17,6 @@ ImageFormat WriterFormat(EsclFormat format)
     }
     return ImageFormat::Png;
 }
-
-class SpoolRows final : public ImageRows {
-public:
-    SpoolRows(PageSpool &spool, uint32_t bytesPerRow) : spool_(spool), bytesPerRow_(bytesPerRow) {}
-
-    bool Read(uint8_t *row, std::string *problem) override
-    {
-        size_t got = 0;
-        if (!spool_.Read(row, bytesPerRow_, &got, problem))
-            return false;
-        if (got != bytesPerRow_) {
-            *problem = "the spooled page ended early";
-            return false;
-        }
-        return true;
-    }
-
-private:
-    PageSpool &spool_;
-    uint32_t bytesPerRow_;
-};
 
 }  // namespace
 

@@ -5,29 +5,9 @@
 #include <iostream>
 
 #include "page_spool.h"
+#include "images/spool_rows.h"
 
 namespace {
-
-class SpoolRows final : public ImageRows {
-public:
-    SpoolRows(PageSpool &spool, uint32_t bytesPerRow) : spool_(spool), bytesPerRow_(bytesPerRow) {}
-
-    bool Read(uint8_t *row, std::string *problem) override
-    {
-        size_t got = 0;
-        if (!spool_.Read(row, bytesPerRow_, &got, problem))
-            return false;
-        if (got != bytesPerRow_) {
-            *problem = "the spooled page ended early";
-            return false;
-        }
-        return true;
-    }
-
-private:
-    PageSpool &spool_;
-    uint32_t bytesPerRow_;
-};
 
 ImagePixels PixelsOf(const PageGeometry &geometry)
 {
